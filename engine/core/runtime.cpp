@@ -1,0 +1,346 @@
+// Objects, components and the hierarchy: creation, activation, enabling, destruction.
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/errors.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime_internal.h"
+#include "engine/core/static_event.h"
+
+namespace engine {
+
+namespace {
+Runtime* gCurrent = nullptr;
+uint32_t gNextGeneration = 0;  // process-wide, so stale handles from an ended runtime never match
+
+std::vector<std::function<void()>>& staticResets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+}  // namespace
+
+namespace detail {
+Object* resolveSlot(uint32_t index, uint32_t generation) {
+  return gCurrent ? gCurrent->resolve(index, generation) : nullptr;
+}
+void throwMissing(const char* what) { throw MissingReference(what); }
+void registerStaticReset(std::function<void()> reset) { staticResets().push_back(std::move(reset)); }
+}  // namespace detail
+
+void logFailure(const Component* owner, std::string_view where, std::string_view what) {
+  std::string line;
+  if (owner) line = owner->type().name + " on " + owner->gameObject().path() + ", ";
+  line += std::string(where) + ": " + std::string(what);
+  log::error(line);
+}
+
+Runtime::Runtime() {
+  if (gCurrent) throw std::logic_error("only one runtime may exist at a time");
+  gCurrent = this;
+  slots_.push_back({});  // slot 0 is the null handle
+  survivors_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+}
+
+Runtime::~Runtime() {
+  // End every sequence first: their frames may hold handles and strings, nothing more.
+  for (auto& s : sequences_)
+    if (s->handle) s->handle.destroy();
+  sequences_.clear();
+  objects_.clear();
+  for (auto& reset : staticResets()) reset();
+  gCurrent = nullptr;
+}
+
+Runtime& Runtime::current() {
+  if (!gCurrent) throw std::logic_error("no runtime exists");
+  return *gCurrent;
+}
+bool Runtime::exists() { return gCurrent != nullptr; }
+
+Object* Runtime::resolve(uint32_t index, uint32_t generation) const {
+  if (index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[index];
+  return s.generation == generation ? s.object : nullptr;
+}
+
+void Runtime::registerObject(Object& o) {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  slots_[index] = {&o, ++gNextGeneration};
+  o.slot_ = index;
+  o.generation_ = slots_[index].generation;
+}
+
+void Runtime::releaseSlot(Object& o) {
+  if (o.slot_ == 0) return;
+  slots_[o.slot_] = {};
+  freeSlots_.push_back(o.slot_);
+  o.slot_ = 0;
+}
+
+bool Runtime::guard(const Component* owner, std::string_view where, const std::function<void()>& fn) {
+  return guarded(owner, where, fn);
+}
+
+// ---- objects
+
+GameObject* Runtime::createObject(std::string name, GameObject* parent) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* obj = owned.get();
+  registerObject(*obj);
+  objects_.push_back(std::move(owned));
+  if (parent) {
+    obj->parent_ = parent;
+    parent->children_.push_back(obj);
+    obj->scene_ = parent->scene_;
+  } else if (staging_ > 0) {
+    staged_.push_back(obj);
+  } else {
+    if (!active_) active_ = std::make_unique<Scene>("Untitled", -1);
+    obj->scene_ = active_.get();
+    active_->roots_.push_back(obj);
+  }
+  return obj;
+}
+
+void Runtime::addRoot(GameObject& obj) {
+  if (obj.scene_) obj.scene_->roots_.push_back(&obj);
+}
+
+void Runtime::removeRoot(GameObject& obj) {
+  if (obj.scene_) std::erase(obj.scene_->roots_, &obj);
+}
+
+void Runtime::placeInScene(GameObject& obj, Scene* scene) {
+  obj.scene_ = scene;
+  for (GameObject* c : obj.children_) placeInScene(*c, scene);
+}
+
+void Runtime::keepAcrossLoads(GameObject* object) {
+  if (!object) return;
+  GameObject* root = object;
+  while (root->parent_) root = root->parent_;
+  if (root->scene_ == survivors_.get()) return;
+  if (!root->scene_) {  // still staged: it goes straight to the survivors when attached
+    std::erase(staged_, root);
+  } else {
+    removeRoot(*root);
+  }
+  placeInScene(*root, survivors_.get());
+  survivors_->roots_.push_back(root);
+}
+
+void Runtime::beginStaging() { ++staging_; }
+
+void Runtime::endStaging() {
+  if (staging_ == 0 || --staging_ > 0) return;
+  auto roots = std::exchange(staged_, {});
+  if (!active_) active_ = std::make_unique<Scene>("Untitled", -1);
+  // Place everything first, so a created hook can already see the whole scene.
+  for (GameObject* r : roots) {
+    placeInScene(*r, active_.get());
+    active_->roots_.push_back(r);
+  }
+  for (GameObject* r : roots)
+    if (Ref<GameObject>(r) && r->activeInHierarchy()) onHierarchyActivated(*r);
+}
+
+GameObject* Runtime::findObject(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->name_ == name && o->scene_) return o.get();
+  return nullptr;
+}
+
+void Runtime::forEachLiveComponent(const std::function<bool(Component&)>& fn) const {
+  std::function<bool(const GameObject&)> walk = [&](const GameObject& o) {
+    if (!o.activeSelf_) return true;
+    for (const auto& c : o.components_)
+      if (c->live_ && !fn(*c)) return false;
+    for (const GameObject* child : o.children_)
+      if (!walk(*child)) return false;
+    return true;
+  };
+  for (const Scene* s : {active_.get(), survivors_.get()}) {
+    if (!s) continue;
+    for (const GameObject* r : s->roots_)
+      if (!walk(*r)) return;
+  }
+}
+
+// ---- components
+
+void Runtime::attachComponent(GameObject& obj, Component& c) {
+  c.object_ = &obj;
+  c.type_ = TypeRegistry::global().find(typeid(c));
+  c.serial_ = nextSerial_++;
+  registerObject(c);
+  if (!obj.activeInHierarchy()) return;
+  c.created_ = true;
+  guarded(&c, "created", [&] { c.onCreate(); });
+  if (c.enabled_ && obj.activeInHierarchy() && Ref<Component>(&c)) goLive(c);
+}
+
+void Runtime::setComponentEnabled(Component& c, bool enabled) {
+  if (c.enabled_ == enabled) return;
+  c.enabled_ = enabled;
+  if (!c.object_->activeInHierarchy() || !c.created_) return;
+  if (enabled) goLive(c);
+  else goDead(c);
+}
+
+void Runtime::goLive(Component& c) {
+  if (c.live_ || c.destroyRequested_) return;
+  c.live_ = true;
+  live_.push_back(&c);
+  liveDirty_ = true;
+  if (!c.started_ && !c.pendingStart_) {
+    c.pendingStart_ = true;
+    pendingStart_.push_back(&c);
+  }
+  guarded(&c, "enabled", [&] { c.onEnable(); });
+}
+
+void Runtime::goDead(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  liveDirty_ = true;
+  guarded(&c, "disabled", [&] { c.onDisable(); });
+}
+
+void Runtime::onHierarchyActivated(GameObject& obj) {
+  // Components may deactivate their own object from a hook: check again at each step.
+  const std::vector<Component*> comps = [&] {
+    std::vector<Component*> v;
+    for (auto& c : obj.components_) v.push_back(c.get());
+    return v;
+  }();
+  for (Component* c : comps) {
+    if (!obj.activeInHierarchy()) return;
+    if (!c->created_) {
+      c->created_ = true;
+      guarded(c, "created", [&] { c->onCreate(); });
+    }
+    if (c->enabled_ && obj.activeInHierarchy()) goLive(*c);
+  }
+  const auto children = obj.children_;
+  for (GameObject* child : children)
+    if (child->activeSelf_ && obj.activeInHierarchy()) onHierarchyActivated(*child);
+}
+
+void Runtime::onHierarchyDeactivated(GameObject& obj) {
+  for (auto& c : obj.components_) {
+    stopSequences(*c);  // sequences stop with their object
+    goDead(*c);
+  }
+  for (GameObject* child : obj.children_)
+    if (child->activeSelf_) onHierarchyDeactivated(*child);
+}
+
+// ---- destruction
+
+void Runtime::destroy(GameObject* object) {
+  if (!object || object->destroyRequested_) return;
+  object->destroyRequested_ = true;
+  destroyQueue_.push_back(object);
+}
+
+void Runtime::destroy(Component* component) {
+  if (!component || component->destroyRequested_) return;
+  component->destroyRequested_ = true;
+  destroyComponentQueue_.push_back(component);
+}
+
+void Runtime::flushDestroyed() {
+  while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+    auto objects = std::exchange(destroyQueue_, {});
+    for (GameObject* o : objects)
+      if (o->slot_ != 0) destroyNow(*o);  // a parent destroyed first has freed it already
+    auto comps = std::exchange(destroyComponentQueue_, {});
+    for (Component* c : comps)
+      if (c->slot_ != 0) destroyComponentNow(*c);
+  }
+}
+
+void Runtime::destroyComponentNow(Component& c) {
+  goDead(c);
+  if (c.created_) guarded(&c, "destroyed", [&] { c.onDestroy(); });
+  stopSequences(c);
+  cancelScheduled(c, {});
+  std::erase(live_, &c);
+  std::erase(pendingStart_, &c);
+  releaseSlot(c);
+  GameObject& obj = *c.object_;
+  std::erase_if(obj.components_, [&](const auto& p) { return p.get() == &c; });
+}
+
+void Runtime::destroyNow(GameObject& obj) {
+  // Children first, then this object: each disabled, then destroyed.
+  const auto children = obj.children_;
+  for (GameObject* child : children) destroyNow(*child);
+  obj.destroyRequested_ = true;
+  for (auto& c : obj.components_) goDead(*c);
+  for (auto& c : obj.components_) {
+    c->destroyRequested_ = true;
+    if (c->created_) guarded(c.get(), "destroyed", [&] { c->onDestroy(); });
+    stopSequences(*c);
+    cancelScheduled(*c, {});
+  }
+  for (Subsystem* s : subsystems_) s->objectDestroyed(*this, obj);
+  if (obj.parent_) std::erase(obj.parent_->children_, &obj);
+  else if (obj.scene_) removeRoot(obj);
+  else std::erase(staged_, &obj);
+  for (auto& c : obj.components_) {
+    std::erase(live_, c.get());
+    std::erase(pendingStart_, c.get());
+    releaseSlot(*c);
+  }
+  releaseSlot(obj);
+  auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &obj; });
+  if (it != objects_.end()) {
+    std::unique_ptr<GameObject> doomed = std::move(*it);
+    *it = std::move(objects_.back());
+    objects_.pop_back();
+  }
+}
+
+void Runtime::removeSubsystem(Subsystem* subsystem) { std::erase(subsystems_, subsystem); }
+
+// ---- physics events
+
+namespace {
+template <class Hook>
+void sendToLiveComponents(GameObject& receiver, GameObject& other, const char* where, Hook hook) {
+  std::vector<Component*> targets;
+  for (auto& p : receiver.components()) targets.push_back(p.get());
+  const Ref<GameObject> otherRef(&other);
+  for (Component* c : targets)
+    if (c->isActiveAndEnabled() && otherRef) guarded(c, where, [&] { hook(*c); });
+}
+}  // namespace
+
+void Runtime::sendTriggerEnter(GameObject& receiver, GameObject& other) {
+  sendToLiveComponents(receiver, other, "trigger enter", [&](Component& c) { c.onTriggerEnter(other); });
+}
+
+void Runtime::sendContactBegin(GameObject& receiver, GameObject& other) {
+  sendToLiveComponents(receiver, other, "contact begin", [&](Component& c) { c.onContactBegin(other); });
+}
+
+int Runtime::randomRange(int min, int maxExclusive) {
+  if (maxExclusive <= min) return min;
+  return std::uniform_int_distribution<int>(min, maxExclusive - 1)(rng_);
+}
+
+float Runtime::randomFloat(float min, float max) {
+  if (max <= min) return min;
+  return std::uniform_real_distribution<float>(min, max)(rng_);
+}
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#pragma once
+/// The runtime: owns scene objects, components, scenes, game time, timed sequences and
+/// scheduled calls, and runs the frame loop. One runtime at a time per process (tests make
+/// one each); Runtime::current() is it.
+///
+/// One frame, in this order:
+///  1. input is polled; a pending scene load (requested last frame) is carried out;
+///     pointer events and button clicks are dispatched to the scene that is now current
+///  2. start hooks of components enabled since the last frame: by execution order, then
+///     creation order; components enabled during this phase start in it too
+///  3. zero or more fixed physics steps of 0.02 s game time; after each, its trigger-enter
+///     and contact-begin events
+///  4. frame updates
+///  5. due scheduled calls, then timed sequences whose wait is over
+///  6. animation: states, root motion, then the IK pass
+///  7. late updates
+///  8. destruction of what was destroyed so far this frame
+///  9. rendering
+/// 10. sequences waiting for the end of the frame, then any destruction they asked for
+///
+/// Walks go over snapshots: what is added during a walk is visited from the next phase on.
+/// Every hook, handler and sequence resume is guarded: an exception logs one line and
+/// skips the rest of that handler; what was done before it stays done.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_time.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/subsystem.h"
+#include "engine/core/task.h"
+
+namespace engine {
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The live runtime; throws when there is none.
+  static Runtime& current();
+  static bool exists();
+
+  // ---- frames
+  /// Run one frame that accounts for `realDelta` seconds of real time.
+  void frame(double realDelta);
+  /// Run frames of `realDelta` until `seconds` of game time have passed or quit().
+  void runFor(double seconds, double realDelta = 1.0 / 60.0);
+  GameTime& time() { return time_; }
+  const GameTime& time() const { return time_; }
+  void quit(int code = 0) { quitRequested_ = true; exitCode_ = code; }
+  bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
+
+  // ---- objects
+  /// A new, active root object in the active scene (or staged while a scene is built).
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  /// Destroy at the destruction flush; until then it is present.
+  void destroy(GameObject* object);
+  void destroy(Component* component);
+  /// Keep this root object (and its subtree) across scene loads.
+  void keepAcrossLoads(GameObject* object);
+  /// First active-and-enabled component of type T in any loaded scene.
+  template <class T>
+  T* findFirstActive() const {
+    T* found = nullptr;
+    forEachLiveComponent([&](Component& c) {
+      if (!found) found = dynamic_cast<T*>(&c);
+      return found == nullptr;
+    });
+    return found;
+  }
+  /// First object of that name in any loaded scene (active or not), for tests and tools.
+  GameObject* findObject(std::string_view name) const;
+  /// Visit live components in hierarchy order until `fn` returns false.
+  void forEachLiveComponent(const std::function<bool(Component&)>& fn) const;
+
+  // ---- scenes
+  void setBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  void setScenePreparer(ScenePreparer preparer) { preparer_ = std::move(preparer); }
+  /// A scene made by code, for tests and samples; found before the preparer is asked.
+  void addSceneBuilder(std::string name, std::function<void(Runtime&)> build);
+  /// Load "at once": carried out at the start of the next frame.
+  void loadScene(std::string_view name);
+  void loadScene(int buildIndex);
+  /// Read and parse off the main thread; instantiate when done and allowed.
+  std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
+  /// Load now, outside the frame loop (start-up, tests). False with a log line on failure.
+  bool loadSceneNow(std::string_view name);
+  Scene* activeScene() const { return active_.get(); }
+  /// The active scene's name ("" before any).
+  std::string activeSceneName() const;
+  Scene& survivorScene() { return *survivors_; }
+  /// While staging, created objects get no hooks; endStaging attaches and activates them.
+  void beginStaging();
+  void endStaging();
+
+  // ---- backends
+  void addSubsystem(Subsystem* subsystem) { subsystems_.push_back(subsystem); }
+  void removeSubsystem(Subsystem* subsystem);
+  template <class T>
+  T* findSubsystem() const {
+    for (Subsystem* s : subsystems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
+
+  // ---- physics events (delivered by the physics backend or a test)
+  void sendTriggerEnter(GameObject& receiver, GameObject& other);
+  void sendContactBegin(GameObject& receiver, GameObject& other);
+
+  // ---- random numbers (seedable)
+  void seed(uint64_t seed) { rng_.seed(seed); }
+  /// Uniform integer in [min, maxExclusive); min when the range is empty.
+  int randomRange(int min, int maxExclusive);
+  float randomFloat(float min, float max);
+
+  // ---- internals used by Component, GameObject and Ref
+  Object* resolve(uint32_t index, uint32_t generation) const;
+  /// Run `fn` guarded: an exception is logged as one line naming `where`.
+  bool guard(const Component* owner, std::string_view where, const std::function<void()>& fn);
+  SequenceId startSequence(Component& owner, Task task);
+  void stopSequence(SequenceId id);
+  void stopSequences(const Component& owner);
+  void schedule(Component& owner, std::string_view op, double delay, double period);
+  void cancelScheduled(const Component& owner, std::string_view op);
+  bool isScheduled(const Component& owner, std::string_view op) const;
+  size_t sequenceCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  struct Sequence;
+  struct ScheduledCall;
+  struct PendingLoad;
+
+  void registerObject(Object& o);
+  void releaseSlot(Object& o);
+  void attachComponent(GameObject& obj, Component& c);
+  void setComponentEnabled(Component& c, bool enabled);
+  void onHierarchyActivated(GameObject& obj);
+  void onHierarchyDeactivated(GameObject& obj);
+  void goLive(Component& c);
+  void goDead(Component& c);
+  void addRoot(GameObject& obj);
+  void removeRoot(GameObject& obj);
+  void placeInScene(GameObject& obj, Scene* scene);
+
+  void runStartPhase();
+  void runPhysics();
+  void runUpdates(void (Component::*hook)(), const char* name);
+  void runScheduled();
+  void runSequences(bool endOfFrame);
+  void runIkPass();
+  void flushDestroyed();
+  void destroyNow(GameObject& obj);
+  void destroyComponentNow(Component& c);
+  void performPendingLoad();
+  void activateScene(std::unique_ptr<PreparedScene> prepared, const std::string& name);
+  void unloadActiveScene();
+  bool resumeSequence(Sequence& s);
+  std::vector<Component*> liveSnapshot();
+  int buildIndexOf(std::string_view name) const;
+
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owner of every object
+  std::vector<Component*> live_;                      // live components, sorted lazily
+  bool liveDirty_ = false;
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> destroyComponentQueue_;
+  uint64_t nextSerial_ = 1;
+
+  std::vector<std::unique_ptr<Sequence>> sequences_;
+  std::vector<std::unique_ptr<ScheduledCall>> scheduled_;
+  SequenceId nextSequenceId_ = 1;
+
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> survivors_;
+  int staging_ = 0;
+  std::vector<GameObject*> staged_;
+  std::vector<std::string> buildList_;
+  ScenePreparer preparer_;
+  std::vector<std::pair<std::string, std::function<void(Runtime&)>>> builders_;
+  std::unique_ptr<PendingLoad> pendingLoad_;
+
+  std::vector<Subsystem*> subsystems_;
+  GameTime time_;
+  std::mt19937_64 rng_{0x6b657262};
+  bool quitRequested_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace engine
