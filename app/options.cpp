@@ -1,0 +1,50 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace kerbside {
+
+namespace {
+std::string firstLine(const std::string& s) {
+  const auto nl = s.find('\n');
+  return nl == std::string::npos ? s : s.substr(0, nl);
+}
+}  // namespace
+
+ParseOutcome parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  CLI::App cli{"Kerbside: drive the town, carry the passengers.", "kerbside"};
+  cli.set_version_flag("--version", std::string(KERBSIDE_VERSION));
+  cli.add_flag("--headless", o.headless, "Run without a window or sound (tests, bots, benchmarks)");
+  cli.add_option("--save-dir", o.saveDir, "Folder of the save file (default: the user's data folder)");
+  cli.add_option("--scene", o.scene, "Start in this scene (a name such as KV_MainMenu, or a .json path)");
+  cli.add_option("--level", o.level, "Start straight in level N (1 to 10)")->check(CLI::Range(1, 10));
+  cli.add_option("--vehicle", o.vehicle, "With --level: the vehicle's roster position (0 to 3)")
+      ->check(CLI::Range(0, 3));
+  cli.add_flag("--autopilot", o.autopilot, "A bot drives; with no level it plays the whole game from the splash");
+  cli.add_option("--max-seconds", o.maxSeconds, "Stop after this much game time")->check(CLI::PositiveNumber);
+  cli.add_option("--seed", o.seed, "Seed of the random numbers");
+  auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
+  cli.add_option("--at", o.screenshotAt, "Game time of the screenshot, in seconds")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(shot);
+  cli.add_flag("--validate-scenes", o.validateScenes, "Check every scene file and exit");
+  cli.add_option("--scenes-dir", o.scenesDir, "Folder of the scene files (default: the installed scenes)");
+  cli.add_option("--ads-config", o.adsConfig, "JSON file with the house-advert settings");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
+  try {
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    return {std::nullopt, 0, cli.help()};
+  } catch (const CLI::CallForVersion&) {
+    return {std::nullopt, 0, std::string(KERBSIDE_VERSION)};
+  } catch (const CLI::ParseError& e) {
+    return {std::nullopt, 2, "kerbside: " + firstLine(e.what()) + " (see kerbside --help)"};
+  }
+  if (o.vehicle && !o.level) return {std::nullopt, 2, "kerbside: --vehicle needs --level (see kerbside --help)"};
+  if (o.level && o.scene) return {std::nullopt, 2, "kerbside: --level and --scene exclude each other (see kerbside --help)"};
+  return {o, 0, {}};
+}
+
+}  // namespace kerbside

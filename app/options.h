@@ -1,0 +1,35 @@
+#pragma once
+/// The command line of the kerbside executable. The options are a contract other tools
+/// and the team rely on: see the README for the list.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kerbside {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> saveDir;
+  std::optional<std::string> scene;  // a scene name or the path of a scene file
+  std::optional<int> level;          // 1..10, as the player sees it
+  std::optional<int> vehicle;        // roster position 0..3
+  bool autopilot = false;
+  std::optional<double> maxSeconds;  // game time
+  std::optional<unsigned long long> seed;
+  std::optional<std::string> screenshot;
+  double screenshotAt = 0;
+  bool validateScenes = false;
+  std::optional<std::string> scenesDir;
+  std::optional<std::string> adsConfig;
+};
+
+struct ParseOutcome {
+  std::optional<Options> options;  // empty when the program should exit now
+  int exitCode = 0;                // 0 after --help/--version, 2 after a mistake
+  std::string message;             // what to print (help text, or the one-line error)
+};
+
+/// Parses argv. A mistake gives a one-line error and exit code 2.
+ParseOutcome parseOptions(const std::vector<std::string>& args);
+
+}  // namespace kerbside

@@ -1,0 +1,67 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kerbside::parseOptions;
+
+std::vector<std::string> argv(std::initializer_list<const char*> rest) {
+  std::vector<std::string> v{"kerbside"};
+  v.insert(v.end(), rest.begin(), rest.end());
+  return v;
+}
+
+TEST(Options, ReadsTheWholeCommandLine) {
+  auto r = parseOptions(argv({"--headless", "--save-dir", "/tmp/s", "--level", "3", "--vehicle", "2", "--autopilot",
+                              "--max-seconds", "90", "--seed", "7", "--screenshot", "a.png", "--at", "2.5"}));
+  ASSERT_TRUE(r.options) << r.message;
+  const auto& o = *r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.saveDir, "/tmp/s");
+  EXPECT_EQ(o.level, 3);
+  EXPECT_EQ(o.vehicle, 2);
+  EXPECT_TRUE(o.autopilot);
+  EXPECT_DOUBLE_EQ(*o.maxSeconds, 90);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.screenshot, "a.png");
+  EXPECT_DOUBLE_EQ(o.screenshotAt, 2.5);
+}
+
+TEST(Options, NoArgumentsStartsTheWindowedGame) {
+  auto r = parseOptions(argv({}));
+  ASSERT_TRUE(r.options);
+  EXPECT_FALSE(r.options->headless);
+  EXPECT_FALSE(r.options->scene);
+}
+
+TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      argv({"--bogus"}),
+      argv({"--level", "11"}),
+      argv({"--level", "0"}),
+      argv({"--level", "x"}),
+      argv({"--level", "2", "--vehicle", "4"}),
+      argv({"--vehicle", "1"}),
+      argv({"--max-seconds", "-3"}),
+      argv({"--at", "3"}),
+      argv({"--save-dir"}),
+      argv({"--level", "2", "--scene", "KV_MainMenu"}),
+  };
+  for (const auto& c : cases) {
+    auto r = parseOptions(c);
+    EXPECT_FALSE(r.options) << c.back();
+    EXPECT_EQ(r.exitCode, 2) << c.back();
+    EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.rfind("kerbside: ", 0), 0u) << r.message;
+  }
+}
+
+TEST(Options, HelpExitsCleanly) {
+  auto r = parseOptions(argv({"--help"}));
+  EXPECT_FALSE(r.options);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.message.find("--headless"), std::string::npos);
+}
+
+}  // namespace
