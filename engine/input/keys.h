@@ -1,0 +1,24 @@
+#pragma once
+/// Keyboard keys and mouse buttons the game reads, independent of any window library.
+#include <optional>
+#include <string_view>
+
+namespace engine::input {
+
+enum class Key {
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  Escape, Return, Space, Tab, Backspace,
+  Up, Down, Left, Right,
+  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+  Count
+};
+
+enum class MouseButton { Left, Right, Middle, Count };
+
+/// "escape", "left alt", "a", "up", "space" ... (lower case); empty for Count.
+std::string_view keyName(Key key);
+/// The key of a name as keyName writes it, any case; nothing for an unknown name.
+std::optional<Key> keyFromName(std::string_view name);
+
+}  // namespace engine::input

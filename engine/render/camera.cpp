@@ -1,0 +1,43 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/runtime.h"
+
+namespace engine::render {
+
+Mat4 Camera::viewMatrix() const {
+  const Transform& t = transform();
+  const Vec3 eye = t.position();
+  return glm::lookAtLH(eye, eye + t.forward(), t.up());
+}
+
+Mat4 Camera::projectionMatrix(float aspect) const {
+  const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+  const float n = std::max(nearClip, 0.01f);
+  const float f = std::max(farClip, n + 0.01f);
+  return glm::perspectiveLH_NO(glm::radians(fov), aspect > 0 ? aspect : 1.0f, n, f);
+}
+
+Camera* Camera::screenCamera(const Runtime& rt) {
+  Camera* best = nullptr;
+  rt.forEachLiveComponent([&](Component& c) {
+    if (auto* cam = dynamic_cast<Camera*>(&c); cam && !cam->targetTexture && (!best || cam->depth > best->depth))
+      best = cam;
+    return true;
+  });
+  return best;
+}
+
+std::vector<Camera*> Camera::textureCameras(const Runtime& rt) {
+  std::vector<Camera*> out;
+  rt.forEachLiveComponent([&](Component& c) {
+    if (auto* cam = dynamic_cast<Camera*>(&c); cam && cam->targetTexture) out.push_back(cam);
+    return true;
+  });
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+}  // namespace engine::render
