@@ -1,0 +1,12 @@
+#include "game/register_game.h"
+
+#include "game/level/register_level.h"
+#include "game/progress/register_progress.h"
+#include "game/sceneflow/register_sceneflow.h"
+
+void registerGameComponents() {
+  // Enumerations and records first: a component's field kinds name them.
+  registerSceneflowComponents();
+  registerProgressComponents();
+  registerLevelComponents();
+}
