@@ -32,7 +32,9 @@ void readSceneEvent(const json& j, SceneEvent& e, FieldContext& ctx) {
     return;
   }
   e.persistent.clear();
-  for (const json& l : j) {
+  for (size_t i = 0; i < j.size(); ++i) {
+    const json& l = j[i];
+    FieldScope at(ctx, "[" + std::to_string(i) + "]");
     if (!l.is_object() || !l.contains("target") || !l.contains("component") || !l.contains("operation") ||
         !l["component"].is_string() || !l["operation"].is_string()) {
       ctx.error("a listener needs target, component and operation, found " + describeJson(l));
@@ -117,6 +119,7 @@ void readRecord(const RecordClass& rec, void* owner, const json& j, FieldContext
     return;
   }
   for (const auto& [key, value] : j.items()) {
+    FieldScope at(ctx, "." + key);
     if (const FieldInfo* f = rec.findField(key)) f->read(owner, value, ctx);
     else ctx.error(rec.name + " has no field '" + key + "'");
   }

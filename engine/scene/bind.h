@@ -13,6 +13,7 @@
 /// Field kinds: bool, int, float, string, Vec2, Vec3, Color, registered enumerations
 /// (by value name), Ref<GameObject> and Ref<component> (by object id), assets (T* of an
 /// Asset type, by name), SceneEvent, registered records, and lists of any of these.
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -165,7 +166,10 @@ void readValue(const json& j, T& out, FieldContext& ctx) {
     }
     out.clear();
     out.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) readValue(j[i], out[i], ctx);
+    for (size_t i = 0; i < j.size(); ++i) {
+      FieldScope at(ctx, "[" + std::to_string(i) + "]");
+      readValue(j[i], out[i], ctx);
+    }
   } else {
     const RecordClass* rec = ClassRegistry::global().findRecord(typeid(T));
     if (!rec) ctx.error("record type " + typeNameOf(typeid(T)) + " is not registered");

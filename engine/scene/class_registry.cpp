@@ -11,6 +11,12 @@ const FieldInfo* findIn(const List& fields, std::string_view name) {
 }
 }  // namespace
 
+std::string FieldContext::where() const {
+  std::string out;
+  for (const std::string& p : parts_) out += p;
+  return out;
+}
+
 const FieldInfo* ComponentClass::findField(std::string_view field) const { return findIn(fields, field); }
 const FieldInfo* RecordClass::findField(std::string_view field) const { return findIn(fields, field); }
 

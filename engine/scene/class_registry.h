@@ -30,6 +30,27 @@ class FieldContext {
   virtual GameObject* object(const nlohmann::json& id) = 0;
   /// Report a fault; the loader adds the file, object path and field.
   virtual void error(const std::string& message) = 0;
+
+  /// Where inside the field a reader is (list index, record field), e.g. "[2].LevelObject";
+  /// list and record readers push and pop their parts so errors point at the element.
+  std::string where() const;
+  void push(std::string part) { parts_.push_back(std::move(part)); }
+  void pop() { parts_.pop_back(); }
+
+ private:
+  std::vector<std::string> parts_;
+};
+
+/// Pushes one part of the field position for the lifetime of the scope.
+class FieldScope {
+ public:
+  FieldScope(FieldContext& ctx, std::string part) : ctx_(ctx) { ctx_.push(std::move(part)); }
+  ~FieldScope() { ctx_.pop(); }
+  FieldScope(const FieldScope&) = delete;
+  FieldScope& operator=(const FieldScope&) = delete;
+
+ private:
+  FieldContext& ctx_;
 };
 
 struct FieldInfo {

@@ -1,0 +1,94 @@
+#pragma once
+/// A scene file (format: docs/scene-format.md) in two phases: parse (pure, thread-safe, no
+/// runtime: asynchronous loads run it off the main thread) into a SceneFile, then
+/// instantiate on the main thread: assets, then every object and component, then every
+/// field (so references resolve by id in any order and hooks see a complete scene).
+///
+/// A fault of the file as a whole (unreadable, malformed JSON, a root that is not an
+/// object) is an Error and the scene does not load. A fault inside it (unknown type or
+/// field, wrong field type, dangling reference, duplicate id, missing key, parent cycle)
+/// is one problem line "<file>: <object path>: <Type>.<field>: <why>"; what is sound
+/// still loads, and instantiate logs every problem line.
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/result.h"
+#include "engine/core/scene.h"
+#include "engine/scene/class_registry.h"
+#include "engine/scene/scene_hooks.h"
+
+namespace engine::scene {
+
+/// Most objects one scene file may create (generated objects not counted).
+inline constexpr std::size_t kMaxSceneObjects = 200000;
+/// Deepest object hierarchy (root = 1); deeper objects are placed at the scene root.
+inline constexpr int kMaxHierarchyDepth = 100;
+
+class SceneFile final : public PreparedScene {
+ public:
+  struct ComponentSpec {
+    const ComponentClass* cls = nullptr;
+    bool enabled = true;
+    nlohmann::json fields;  // an object of known field names
+  };
+  struct ObjectSpec {
+    std::string id;
+    std::string name;
+    std::string tag = "Untagged";
+    std::string path;  // "Level3/Stop/Volume", for problem lines
+    bool active = true;
+    Vec3 position{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
+    int parent = -1;  // index into objects(), always before this one
+    std::vector<ComponentSpec> components;
+    GeneratedBuild generated;  // set on a generator's root
+  };
+  struct AssetDecl {
+    std::string kind, name;
+    nlohmann::json spec;
+  };
+
+  /// Parses scene text; `label` names the file in messages ("scenes/KV_Gameplay.json");
+  /// a non-empty `expectedName` must match the file's "scene".
+  static Result<std::unique_ptr<SceneFile>> parse(std::string_view text, const std::string& label,
+                                                  std::string_view expectedName = {});
+  /// Parses an already-read document (the same checks as parse).
+  static std::unique_ptr<SceneFile> fromJson(nlohmann::json document, const std::string& label,
+                                             std::string_view expectedName = {});
+  /// Reads and parses a file; `label` defaults to the path.
+  static Result<std::unique_ptr<SceneFile>> read(const std::filesystem::path& path, std::string label = {},
+                                                 std::string_view expectedName = {});
+
+  /// Builds the scene (see build) and logs every problem, one line each.
+  void instantiate(Runtime& runtime) override;
+  /// Builds the scene without logging; its problems are added to problems(). Stages the
+  /// runtime itself, so hooks run only after every field is set. Call once.
+  void build(Runtime& runtime);
+
+  const std::string& sceneName() const { return sceneName_; }
+  const std::string& label() const { return label_; }
+  /// Problems found so far (parse, then build).
+  const std::vector<std::string>& problems() const { return problems_; }
+  /// In creation order: every parent before its children.
+  const std::vector<ObjectSpec>& objects() const { return objects_; }
+  const std::vector<AssetDecl>& assets() const { return assets_; }
+
+ private:
+  friend class SceneParser;
+  friend class SceneBuilder;
+  std::string label_;
+  std::string sceneName_;
+  std::vector<ObjectSpec> objects_;
+  std::unordered_map<std::string, int> ids_;  // object id -> index into objects_
+  std::vector<AssetDecl> assets_;
+  std::vector<std::string> problems_;
+  bool built_ = false;
+};
+
+}  // namespace engine::scene
