@@ -98,7 +98,7 @@ void Runtime::runPhysics() {
 void Runtime::runIkPass() {
   const auto snapshot = liveSnapshot();
   for (Component* c : snapshot)
-    if (c->live_ && c->started_) guarded(c, "IK pass", [&] { c->onIkPass(); });
+    if (c->live_ && c->started_ && (!ikGate_ || ikGate_(*c))) guarded(c, "IK pass", [&] { c->onIkPass(); });
 }
 
 // ---- scheduled calls
@@ -241,6 +241,9 @@ void Runtime::runSequences(bool endOfFrame) {
         break;
       case WaitState::Kind::Async:
         ready = !endOfFrame && w.operation && w.operation->isDone();
+        break;
+      case WaitState::Kind::Until:
+        ready = !endOfFrame && (!w.until || w.until());
         break;
     }
     if (!ready) continue;

@@ -10,6 +10,7 @@
 ///   }
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -18,10 +19,11 @@ namespace engine {
 class AsyncOperation;
 
 struct WaitState {
-  enum class Kind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Async };
+  enum class Kind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Async, Until };
   Kind kind = Kind::None;
   double due = 0;  // game (or real) time at which the wait is over
   std::shared_ptr<AsyncOperation> operation;
+  std::function<bool()> until;  // Kind::Until: polled on the main thread
 };
 
 class Task {
@@ -79,6 +81,16 @@ struct WaitAwaiter {
   }
   void await_resume() const noexcept {}
 };
+struct UntilAwaiter {
+  std::function<bool()> predicate;
+  bool await_ready() const { return predicate(); }
+  void await_suspend(Task::Handle h) {
+    auto& p = h.promise();
+    p.wait.kind = WaitState::Kind::Until;
+    p.wait.until = std::move(predicate);
+  }
+  void await_resume() const noexcept {}
+};
 }  // namespace detail
 
 /// Wait `seconds` of game time (at least one frame; stands still at time scale 0).
@@ -93,5 +105,8 @@ inline detail::WaitAwaiter endOfFrame() { return {WaitState::Kind::EndOfFrame, 0
 inline detail::WaitAwaiter waitFor(std::shared_ptr<AsyncOperation> op) {
   return {WaitState::Kind::Async, 0, std::move(op)};
 }
+/// Resume once `predicate` holds (web requests, adverts); it is polled on the main thread
+/// at step 5 of each frame, and not at all when it already holds.
+inline detail::UntilAwaiter waitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
 
 }  // namespace engine

@@ -1,0 +1,99 @@
+// libcurl set-up shared by the web requests and the analytics uploader.
+#include "engine/web/transfer.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "engine/core/app.h"
+
+namespace engine::web {
+
+namespace {
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  // The length header may be missing or lie: the cap is enforced on the bytes themselves.
+  if (t->body.size() + n > t->maxBytes) {
+    t->overCap = true;
+    return 0;  // aborts the transfer with a write error
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+}  // namespace
+
+Limits& limits() {
+  static Limits l;
+  return l;
+}
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isFetchableUrl(const std::string& url) { return app::isOpenableUrl(url); }
+
+void Transfer::configure(CURL* easy, const Limits& l, const std::string* postBody, const char* contentType) {
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, l.maxRedirects);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, l.connectTimeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT, l.totalTimeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, l.lowSpeedBytes);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, ("kerbside/" + app::version()).c_str());
+  if (postBody) {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody->c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+    (void)contentType;  // headers are attached by the caller, who owns their list
+  }
+}
+
+Result<void> Transfer::outcome(int curlCode) const {
+  const auto code = static_cast<CURLcode>(curlCode);
+  if (overCap || code == CURLE_FILESIZE_EXCEEDED)
+    return Error{url + ": response larger than " + std::to_string(maxBytes) + " bytes"};
+  if (code != CURLE_OK) {
+    const std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    return Error{url + ": " + detail};
+  }
+  if (status < 200 || status > 299) return Error{url + ": HTTP status " + std::to_string(status)};
+  return {};
+}
+
+Result<std::string> performBlocking(const std::string& url, const std::string* postBody, const char* contentType,
+                                    const Limits& l) {
+  if (!isFetchableUrl(url)) return Error{"refused address '" + url.substr(0, 200) + "' (http and https only)"};
+  globalInit();
+  CURL* easy = curl_easy_init();
+  if (!easy) return Error{url + ": cannot start a transfer"};
+  Transfer t;
+  t.url = url;
+  t.maxBytes = l.maxTextBytes;
+  t.configure(easy, l, postBody, contentType);
+  curl_slist* headers = nullptr;
+  if (contentType) {
+    headers = curl_slist_append(headers, (std::string("Content-Type: ") + contentType).c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  }
+  const CURLcode code = curl_easy_perform(easy);
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.status);
+  curl_easy_cleanup(easy);
+  curl_slist_free_all(headers);
+  if (auto r = t.outcome(code); !r) return Error{r.error()};
+  return std::move(t.body);
+}
+
+}  // namespace engine::web

@@ -1,0 +1,204 @@
+// The web worker: one thread drives every transfer through a libcurl multi handle, so
+// many requests run at once without a thread each. Results (images decoded here, off
+// the main thread) wait in a shared record until the main thread's done() takes them.
+#include "engine/web/web_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/web/transfer.h"
+
+namespace engine::web {
+
+struct WebRequest::Shared {
+  Kind kind = Kind::Text;
+  std::string url;
+  Limits limits;
+  std::atomic<bool> abandoned{false};
+  std::mutex mutex;
+  bool finished = false;
+  bool ok = false;
+  int status = 0;
+  std::string text;
+  std::string error;
+  Image image;
+
+  void finish(bool success, int httpStatus, std::string body, std::string message, Image img = {}) {
+    std::lock_guard lock(mutex);
+    ok = success;
+    status = httpStatus;
+    text = std::move(body);
+    error = std::move(message);
+    image = std::move(img);
+    finished = true;
+  }
+};
+
+namespace {
+
+class Client {
+ public:
+  Client() {
+    globalInit();
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { run(); });
+  }
+  ~Client() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    worker_.join();
+    curl_multi_cleanup(multi_);
+  }
+
+  void submit(std::shared_ptr<WebRequest::Shared> s) {
+    {
+      std::lock_guard lock(mutex_);
+      incoming_.push_back(std::move(s));
+      ++count_;
+    }
+    curl_multi_wakeup(multi_);
+  }
+  int count() const { return count_.load(); }
+
+ private:
+  struct Active {
+    CURL* easy = nullptr;
+    std::shared_ptr<WebRequest::Shared> shared;
+    std::unique_ptr<Transfer> transfer;
+  };
+
+  void begin(std::shared_ptr<WebRequest::Shared> s) {
+    auto a = std::make_unique<Active>();
+    a->easy = curl_easy_init();
+    a->shared = std::move(s);
+    a->transfer = std::make_unique<Transfer>();
+    a->transfer->url = a->shared->url;
+    a->transfer->maxBytes = a->shared->kind == WebRequest::Kind::Image ? a->shared->limits.maxImageBytes
+                                                                       : a->shared->limits.maxTextBytes;
+    a->transfer->configure(a->easy, a->shared->limits, nullptr, nullptr);
+    curl_easy_setopt(a->easy, CURLOPT_PRIVATE, a.get());
+    curl_multi_add_handle(multi_, a->easy);
+    active_.push_back(std::move(a));
+  }
+
+  void complete(Active& a, CURLcode code) {
+    curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &a.transfer->status);
+    const int status = static_cast<int>(a.transfer->status);
+    if (auto r = a.transfer->outcome(code); !r) {
+      a.shared->finish(false, status, std::move(a.transfer->body), r.error());
+    } else if (a.shared->kind == WebRequest::Kind::Image) {
+      auto img = decodeImage(a.transfer->body, a.shared->limits.maxImagePixels, a.shared->limits.maxImageSide);
+      if (img) a.shared->finish(true, status, {}, {}, std::move(img.value()));
+      else a.shared->finish(false, status, {}, a.shared->url + ": " + img.error());
+    } else {
+      a.shared->finish(true, status, std::move(a.transfer->body), {});
+    }
+  }
+
+  void release(Active& a) {
+    curl_multi_remove_handle(multi_, a.easy);
+    curl_easy_cleanup(a.easy);
+    a.easy = nullptr;
+    --count_;
+  }
+
+  void run() {
+    for (;;) {
+      std::deque<std::shared_ptr<WebRequest::Shared>> fresh;
+      {
+        std::lock_guard lock(mutex_);
+        if (stop_) break;
+        fresh.swap(incoming_);
+      }
+      for (auto& s : fresh) begin(std::move(s));
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Active* a = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&a));
+        complete(*a, msg->data.result);
+        release(*a);
+      }
+      // A request nobody holds any more is not worth finishing.
+      for (auto& a : active_)
+        if (a->easy && a->shared->abandoned) release(*a);
+      std::erase_if(active_, [](const auto& a) { return a->easy == nullptr; });
+      curl_multi_poll(multi_, nullptr, 0, 200, nullptr);
+    }
+    for (auto& a : active_)
+      if (a->easy) release(*a);
+    active_.clear();
+  }
+
+  CURLM* multi_ = nullptr;
+  std::mutex mutex_;
+  bool stop_ = false;
+  std::deque<std::shared_ptr<WebRequest::Shared>> incoming_;
+  std::vector<std::unique_ptr<Active>> active_;
+  std::atomic<int> count_{0};
+  std::thread worker_;
+};
+
+Client& client() {
+  static Client c;
+  return c;
+}
+
+}  // namespace
+
+WebRequest::WebRequest(Kind kind, std::string url) : kind_(kind), url_(std::move(url)) {}
+
+WebRequest::~WebRequest() {
+  if (shared_) shared_->abandoned = true;
+}
+
+std::shared_ptr<WebRequest> WebRequest::get(std::string url) { return start(Kind::Text, std::move(url)); }
+std::shared_ptr<WebRequest> WebRequest::getImage(std::string url) { return start(Kind::Image, std::move(url)); }
+
+std::shared_ptr<WebRequest> WebRequest::start(Kind kind, std::string url) {
+  auto req = std::make_shared<WebRequest>(kind, url);
+  req->shared_ = std::make_shared<Shared>();
+  req->shared_->kind = kind;
+  req->shared_->url = url;
+  req->shared_->limits = limits();
+  if (!isFetchableUrl(url)) {
+    req->shared_->finish(false, 0, {}, "refused address '" + url.substr(0, 200) + "' (http and https only)");
+    return req;
+  }
+  client().submit(req->shared_);
+  return req;
+}
+
+bool WebRequest::done() {
+  if (done_) return true;
+  std::lock_guard lock(shared_->mutex);
+  if (!shared_->finished) return false;
+  done_ = true;
+  ok_ = shared_->ok;
+  status_ = shared_->status;
+  text_ = std::move(shared_->text);
+  error_ = std::move(shared_->error);
+  image_ = std::move(shared_->image);
+  return true;
+}
+
+detail::UntilAwaiter WebRequest::wait() {
+  // The awaiter holds the request alive: a sequence's wait must not outlive it.
+  std::shared_ptr<WebRequest> self = shared_from_this();
+  return {[self] { return self->done(); }};
+}
+
+int activeTransfers() { return client().count(); }
+
+}  // namespace engine::web
