@@ -105,6 +105,9 @@ class Runtime {
 
   // ---- backends
   void addSubsystem(Subsystem* subsystem) { subsystems_.push_back(subsystem); }
+  /// Which components get the IK pass hook (the animation backend: only objects whose
+  /// animator is enabled); every live component when unset.
+  void setIkPassGate(std::function<bool(const Component&)> gate) { ikGate_ = std::move(gate); }
   void removeSubsystem(Subsystem* subsystem);
   template <class T>
   T* findSubsystem() const {
@@ -198,6 +201,7 @@ class Runtime {
   std::unique_ptr<PendingLoad> pendingLoad_;
 
   std::vector<Subsystem*> subsystems_;
+  std::function<bool(const Component&)> ikGate_;
   GameTime time_;
   std::mt19937_64 rng_{0x6b657262};
   bool quitRequested_ = false;
