@@ -2,6 +2,7 @@
 
 #include "engine/scene/bind.h"
 #include "game/progress/DecalManager.h"
+#include "game/progress/KV_CashUpdate.h"
 
 void registerProgressComponents() {
   using engine::scene::bind;
@@ -16,4 +17,10 @@ void registerProgressComponents() {
       .op("Apply", &DecalManager::Apply)
       .op("NotApply", &DecalManager::NotApply)
       .op("Back", &DecalManager::Back);
+  bind::component<KV_CashUpdate>("KV_CashUpdate")
+      .field("CashText", &KV_CashUpdate::CashText)
+      .field("GemsText", &KV_CashUpdate::GemsText)
+      .field("cash", &KV_CashUpdate::cash)
+      .field("gems", &KV_CashUpdate::gems)
+      .op("updateCash", &KV_CashUpdate::updateCash);
 }
