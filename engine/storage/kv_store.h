@@ -2,7 +2,8 @@
 /// The persistent key-value store behind the save file: typed int, float and string
 /// values, one row per key with its type. Every write is its own committed transaction;
 /// nothing is cached, so every read goes to the database. A key that is absent reads as
-/// the default passed to the read (0, 0.0 or "" when none is passed).
+/// the default passed to the read (0, 0.0 or "" when none is passed); so does a key stored
+/// with another type. Keys are case-sensitive and stored byte for byte.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,19 +15,27 @@ class KvStore {
  public:
   virtual ~KvStore() = default;
 
+  /// True when a value of any type is stored under `key`.
   virtual bool hasKey(std::string_view key) = 0;
+  /// The int stored under `key`; `fallback` when absent, of another type or out of int32 range.
   virtual int32_t getInt(std::string_view key, int32_t fallback = 0) = 0;
+  /// The float stored under `key`; `fallback` when absent or of another type.
   virtual float getFloat(std::string_view key, float fallback = 0.0f) = 0;
+  /// The string stored under `key`; `fallback` when absent or of another type.
   virtual std::string getString(std::string_view key, std::string_view fallback = {}) = 0;
+  /// Stores `value` under `key`, replacing a value of any type; committed on return.
   virtual void setInt(std::string_view key, int32_t value) = 0;
   virtual void setFloat(std::string_view key, float value) = 0;
   virtual void setString(std::string_view key, std::string_view value) = 0;
+  /// Removes `key` (nothing happens when it is absent); committed on return.
   virtual void deleteKey(std::string_view key) = 0;
+  /// Removes every key in one transaction.
   virtual void deleteAll() = 0;
 
   /// The store the game uses; an in-memory store until one is installed.
   static KvStore& current();
-  /// Installs the process's store (the save file, or an in-memory one in tests).
+  /// Installs the process's store (the save file, or an in-memory one in tests). Call it at
+  /// start-up: references taken from current() before the call no longer refer to a live store.
   static void install(std::unique_ptr<KvStore> store);
 };
 

@@ -1,0 +1,119 @@
+#include "engine/storage/save_store.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/storage/memory_kv_store.h"
+#include "engine/storage/sqlite_kv_store.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+const char* kNotSaved = "progress this session will not be saved";
+
+std::string homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return ".";
+}
+
+std::string utcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+  return text;
+}
+
+bool present(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::unique_ptr<KvStore> inMemory(const std::string& line) {
+  log::error(line);
+  return std::make_unique<MemoryKvStore>();
+}
+
+}  // namespace
+
+std::string defaultSaveDirectory() {
+  // The XDG rules ignore a relative XDG_DATA_HOME.
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') return (fs::path(data) / "kerbside").string();
+  return (fs::path(homeDirectory()) / ".local" / "share" / "kerbside").string();
+}
+
+std::string saveDirectory(const std::optional<std::string>& saveDirOption) {
+  if (saveDirOption && !saveDirOption->empty()) return *saveDirOption;
+  return defaultSaveDirectory();
+}
+
+std::string moveSaveAside(const std::string& path, std::string& error) {
+  const std::string base = path + ".broken-" + utcStamp();
+  std::string target = base;
+  // Two breakages within one second must not overwrite the first one kept.
+  for (int n = 2; present(target) || present(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
+
+  std::error_code ec;
+  fs::rename(path, target, ec);
+  if (ec) {
+    error = ec.message();
+    return "";
+  }
+  // The log holds the latest writes of the damaged file, and SQLite would replay a stale
+  // log into the new file of the same name: it goes with its database.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (!present(path + suffix)) continue;
+    fs::rename(path + suffix, target + suffix, ec);
+    if (ec) {
+      error = "moved the file to " + target + " but not its " + suffix + " companion: " + ec.message();
+      return "";
+    }
+  }
+  return target;
+}
+
+std::unique_ptr<KvStore> openSaveStore(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return inMemory("save: cannot use the save directory " + dir + " (" + ec.message() + "); " + kNotSaved);
+
+  const std::string path = (fs::path(dir) / kSaveFileName).string();
+  SqliteKvStore::Opened first = SqliteKvStore::open(path);
+  if (first.store) return std::move(first.store);
+  if (first.check.fault != SaveFault::Damaged)
+    return inMemory("save: cannot open " + path + " (" + first.check.message + "); the file is left as it is and " +
+                    kNotSaved);
+
+  std::string moveError;
+  const std::string aside = moveSaveAside(path, moveError);
+  if (aside.empty())
+    return inMemory("save: " + path + " is damaged (" + first.check.message + ") and cannot be moved aside (" +
+                    moveError + "); " + kNotSaved);
+
+  SqliteKvStore::Opened fresh = SqliteKvStore::open(path);
+  if (!fresh.store)
+    return inMemory("save: " + path + " was damaged (" + first.check.message + ") and is kept as " + aside +
+                    "; a new save file cannot be made (" + fresh.check.message + "); " + kNotSaved);
+  log::error("save: " + path + " was damaged (" + first.check.message + "); it is kept as " + aside +
+             " and the game starts from a new save with default values");
+  return std::move(fresh.store);
+}
+
+KvStore& installSaveStore(const std::optional<std::string>& saveDirOption) {
+  // The old store closes first, so a second start on the same folder (tests) reopens a file
+  // that nothing else holds.
+  KvStore::install(nullptr);
+  KvStore::install(openSaveStore(saveDirectory(saveDirOption)));
+  return KvStore::current();
+}
+
+}  // namespace engine

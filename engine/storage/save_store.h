@@ -1,0 +1,35 @@
+#pragma once
+/// Finding and opening the player's save file. Opening never fails: a damaged file is moved
+/// aside (kept, never deleted) and a new one started with defaults; when no file can be
+/// used at all the game runs on an in-memory store. Either way one log line says what
+/// happened.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/storage/kv_store.h"
+
+namespace engine {
+
+/// The save file's name inside the save directory.
+constexpr const char* kSaveFileName = "kerbside.db";
+
+/// $XDG_DATA_HOME/kerbside, else ~/.local/share/kerbside (the app's --save-dir overrides it).
+std::string defaultSaveDirectory();
+
+/// The folder of the save file: the app's --save-dir value when given (an empty one counts as
+/// not given), else defaultSaveDirectory().
+std::string saveDirectory(const std::optional<std::string>& saveDirOption);
+
+/// The store on `dir`/kerbside.db, creating the directory and the file as needed.
+std::unique_ptr<KvStore> openSaveStore(const std::string& dir);
+
+/// The app's start-up call: opens the save file in saveDirectory(saveDirOption) and installs
+/// it as KvStore::current(), which it returns. Never fails (see openSaveStore).
+KvStore& installSaveStore(const std::optional<std::string>& saveDirOption);
+
+/// Renames `path` (and its -wal and -shm companions) to `path`.broken-<UTC time>; returns the
+/// new name of `path`, or "" with the reason in `error`.
+std::string moveSaveAside(const std::string& path, std::string& error);
+
+}  // namespace engine

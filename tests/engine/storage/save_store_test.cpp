@@ -1,0 +1,287 @@
+// Finding and opening the player's save file: where it lives, and what happens to a file
+// the game cannot use (moved aside and kept, one log line, the game starts on defaults).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "engine/core/log.h"
+#include "engine/storage/memory_kv_store.h"
+#include "engine/storage/save_schema.h"
+#include "engine/storage/save_store.h"
+#include "engine/storage/sqlite_kv_store.h"
+#include "temp_dir.h"
+
+namespace {
+namespace fs = std::filesystem;
+using engine::KvStore;
+using storage_test::readFile;
+using storage_test::TempDir;
+using storage_test::writeFile;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SaveDirectory, FollowsXdgDataHomeThenHome) {
+  struct Case {
+    const char* name;
+    const char* xdg;  // XDG_DATA_HOME, or null when unset
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"absolute XDG_DATA_HOME", "/data/me", "/data/me/kerbside"},
+      {"unset", nullptr, "/home/player/.local/share/kerbside"},
+      {"empty", "", "/home/player/.local/share/kerbside"},
+      {"relative, which the XDG rules ignore", "data", "/home/player/.local/share/kerbside"},
+  };
+  ScopedEnv home("HOME", "/home/player");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(engine::defaultSaveDirectory(), c.expected);
+    EXPECT_EQ(engine::saveDirectory(std::nullopt), c.expected);
+  }
+}
+
+TEST(SaveDirectory, SaveDirOptionWins) {
+  ScopedEnv xdg("XDG_DATA_HOME", "/data/me");
+  EXPECT_EQ(engine::saveDirectory(std::string("/tmp/run 1/saves")), "/tmp/run 1/saves");
+  EXPECT_EQ(engine::saveDirectory(std::string("relative/saves")), "relative/saves");
+}
+
+TEST(InstallSaveStore, OpensTheFileInTheGivenFolderAndMakesItCurrent) {
+  TempDir dir;
+  const std::string folder = dir.file("nested/saves");  // created on the way
+  engine::log::clear();
+  KvStore& store = engine::installSaveStore(folder);
+  EXPECT_EQ(&store, &KvStore::current());
+  ASSERT_NE(dynamic_cast<engine::SqliteKvStore*>(&store), nullptr);
+  store.setInt("coins", 120);
+  EXPECT_TRUE(fs::exists(folder + "/kerbside.db"));
+  EXPECT_TRUE(engine::log::lines().empty());
+
+  // A second start of the game finds the same progress.
+  KvStore& again = engine::installSaveStore(folder);
+  EXPECT_EQ(again.getInt("coins"), 120);
+  engine::KvStore::install(std::make_unique<engine::MemoryKvStore>());
+}
+
+TEST(InstallSaveStore, UsesTheUserDataFolderWithoutSaveDir) {
+  TempDir dir;
+  ScopedEnv xdg("XDG_DATA_HOME", dir.path().c_str());
+  engine::installSaveStore(std::nullopt).setString("sound", "off");
+  engine::KvStore::install(std::make_unique<engine::MemoryKvStore>());
+  EXPECT_TRUE(fs::exists(dir.file("kerbside/kerbside.db")));
+  EXPECT_EQ(engine::openSaveStore(dir.file("kerbside"))->getString("sound"), "off");
+}
+
+// ---- files the game cannot use ----------------------------------------------------------
+
+// A save file with progress in it, closed, for the damage cases to start from.
+std::string writeGoodSave(const TempDir& dir) {
+  auto store = engine::openSaveStore(dir.path());
+  for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(100, 'x'));
+  store->setInt("coins", 350);
+  return dir.file("kerbside.db");
+}
+
+// Overwrites `count` bytes at `offset` of the file with a pattern no page has.
+void scribble(const std::string& path, size_t offset, size_t count) {
+  std::string bytes = readFile(path);
+  ASSERT_GT(bytes.size(), offset + count);
+  for (size_t i = 0; i < count; ++i) bytes[offset + i] = static_cast<char>(0xA5 ^ i);
+  writeFile(path, bytes);
+}
+
+// Runs `sql` on the file through a plain connection, as another program would.
+void runSql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const TempDir&)> make;  // leaves kerbside.db unusable in the folder
+};
+
+const Damage kDamages[] = {
+    {"RandomBytes", [](const TempDir& d) { writeFile(d.file("kerbside.db"), std::string(5000, '\x7f')); }},
+    {"TextFile", [](const TempDir& d) { writeFile(d.file("kerbside.db"), "coins=350\ngems=4\n"); }},
+    {"TruncatedHeader",
+     [](const TempDir& d) {
+       const std::string path = writeGoodSave(d);
+       writeFile(path, readFile(path).substr(0, 60));
+     }},
+    {"TruncatedPages",
+     [](const TempDir& d) {
+       const std::string path = writeGoodSave(d);
+       writeFile(path, readFile(path).substr(0, 4096 * 3));
+     }},
+    {"ScribbledPage", [](const TempDir& d) { scribble(writeGoodSave(d), 4096 * 2 + 8, 2000); }},
+    {"ScribbledHeader", [](const TempDir& d) { scribble(writeGoodSave(d), 16, 12); }},
+    {"OtherProgramsDatabase",
+     [](const TempDir& d) { runSql(d.file("kerbside.db"), "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"); }},
+    {"SaveTableWithOtherColumns",
+     [](const TempDir& d) { runSql(d.file("kerbside.db"), "CREATE TABLE kv (name TEXT); PRAGMA user_version = 1"); }},
+    {"DirectoryInItsPlace", [](const TempDir& d) { fs::create_directory(d.file("kerbside.db")); }},
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class DamagedFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedFile, IsKeptAsideAndTheGameStartsOnDefaults) {
+  TempDir dir;
+  GetParam().make(dir);
+  const std::string path = dir.file("kerbside.db");
+  const bool wasFile = fs::is_regular_file(path);
+  const std::string before = wasFile ? readFile(path) : "";
+
+  engine::log::clear();
+  auto store = engine::openSaveStore(dir.path());
+
+  // One line, naming the file and where it went.
+  const auto lines = engine::log::lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].text.find(path), std::string::npos) << lines[0].text;
+  EXPECT_NE(lines[0].text.find("kept as"), std::string::npos) << lines[0].text;
+
+  // The old file is kept byte for byte under a new name beside the new save (its -wal and
+  // -shm companions, when it has them, go with it).
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("kerbside.db.broken-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      kept.push_back(entry.path());
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(lines[0].text.find(kept[0].string()), std::string::npos) << lines[0].text;
+  if (wasFile) {
+    EXPECT_TRUE(readFile(kept[0].string()) == before) << "the kept file differs from the damaged one";
+  } else {
+    EXPECT_TRUE(fs::is_directory(kept[0]));
+  }
+
+  // A working save file with defaults, which keeps what is written from now on.
+  ASSERT_NE(dynamic_cast<engine::SqliteKvStore*>(store.get()), nullptr);
+  EXPECT_FALSE(store->hasKey("coins"));
+  EXPECT_EQ(store->getInt("coins", 250), 250);
+  store->setInt("coins", 10);
+  store.reset();
+  engine::log::clear();
+  EXPECT_EQ(engine::openSaveStore(dir.path())->getInt("coins"), 10);
+  EXPECT_TRUE(engine::log::lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& d) { return std::string(d.param.name); });
+
+TEST(DamagedSave, ItsLogGoesAsideWithIt) {
+  // A log left beside a damaged file would otherwise be replayed into the new save.
+  TempDir dir;
+  const std::string path = dir.file("kerbside.db");
+  writeFile(path, std::string(5000, '\x7f'));
+  writeFile(path + "-wal", "log of the old file");
+  engine::log::clear();
+  auto store = engine::openSaveStore(dir.path());
+  ASSERT_NE(dynamic_cast<engine::SqliteKvStore*>(store.get()), nullptr);
+  int keptLogs = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("kerbside.db.broken-") && name.ends_with("-wal")) {
+      ++keptLogs;
+      EXPECT_EQ(readFile(entry.path().string()), "log of the old file");
+    }
+  }
+  EXPECT_EQ(keptLogs, 1);
+}
+
+TEST(DamagedSave, TwoBreakagesInARowAreBothKept) {
+  TempDir dir;
+  const std::string path = dir.file("kerbside.db");
+  for (const char* bytes : {"first broken file", "second broken file"}) {
+    writeFile(path, bytes);
+    engine::openSaveStore(dir.path()).reset();
+  }
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    if (entry.path().filename().string().starts_with("kerbside.db.broken-")) kept.push_back(readFile(entry.path().string()));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"first broken file", "second broken file"}));
+}
+
+TEST(UnusableSave, ANewerGamesFileIsLeftAloneAndTheSessionRunsInMemory) {
+  TempDir dir;
+  const std::string path = writeGoodSave(dir);
+  runSql(path, "PRAGMA user_version = 7");
+  const std::string before = readFile(path);
+  engine::log::clear();
+  auto store = engine::openSaveStore(dir.path());
+  const auto lines = engine::log::lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].text.find("newer version"), std::string::npos) << lines[0].text;
+  EXPECT_NE(dynamic_cast<engine::MemoryKvStore*>(store.get()), nullptr);
+  store->setInt("coins", 1);  // goes nowhere near the file
+  EXPECT_TRUE(readFile(path) == before) << "the newer game's file was changed";
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("kerbside.db.broken-")) << entry.path();
+}
+
+TEST(UnusableSave, AFolderThatCannotBeMadeRunsInMemory) {
+  TempDir dir;
+  writeFile(dir.file("taken"), "a file where the folder should be");
+  engine::log::clear();
+  auto store = engine::openSaveStore(dir.file("taken/saves"));
+  ASSERT_EQ(engine::log::lines().size(), 1u);
+  EXPECT_NE(engine::log::lines()[0].text.find("will not be saved"), std::string::npos);
+  EXPECT_NE(dynamic_cast<engine::MemoryKvStore*>(store.get()), nullptr);
+  store->setInt("coins", 5);
+  EXPECT_EQ(store->getInt("coins"), 5);
+  EXPECT_EQ(readFile(dir.file("taken")), "a file where the folder should be");
+}
+
+TEST(SaveSchema, AFreshFileGetsTheCurrentVersionAndAnEmptyFileCountsAsFresh) {
+  TempDir dir;
+  writeFile(dir.file("kerbside.db"), "");  // e.g. created by a game killed at once
+  engine::log::clear();
+  auto store = engine::openSaveStore(dir.path());
+  EXPECT_TRUE(engine::log::lines().empty());
+  ASSERT_NE(dynamic_cast<engine::SqliteKvStore*>(store.get()), nullptr);
+  store->setInt("coins", 3);
+  store.reset();
+  sqlite3* db = nullptr;
+  sqlite3_open(dir.file("kerbside.db").c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(stmt, 0), engine::kSaveSchemaVersion);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+
+}  // namespace
