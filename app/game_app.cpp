@@ -1,9 +1,16 @@
 #include "app/game_app.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
+#include "app/registration.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/scene/scene_preparer.h"
+#include "engine/scene/scene_validate.h"
+#include "engine/storage/save_store.h"
+#include "game/sceneflow/scenes.h"
 
 namespace kerbside {
 
@@ -11,6 +18,23 @@ namespace {
 constexpr double kHeadlessDelta = 1.0 / 60.0;
 // Headless runs end by themselves: a bot or a test never wants an endless process.
 constexpr double kDefaultHeadlessSeconds = 60.0;
+
+std::filesystem::path scenesDirectory(const Options& o) {
+  return o.scenesDir ? std::filesystem::path(*o.scenesDir) : engine::scene::defaultScenesDirectory();
+}
+
+int validateAllScenes(const Options& o) {
+  const std::filesystem::path dir = scenesDirectory(o);
+  if (!std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "kerbside: no scenes folder at %s\n", dir.string().c_str());
+    return 1;
+  }
+  const std::vector<std::string> problems = engine::scene::validateScenes(dir);
+  for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!problems.empty()) return 1;
+  std::printf("kerbside: every scene in %s is sound\n", dir.string().c_str());
+  return 0;
+}
 
 int runHeadless(engine::Runtime& rt, const Options& o) {
   const double limit = o.maxSeconds.value_or(kDefaultHeadlessSeconds);
@@ -20,13 +44,19 @@ int runHeadless(engine::Runtime& rt, const Options& o) {
 }  // namespace
 
 int runGame(const Options& o) {
+  registerAllComponents();
+  if (o.validateScenes) return validateAllScenes(o);
+
+  // The save store comes first: scenes read progress from their first hook on.
+  engine::KvStore::install(engine::openSaveStore(o.saveDir.value_or(engine::defaultSaveDirectory())));
+
   engine::Runtime rt;
   if (o.seed) rt.seed(*o.seed);
-  const std::string first = o.scene.value_or("KV_Splash");
-  if (!rt.loadSceneNow(first)) {
-    std::fprintf(stderr, "kerbside: could not load scene %s\n", first.c_str());
-    return 1;
-  }
+  rt.setBuildList(kerbsideBuildList());
+  rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));
+
+  const std::string first = o.scene.value_or(std::string(sceneName(Scenes::KV_Splash)));
+  if (!rt.loadSceneNow(first)) return 1;  // the loader has said why, in one line
   if (o.headless) return runHeadless(rt, o);
   std::fprintf(stderr, "kerbside: no window backend in this build; run with --headless\n");
   return 1;
