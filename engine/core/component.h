@@ -74,6 +74,7 @@ class Component : public Object {
   GameObject* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   uint64_t serial_ = 0;  // creation order, the tie-break of every ordered walk
+  uint32_t sequenceCount_ = 0;  // its sequences not yet finished
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -92,6 +92,7 @@ class GameObject final : public Object {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;  // null while the object is being built (staged)
+  size_t ownerIndex_ = 0;   // position in the runtime's owner list
 };
 
 }  // namespace engine

@@ -47,6 +47,11 @@ Runtime::~Runtime() {
   for (auto& s : sequences_)
     if (s->handle) s->handle.destroy();
   sequences_.clear();
+  // Every handle reads as missing before anything is freed, so a destructor that looks
+  // at another object finds it gone rather than half torn down. No hooks run here: the
+  // game is over, and what a hook would touch may already be gone.
+  slots_.clear();
+  freeSlots_.clear();
   objects_.clear();
   for (auto& reset : staticResets()) reset();
   gCurrent = nullptr;
@@ -79,7 +84,7 @@ void Runtime::registerObject(Object& o) {
 }
 
 void Runtime::releaseSlot(Object& o) {
-  if (o.slot_ == 0) return;
+  if (o.slot_ == 0 || o.slot_ >= slots_.size()) return;
   slots_[o.slot_] = {};
   freeSlots_.push_back(o.slot_);
   o.slot_ = 0;
@@ -95,6 +100,7 @@ GameObject* Runtime::createObject(std::string name, GameObject* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* obj = owned.get();
   registerObject(*obj);
+  obj->ownerIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
   if (parent) {
     obj->parent_ = parent;
@@ -235,79 +241,16 @@ void Runtime::onHierarchyActivated(GameObject& obj) {
 }
 
 void Runtime::onHierarchyDeactivated(GameObject& obj) {
-  for (auto& c : obj.components_) {
-    stopSequences(*c);  // sequences stop with their object
+  // Disabled hooks may add components or children: walk copies.
+  std::vector<Component*> comps;
+  comps.reserve(obj.components_.size());
+  for (auto& c : obj.components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (c->sequenceCount_ > 0) stopSequences(*c);  // sequences stop with their object
     goDead(*c);
   }
-  for (GameObject* child : obj.children_)
+  for (GameObject* child : std::vector<GameObject*>(obj.children_))
     if (child->activeSelf_) onHierarchyDeactivated(*child);
-}
-
-// ---- destruction
-
-void Runtime::destroy(GameObject* object) {
-  if (!object || object->destroyRequested_) return;
-  object->destroyRequested_ = true;
-  destroyQueue_.push_back(object);
-}
-
-void Runtime::destroy(Component* component) {
-  if (!component || component->destroyRequested_) return;
-  component->destroyRequested_ = true;
-  destroyComponentQueue_.push_back(component);
-}
-
-void Runtime::flushDestroyed() {
-  while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
-    auto objects = std::exchange(destroyQueue_, {});
-    for (GameObject* o : objects)
-      if (o->slot_ != 0) destroyNow(*o);  // a parent destroyed first has freed it already
-    auto comps = std::exchange(destroyComponentQueue_, {});
-    for (Component* c : comps)
-      if (c->slot_ != 0) destroyComponentNow(*c);
-  }
-}
-
-void Runtime::destroyComponentNow(Component& c) {
-  goDead(c);
-  if (c.created_) guarded(&c, "destroyed", [&] { c.onDestroy(); });
-  stopSequences(c);
-  cancelScheduled(c, {});
-  std::erase(live_, &c);
-  std::erase(pendingStart_, &c);
-  releaseSlot(c);
-  GameObject& obj = *c.object_;
-  std::erase_if(obj.components_, [&](const auto& p) { return p.get() == &c; });
-}
-
-void Runtime::destroyNow(GameObject& obj) {
-  // Children first, then this object: each disabled, then destroyed.
-  const auto children = obj.children_;
-  for (GameObject* child : children) destroyNow(*child);
-  obj.destroyRequested_ = true;
-  for (auto& c : obj.components_) goDead(*c);
-  for (auto& c : obj.components_) {
-    c->destroyRequested_ = true;
-    if (c->created_) guarded(c.get(), "destroyed", [&] { c->onDestroy(); });
-    stopSequences(*c);
-    cancelScheduled(*c, {});
-  }
-  for (Subsystem* s : subsystems_) s->objectDestroyed(*this, obj);
-  if (obj.parent_) std::erase(obj.parent_->children_, &obj);
-  else if (obj.scene_) removeRoot(obj);
-  else std::erase(staged_, &obj);
-  for (auto& c : obj.components_) {
-    std::erase(live_, c.get());
-    std::erase(pendingStart_, c.get());
-    releaseSlot(*c);
-  }
-  releaseSlot(obj);
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &obj; });
-  if (it != objects_.end()) {
-    std::unique_ptr<GameObject> doomed = std::move(*it);
-    *it = std::move(objects_.back());
-    objects_.pop_back();
-  }
 }
 
 void Runtime::removeSubsystem(Subsystem* subsystem) { std::erase(subsystems_, subsystem); }

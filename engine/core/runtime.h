@@ -94,6 +94,7 @@ class Runtime {
   /// Read and parse off the main thread; instantiate when done and allowed.
   std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
   /// Load now, outside the frame loop (start-up, tests). False with a log line on failure.
+  /// Called from inside a frame (a hook) it is an at-once load instead.
   bool loadSceneNow(std::string_view name);
   Scene* activeScene() const { return active_.get(); }
   /// The active scene's name ("" before any).
@@ -166,10 +167,15 @@ class Runtime {
   void flushDestroyed();
   void destroyNow(GameObject& obj);
   void destroyComponentNow(Component& c);
+  void retire(Component& c);
+  void freeGraveyard();
   void performPendingLoad();
+  bool loadSceneImmediately(std::string_view name);
   void activateScene(std::unique_ptr<PreparedScene> prepared, const std::string& name);
   void unloadActiveScene();
-  bool resumeSequence(Sequence& s);
+  void resumeSequence(Sequence& s);
+  void finishSequence(Sequence& s);
+  bool sequenceReady(Sequence& s, bool endOfFrame);
   std::vector<Component*> liveSnapshot();
   int buildIndexOf(std::string_view name) const;
 
@@ -183,13 +189,19 @@ class Runtime {
   std::vector<Component*> live_;                      // live components, sorted lazily
   bool liveDirty_ = false;
   std::vector<Component*> pendingStart_;
-  std::vector<GameObject*> destroyQueue_;
-  std::vector<Component*> destroyComponentQueue_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> destroyComponentQueue_;
+  std::vector<std::unique_ptr<GameObject>> graveyardObjects_;  // freed after the purge
+  std::vector<std::unique_ptr<Component>> graveyardComponents_;
+  bool buriedComponents_ = false;
+  bool flushing_ = false;
   uint64_t nextSerial_ = 1;
 
   std::vector<std::unique_ptr<Sequence>> sequences_;
   std::vector<std::unique_ptr<ScheduledCall>> scheduled_;
   SequenceId nextSequenceId_ = 1;
+  size_t finishedSequences_ = 0;  // finished ones still in the list (an upper bound)
+  size_t endOfFrameWaiters_ = 0;  // waiting for the end of the frame (an upper bound)
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
@@ -204,6 +216,7 @@ class Runtime {
   std::function<bool(const Component&)> ikGate_;
   GameTime time_;
   std::mt19937_64 rng_{0x6b657262};
+  bool inFrame_ = false;
   bool quitRequested_ = false;
   int exitCode_ = 0;
 };

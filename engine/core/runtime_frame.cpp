@@ -8,6 +8,11 @@
 namespace engine {
 
 void Runtime::frame(double realDelta) {
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(inFrame_);
   realDelta = std::clamp(realDelta, 0.0, GameTime::kMaxRealDelta);
   time_.realDelta_ = realDelta;
   time_.delta_ = realDelta * time_.scale_;
@@ -148,61 +153,78 @@ void Runtime::runScheduled() {
 }
 
 // ---- timed sequences
+//
+// A sequence is finished at once when its owner stops it, is hidden or is destroyed (its
+// coroutine frame is freed then, unless it is the one running), so the owner a sequence
+// points at is always present while the sequence is not finished. The walk of step 5
+// visits what was there when it began; sequences started during it wait for the next.
 
 SequenceId Runtime::startSequence(Component& owner, Task task) {
   Task::Handle h = task.release();
   if (!h) return 0;
   if (!owner.gameObject().activeInHierarchy()) {
-    // an inactive object cannot run sequences
     logFailure(&owner, "start sequence", "its object is inactive");
     h.destroy();
     return 0;
   }
   auto seq = std::make_unique<Sequence>();
   seq->id = nextSequenceId_++;
-  seq->owner = Ref<Component>(&owner);
+  seq->owner = &owner;
   seq->handle = h;
   h.promise().clock = time_.time_;
   h.promise().realClock = time_.realTime_;
+  ++owner.sequenceCount_;
   Sequence& s = *seq;
   sequences_.push_back(std::move(seq));
+  const SequenceId id = s.id;
   resumeSequence(s);
-  return s.id;
+  return id;
 }
 
-bool Runtime::resumeSequence(Sequence& s) {
-  s.running = true;
-  s.handle.resume();
-  s.running = false;
-  auto& promise = s.handle.promise();
-  if (s.handle.done()) {
-    if (promise.error) {
-      try {
-        std::rethrow_exception(promise.error);
-      } catch (const std::exception& e) {
-        logFailure(s.owner.get(), "sequence", e.what());
-      } catch (...) {
-        logFailure(s.owner.get(), "sequence", "unknown exception");
-      }
-    }
-    s.finished = true;
-  }
-  s.waitFrame = time_.frame_;
-  if (s.finished && s.handle) {
+void Runtime::finishSequence(Sequence& s) {
+  if (s.finished) return;
+  s.finished = true;
+  ++finishedSequences_;
+  --s.owner->sequenceCount_;
+  if (!s.running && s.handle) {
     s.handle.destroy();
     s.handle = {};
   }
-  return !s.finished;
+}
+
+void Runtime::resumeSequence(Sequence& s) {
+  s.running = true;
+  s.handle.resume();
+  s.running = false;
+  if (s.handle.done()) {
+    if (std::exception_ptr error = s.handle.promise().error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        logFailure(s.owner, "sequence", e.what());
+      } catch (...) {
+        logFailure(s.owner, "sequence", "unknown exception");
+      }
+    }
+    finishSequence(s);
+  }
+  if (s.finished) {
+    if (s.handle) s.handle.destroy();  // it stopped itself while it ran, or it is done
+    s.handle = {};
+    return;
+  }
+  s.waitFrame = time_.frame_;
+  if (s.handle.promise().wait.kind == WaitState::Kind::EndOfFrame) ++endOfFrameWaiters_;
 }
 
 void Runtime::stopSequence(SequenceId id) {
   for (auto& s : sequences_)
-    if (s->id == id) s->finished = true;
+    if (s->id == id) finishSequence(*s);
 }
 
 void Runtime::stopSequences(const Component& owner) {
   for (auto& s : sequences_)
-    if (s->owner.get() == &owner) s->finished = true;
+    if (s->owner == &owner) finishSequence(*s);
 }
 
 size_t Runtime::sequenceCount() const {
@@ -211,53 +233,75 @@ size_t Runtime::sequenceCount() const {
   return n;
 }
 
-void Runtime::runSequences(bool endOfFrame) {
-  std::vector<Sequence*> walk;
-  walk.reserve(sequences_.size());
-  for (auto& s : sequences_) walk.push_back(s.get());
-  for (Sequence* s : walk) {
-    if (s->finished || s->running) continue;
-    Component* owner = s->owner.get();
-    if (!owner || !owner->gameObject().activeInHierarchy()) {
-      s->finished = true;
-      continue;
-    }
-    auto& p = s->handle.promise();
-    const WaitState w = p.wait;
-    bool ready = false;
-    switch (w.kind) {
-      case WaitState::Kind::EndOfFrame:
-        ready = endOfFrame;
-        break;
-      case WaitState::Kind::Seconds:
-        ready = !endOfFrame && s->waitFrame < time_.frame_ && time_.time_ + 1e-9 >= w.due;
-        break;
-      case WaitState::Kind::RealSeconds:
-        ready = !endOfFrame && s->waitFrame < time_.frame_ && time_.realTime_ + 1e-9 >= w.due;
-        break;
-      case WaitState::Kind::NextFrame:
-      case WaitState::Kind::None:
-        ready = !endOfFrame && s->waitFrame < time_.frame_;
-        break;
-      case WaitState::Kind::Async:
-        ready = !endOfFrame && w.operation && w.operation->isDone();
-        break;
-      case WaitState::Kind::Until:
-        ready = !endOfFrame && (!w.until || w.until());
-        break;
-    }
-    if (!ready) continue;
-    p.clock = w.kind == WaitState::Kind::Seconds ? w.due : time_.time_;
-    p.realClock = w.kind == WaitState::Kind::RealSeconds ? w.due : time_.realTime_;
-    p.wait = {};
-    resumeSequence(*s);
+bool Runtime::sequenceReady(Sequence& s, bool endOfFrame) {
+  WaitState& w = s.handle.promise().wait;
+  using Kind = WaitState::Kind;
+  if (endOfFrame) return w.kind == Kind::EndOfFrame;
+  // Every wait but a condition lasts at least until the next frame.
+  switch (w.kind) {
+    case Kind::EndOfFrame:
+      return false;
+    case Kind::Seconds:
+      return s.waitFrame < time_.frame_ && time_.time_ + 1e-9 >= w.due;
+    case Kind::RealSeconds:
+      return s.waitFrame < time_.frame_ && time_.realTime_ + 1e-9 >= w.due;
+    case Kind::NextFrame:
+    case Kind::None:
+      return s.waitFrame < time_.frame_;
+    case Kind::Async:
+      return !w.operation || w.operation->isDone();
+    case Kind::Until:
+      if (!w.until) return true;
+      try {
+        return w.until();
+      } catch (const std::exception& e) {
+        logFailure(s.owner, "sequence condition", e.what());
+      } catch (...) {
+        logFailure(s.owner, "sequence condition", "unknown exception");
+      }
+      finishSequence(s);
+      return false;
   }
-  // A sequence stopped while it ran (its own step hid its object) is freed here.
-  std::erase_if(sequences_, [](const auto& s) {
-    if (!s->finished || s->running) return false;
-    if (s->handle) s->handle.destroy();
-    return true;
-  });
+  return false;
+}
+
+void Runtime::runSequences(bool endOfFrame) {
+  if (endOfFrame) {
+    if (endOfFrameWaiters_ == 0) return;
+    endOfFrameWaiters_ = 0;  // counted again as they wait anew
+  }
+  // By index over the length at the start: sequences started during the walk are
+  // appended and wait for the next walk; no entry is removed until the walk is over.
+  const size_t count = sequences_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Sequence& s = *sequences_[i];
+    if (s.finished || s.running || !sequenceReady(s, endOfFrame) || s.finished) continue;
+    Task::promise_type& p = s.handle.promise();
+    WaitState& w = p.wait;
+    // A chain of waits counts each one from the previous one's due time, so it does not
+    // drift by a frame per wait; but a wait that was held past its due time by the
+    // one-frame minimum counts the next one from now, so a long wait after short ones
+    // still lasts its length.
+    if (w.kind == WaitState::Kind::Seconds) {
+      p.clock = time_.time_ - time_.delta_ + 1e-9 >= w.due ? time_.time_ : w.due;
+      p.realClock = time_.realTime_;
+    } else if (w.kind == WaitState::Kind::RealSeconds) {
+      p.realClock = time_.realTime_ - time_.realDelta_ + 1e-9 >= w.due ? time_.realTime_ : w.due;
+      p.clock = time_.time_;
+    } else {
+      p.clock = time_.time_;
+      p.realClock = time_.realTime_;
+    }
+    w.kind = WaitState::Kind::None;
+    if (w.operation) w.operation.reset();
+    if (w.until) w.until = nullptr;
+    resumeSequence(s);
+  }
+  if (finishedSequences_ > 0) {
+    std::erase_if(sequences_, [](const auto& s) { return s->finished && !s->running; });
+    finishedSequences_ = 0;
+    for (const auto& s : sequences_) finishedSequences_ += s->finished ? 1 : 0;
+  }
 }
 
 }  // namespace engine

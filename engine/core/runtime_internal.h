@@ -9,7 +9,7 @@ namespace engine {
 
 struct Runtime::Sequence {
   SequenceId id = 0;
-  Ref<Component> owner;
+  Component* owner = nullptr;  // present while the sequence is not finished
   Task::Handle handle;
   uint64_t waitFrame = 0;  // the frame in which the current wait began
   bool running = false;

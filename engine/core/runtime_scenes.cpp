@@ -74,6 +74,16 @@ std::shared_ptr<AsyncOperation> Runtime::loadSceneAsync(std::string_view name) {
 }
 
 bool Runtime::loadSceneNow(std::string_view name) {
+  if (inFrame_) {
+    // From inside a frame the objects being walked must not be freed under the walk:
+    // it becomes an at-once load.
+    loadScene(name);
+    return true;
+  }
+  return loadSceneImmediately(name);
+}
+
+bool Runtime::loadSceneImmediately(std::string_view name) {
   pendingLoad_.reset();
   const std::string sceneName(name);
   auto builder = std::find_if(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == name; });
@@ -95,7 +105,7 @@ void Runtime::performPendingLoad() {
   PendingLoad& load = *pendingLoad_;
   if (!load.operation) {  // at once
     auto pending = std::move(pendingLoad_);
-    loadSceneNow(pending->name);
+    loadSceneImmediately(pending->name);
     return;
   }
   AsyncOperation& op = *load.operation;
@@ -118,18 +128,10 @@ void Runtime::performPendingLoad() {
   op.done_ = true;
 }
 
-void Runtime::unloadActiveScene() {
-  if (!active_) return;
-  flushDestroyed();
-  const auto roots = active_->roots_;
-  for (GameObject* r : roots)
-    if (r->slot_ != 0) destroyNow(*r);
-}
-
 void Runtime::activateScene(std::unique_ptr<PreparedScene> prepared, const std::string& name) {
+  beginStaging();  // objects made while the old scene unloads belong to the new one
   unloadActiveScene();
   active_ = std::make_unique<Scene>(name, buildIndexOf(name));
-  beginStaging();
   try {
     prepared->instantiate(*this);
   } catch (const std::exception& e) {
