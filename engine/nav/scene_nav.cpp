@@ -1,0 +1,110 @@
+// The scene's navigation mesh: gathered from NavSurfaces, baked or read from its file.
+#include "engine/nav/scene_nav.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/static_event.h"
+#include "engine/nav/nav_surface.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<SceneNav> gNav;
+Runtime* gOwner = nullptr;
+}  // namespace
+
+SceneNav* SceneNav::find(Runtime& rt) { return gOwner == &rt ? gNav.get() : nullptr; }
+
+SceneNav& SceneNav::of(Runtime& rt) {
+  if (SceneNav* s = find(rt)) return *s;
+  static const bool hooked = [] {
+    detail::registerStaticReset([] {
+      gNav.reset();
+      gOwner = nullptr;
+    });
+    return true;
+  }();
+  (void)hooked;
+  gNav.reset(new SceneNav(rt));
+  gOwner = &rt;
+  return *gNav;
+}
+
+SceneNav::SceneNav(Runtime& rt) : rt_(rt) { rt.addSubsystem(this); }
+SceneNav::~SceneNav() { rt_.removeSubsystem(this); }
+
+void SceneNav::setSettings(const NavBakeSettings& s) {
+  if (s == settings_) return;
+  settings_ = s;
+  dirty_ = true;
+}
+
+void SceneNav::setBakedFile(std::string path) {
+  bakedFile_ = std::move(path);
+  dirty_ = true;
+}
+
+NavMesh& SceneNav::mesh() {
+  if (dirty_) rebuild();
+  return mesh_;
+}
+
+NavGeometry SceneNav::gather(Runtime& rt) {
+  NavGeometry g;
+  rt.forEachLiveComponent([&](Component& c) {
+    auto* s = dynamic_cast<NavSurface*>(&c);
+    if (!s) return true;
+    const Mat4 m = s->transform().localToWorld();
+    const uint8_t area = s->walkable ? uint8_t(std::clamp(s->area, 0, kNavAreaCount - 1)) : NavGeometry::kObstacle;
+    if (s->indices.empty()) {
+      g.addBox(m, s->center, s->size, area);
+    } else if (auto ok = g.addTriangles(m, s->vertices, s->indices, area); !ok) {
+      log::error("NavSurface on " + s->gameObject().path() + ": " + ok.error());
+    }
+    return true;
+  });
+  return g;
+}
+
+void SceneNav::rebuild() {
+  dirty_ = false;
+  const NavGeometry g = gather(rt_);
+  const std::string where = "navigation mesh of " + (rt_.activeSceneName().empty() ? "the scene" : rt_.activeSceneName());
+  if (g.empty()) {
+    mesh_.clear();
+    return;  // a scene without roads (a menu) simply has no paths
+  }
+  const uint64_t want = NavMesh::fingerprintOf(g, settings_);
+  if (mesh_.ready() && mesh_.sourceFingerprint() == want) return;  // the same surfaces shown again
+  if (!bakedFile_.empty()) {
+    // A missing or stale file is normal (first run, edited scene): bake and rewrite it.
+    if (auto loaded = mesh_.load(bakedFile_); loaded && mesh_.sourceFingerprint() == want) return;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  auto ok = mesh_.bake(g, settings_);
+  ++bakes_;
+  if (!ok) {
+    log::error(where + ": " + ok.error());
+    return;
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  log::info(where + ": baked " + std::to_string(mesh_.polygonCount()) + " polygons from " +
+            std::to_string(g.triangleCount()) + " triangles in " + std::to_string(int(ms + 0.5)) + " ms");
+  if (!bakedFile_.empty())
+    if (auto saved = mesh_.save(bakedFile_); !saved) log::error(where + ": " + saved.error());
+}
+
+bool NavMesh::calculatePath(Vec3 start, Vec3 end, uint32_t areaMask, NavPath& out) {
+  if (!Runtime::exists()) {
+    out.clear();
+    return false;
+  }
+  return SceneNav::of(Runtime::current()).mesh().findPath(start, end, areaMask, out);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+/// The navigation mesh of the loaded scenes, one per runtime. Baked from every active
+/// NavSurface on the first query after a scene load or after a surface was shown or
+/// hidden, so a level that shows its own roads at start gets them; read from the baked
+/// file instead when one was set and was baked from the same surfaces and settings
+/// (otherwise baked and the file rewritten). A failed bake logs one line and leaves the
+/// mesh empty: every query then finds no path until the surfaces change.
+#include <string>
+
+#include "engine/core/subsystem.h"
+#include "engine/nav/nav_mesh.h"
+
+namespace engine {
+
+class SceneNav : public Subsystem {
+ public:
+  static SceneNav& of(Runtime& rt);
+  /// The runtime's SceneNav if it was made already.
+  static SceneNav* find(Runtime& rt);
+  ~SceneNav() override;
+
+  /// The mesh, brought up to date first.
+  NavMesh& mesh();
+  /// Rebake (or reload) before the next query.
+  void markDirty() { dirty_ = true; }
+  void setSettings(const NavBakeSettings& s);
+  const NavBakeSettings& settings() const { return settings_; }
+  /// A baked-mesh file used as a cache of the bake ("" for none).
+  void setBakedFile(std::string path);
+  /// How many times the mesh was baked (not loaded) since the runtime began.
+  int bakeCount() const { return bakes_; }
+
+  /// The world-space geometry of every active NavSurface.
+  static NavGeometry gather(Runtime& rt);
+
+  void sceneLoaded(Runtime&) override { dirty_ = true; }
+
+ private:
+  explicit SceneNav(Runtime& rt);
+  void rebuild();
+  Runtime& rt_;
+  NavMesh mesh_;
+  NavBakeSettings settings_;
+  std::string bakedFile_;
+  bool dirty_ = true;
+  int bakes_ = 0;
+};
+
+}  // namespace engine
