@@ -1,5 +1,6 @@
 #include "game/register_game.h"
 
+#include "game/ads/register_ads.h"
 #include "game/level/register_level.h"
 #include "game/progress/register_progress.h"
 #include "game/sceneflow/register_sceneflow.h"
@@ -7,6 +8,7 @@
 void registerGameComponents() {
   // Enumerations and records first: a component's field kinds name them.
   registerSceneflowComponents();
+  registerAdsComponents();
   registerProgressComponents();
   registerLevelComponents();
 }

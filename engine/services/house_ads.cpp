@@ -1,0 +1,174 @@
+// House advert settings, the full-screen advert layer and the loop step behind it.
+#include "engine/services/house_ads.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/game_time.h"
+#include "engine/core/runtime.h"
+#include "engine/core/static_event.h"
+#include "engine/services/network_thread.h"
+
+namespace engine::ads {
+
+namespace {
+using json = nlohmann::json;
+
+Settings& liveSettings() {
+  static Settings s = [] {
+    engine::detail::registerStaticReset([] {
+      liveSettings() = Settings{};
+      AdScreen::current().reset();
+    });
+    return Settings{};
+  }();
+  return s;
+}
+
+Result<double> number(const json& j, const std::string& key, double min, double max) {
+  if (!j.is_number()) return Error{"ads settings: '" + key + "' must be a number"};
+  const double v = j.get<double>();
+  if (!(v >= min && v <= max))
+    return Error{"ads settings: '" + key + "' must lie between " + json(min).dump() + " and " + json(max).dump()};
+  return v;
+}
+
+Result<void> readNetwork(const json& j, const std::string& key, NetworkSettings& out) {
+  if (!j.is_object()) return Error{"ads settings: '" + key + "' must be an object"};
+  for (const auto& [k, v] : j.items()) {
+    Result<double> r = Error{""};
+    if (k == "fillRate") r = number(v, key + "." + k, 0, 1);
+    else if (k == "loadLatency") r = number(v, key + "." + k, 0, 600);
+    else return Error{"ads settings: unknown key '" + key + "." + k + "'"};
+    if (!r) return Error{r.error()};
+    (k == "fillRate" ? out.fillRate : out.loadLatencySeconds) = r.value();
+  }
+  return {};
+}
+}  // namespace
+
+Settings& settings() { return liveSettings(); }
+
+Result<Settings> parseSettings(std::string_view text, const Settings& base) {
+  const json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) return Error{"ads settings: not valid JSON"};
+  if (!j.is_object()) return Error{"ads settings: expected an object at the top"};
+  Settings s = base;
+  for (const auto& [k, v] : j.items()) {
+    if (k == "primary" || k == "secondary") {
+      if (auto r = readNetwork(v, k, k == "primary" ? s.primary : s.secondary); !r) return Error{r.error()};
+    } else if (k == "viewer") {
+      const std::string name = v.is_string() ? v.get<std::string>() : "";
+      if (name == "watch") s.viewer = Viewer::Watch;
+      else if (name == "skip") s.viewer = Viewer::Skip;
+      else if (name == "player") s.viewer = Viewer::Player;
+      else return Error{"ads settings: 'viewer' must be \"watch\", \"skip\" or \"player\""};
+    } else if (k == "advertSeconds" || k == "skipAfterSeconds") {
+      auto r = number(v, k, 0, 600);
+      if (!r) return Error{r.error()};
+      (k == "advertSeconds" ? s.advertSeconds : s.skipAfterSeconds) = r.value();
+    } else {
+      return Error{"ads settings: unknown key '" + k + "'"};
+    }
+  }
+  return s;
+}
+
+Result<void> loadSettings(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error{"ads settings: cannot read " + path};
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto parsed = parseSettings(text.str(), settings());
+  if (!parsed) return Error{parsed.error() + " (" + path + ")"};
+  settings() = parsed.value();
+  return {};
+}
+
+// ---- the full-screen advert
+
+AdScreen& AdScreen::current() {
+  static AdScreen screen;
+  liveSettings();  // registers the reset of the settings and of this screen
+  return screen;
+}
+
+bool AdScreen::show(FullScreenAdvert advert, std::function<void(Outcome)> onClosed) {
+  if (showing_) return false;
+  advert_ = std::move(advert);
+  advert_.elapsed = 0;
+  onClosed_ = std::move(onClosed);
+  showing_ = true;
+  ++shown_;
+  return true;
+}
+
+bool AdScreen::closable() const {
+  if (!showing_) return false;
+  return advert_.format == Format::Rewarded || advert_.elapsed + 1e-9 >= advert_.length;
+}
+
+void AdScreen::tick(double realDelta) {
+  if (!showing_) return;
+  advert_.elapsed += std::max(0.0, realDelta);
+  const bool over = advert_.elapsed + 1e-9 >= advert_.length;
+  switch (settings().viewer) {
+    case Viewer::Watch:
+      if (over) finish(Outcome::Completed);
+      break;
+    case Viewer::Skip:
+      if (advert_.format == Format::Rewarded && advert_.elapsed + 1e-9 >= settings().skipAfterSeconds && !over)
+        finish(Outcome::Skipped);
+      else if (over) finish(Outcome::Completed);
+      break;
+    case Viewer::Player:
+      break;  // the close button
+  }
+}
+
+bool AdScreen::close() {
+  if (!closable()) return false;
+  finish(advert_.elapsed + 1e-9 >= advert_.length ? Outcome::Completed : Outcome::Skipped);
+  return true;
+}
+
+void AdScreen::finish(Outcome outcome) {
+  showing_ = false;
+  auto done = std::move(onClosed_);
+  onClosed_ = nullptr;
+  if (done) done(outcome);
+}
+
+void AdScreen::reset() {
+  showing_ = false;
+  onClosed_ = nullptr;
+  shown_ = 0;
+}
+
+// ---- the loop
+
+void runFrame(Runtime& runtime, double realDelta) {
+  AdScreen& screen = AdScreen::current();
+  if (screen.showing()) {
+    // A phone pauses the game behind an advert: no frame, no game time.
+    screen.tick(std::clamp(realDelta, 0.0, GameTime::kMaxRealDelta));
+    return;
+  }
+  runtime.frame(realDelta);
+}
+
+void runFor(Runtime& runtime, double gameSeconds, double realDelta) {
+  const double end = runtime.time().time() + gameSeconds;
+  const float scale = runtime.time().timeScale();
+  // Time scale 0, or an advert no viewer closes, must not hold a headless run forever.
+  const double realBudget = gameSeconds / std::max(1e-3, scale > 0 ? double(scale) : 1.0) + 60 + 600;
+  double realSpent = 0;
+  while (runtime.time().time() + 1e-9 < end && !runtime.quitRequested() && realSpent < realBudget) {
+    runFrame(runtime, realDelta);
+    realSpent += std::max(realDelta, 1e-6);
+  }
+}
+
+}  // namespace engine::ads

@@ -1,0 +1,102 @@
+#pragma once
+/// House adverts shared by both ad networks: the settings (fill rate, load latency, the
+/// viewer's behaviour), the full-screen advert that is up, and the loop step that pauses
+/// the game behind it. Main thread only, except where a function says otherwise.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/result.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace engine::ads {
+
+/// Who closes a full-screen advert: an automatic viewer that watches it to the end or
+/// skips it after skipAfterSeconds, or the player (the window's close button).
+enum class Viewer { Watch, Skip, Player };
+
+struct NetworkSettings {
+  /// Share of load requests that get an advert, 0..1 (spread evenly, no randomness).
+  double fillRate = 1.0;
+  /// Real seconds between a load request and its answer.
+  double loadLatencySeconds = 0.25;
+};
+
+struct Settings {
+  NetworkSettings primary;
+  NetworkSettings secondary;
+  Viewer viewer = Viewer::Watch;
+  /// Length of a full-screen advert in real seconds.
+  double advertSeconds = 5.0;
+  /// When the Skip viewer closes a rewarded advert (real seconds after it opened).
+  double skipAfterSeconds = 1.5;
+};
+
+/// The live settings; back to the defaults when a runtime ends.
+Settings& settings();
+/// Reads a settings file (JSON); on any fault the settings stay as they were.
+Result<void> loadSettings(const std::string& path);
+/// Parses settings text over `base`; unknown keys and out-of-range values are faults.
+Result<Settings> parseSettings(std::string_view text, const Settings& base = {});
+
+enum class Format { Interstitial, Rewarded };
+/// How a full-screen advert ended.
+enum class Outcome { Completed, Skipped };
+
+/// What the renderer draws while a full-screen advert is up.
+struct FullScreenAdvert {
+  std::string network;  // "Marquee" or "Kiosk"
+  std::string unit;     // unit or placement identifier
+  Format format = Format::Interstitial;
+  /// The house artwork to show (the game's own promotion art).
+  std::string artwork;
+  double length = 5.0;
+  double elapsed = 0.0;
+  /// Real seconds left on the countdown.
+  double secondsLeft() const { return length > elapsed ? length - elapsed : 0.0; }
+};
+
+/// The full-screen advert layer. While an advert is up the game gets no frames and no
+/// game time; the advert counts down on real time.
+class AdScreen {
+ public:
+  static AdScreen& current();
+
+  bool showing() const { return showing_; }
+  /// The advert on screen, or null.
+  const FullScreenAdvert* advert() const { return showing_ ? &advert_ : nullptr; }
+  /// Put an advert up; false (nothing shown) when one is already up. `onClosed` runs on
+  /// the main thread when it goes away.
+  bool show(FullScreenAdvert advert, std::function<void(Outcome)> onClosed);
+  /// Advance the countdown; the automatic viewers act here.
+  void tick(double realDelta);
+  /// The close button is offered: interstitials once the countdown is over, rewarded
+  /// adverts at any time (closing early skips the reward).
+  bool closable() const;
+  /// The close button: completed when the countdown is over, else skipped. False when
+  /// nothing is up or the button is not offered yet.
+  bool close();
+  /// Adverts shown since the runtime began (tools, tests).
+  int shownCount() const { return shown_; }
+  /// Drop any advert without calling back (between runtimes).
+  void reset();
+
+ private:
+  void finish(Outcome outcome);
+  bool showing_ = false;
+  FullScreenAdvert advert_;
+  std::function<void(Outcome)> onClosed_;
+  int shown_ = 0;
+};
+
+/// One step of the main loop: while a full-screen advert is up it runs on `realDelta`
+/// and the game stands still; otherwise one game frame.
+void runFrame(Runtime& runtime, double realDelta);
+/// Steps until `gameSeconds` of game time have passed or the game quits; bounded by real
+/// time too, so it ends even at time scale 0 or behind an advert.
+void runFor(Runtime& runtime, double gameSeconds, double realDelta);
+
+}  // namespace engine::ads

@@ -1,0 +1,170 @@
+// One worker thread for the house ad networks: their loads answer after a latency on it,
+// as a phone SDK answers on threads of its own.
+#include "engine/services/network_thread.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <thread>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+
+namespace engine::ads::detail {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+class NetworkThread {
+ public:
+  ~NetworkThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void post(double delaySeconds, std::function<void()> task) {
+    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
+    {
+      std::lock_guard lock(mutex_);
+      if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+      tasks_.emplace(std::make_pair(due, next_++), std::move(task));
+    }
+    wake_.notify_all();
+  }
+
+  void drop() {
+    std::lock_guard running(runMutex_);
+    std::lock_guard lock(mutex_);
+    tasks_.clear();
+  }
+
+ private:
+  void loop() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+      if (tasks_.empty()) {
+        wake_.wait(lock);
+        continue;
+      }
+      const auto due = tasks_.begin()->first.first;
+      if (Clock::now() < due) {
+        wake_.wait_until(lock, due);
+        continue;
+      }
+      auto task = std::move(tasks_.begin()->second);
+      tasks_.erase(tasks_.begin());
+      lock.unlock();
+      {
+        std::lock_guard running(runMutex_);
+        try {
+          task();
+        } catch (const std::exception& e) {
+          log::error(std::string("house advert network: ") + e.what());
+        }
+      }
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::mutex runMutex_;  // held while a task runs, so drop() can wait for it
+  std::condition_variable wake_;
+  std::map<std::pair<Clock::time_point, unsigned long long>, std::function<void()>> tasks_;
+  unsigned long long next_ = 0;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+NetworkThread& networkThread() {
+  static NetworkThread thread;
+  return thread;
+}
+
+// Drains both queues during the frame update of a survivor object.
+class NetworkPump final : public Component {
+ protected:
+  void onUpdate() override {
+    marqueeQueue().drain();
+    kioskQueue().drain();
+  }
+};
+
+Ref<GameObject>& pumpObject() {
+  static Ref<GameObject> object;
+  return object;
+}
+}  // namespace
+
+void postToNetwork(double delaySeconds, std::function<void()> task) {
+  networkThread().post(delaySeconds, std::move(task));
+}
+
+void dropNetworkTasks() { networkThread().drop(); }
+
+void MainQueue::post(std::function<void()> action) {
+  std::lock_guard lock(mutex_);
+  actions_.push_back(std::move(action));
+}
+
+size_t MainQueue::drain() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(actions_);
+  }
+  for (auto& action : batch) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      log::error(std::string("advert callback: ") + e.what());
+    }
+  }
+  return batch.size();
+}
+
+size_t MainQueue::size() const {
+  std::lock_guard lock(mutex_);
+  return actions_.size();
+}
+
+void MainQueue::clear() {
+  std::lock_guard lock(mutex_);
+  actions_.clear();
+}
+
+MainQueue& marqueeQueue() {
+  static MainQueue queue;
+  return queue;
+}
+
+MainQueue& kioskQueue() {
+  static MainQueue queue;
+  return queue;
+}
+
+void ensurePump() {
+  if (pumpObject().get() || !Runtime::exists()) return;
+  Runtime& rt = Runtime::current();
+  GameObject* object = rt.createObject("House advert networks");
+  object->addComponent<NetworkPump>();
+  rt.keepAcrossLoads(object);
+  pumpObject() = object;
+}
+
+bool FillCounter::next(double fillRate) {
+  std::lock_guard lock(mutex_);
+  credit_ += fillRate < 0 ? 0 : (fillRate > 1 ? 1 : fillRate);
+  if (credit_ + 1e-9 < 1.0) return false;
+  credit_ -= 1.0;
+  return true;
+}
+
+}  // namespace engine::ads::detail

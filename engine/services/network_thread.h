@@ -1,0 +1,47 @@
+#pragma once
+/// The house ad networks' own thread and the main-thread queues their answers travel
+/// through. Internal to the services module.
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace engine::ads::detail {
+
+/// Runs `task` on the network thread after `delaySeconds` of real time. Thread-safe.
+void postToNetwork(double delaySeconds, std::function<void()> task);
+/// Drops every task not yet begun and waits for one that is running (between runtimes).
+void dropNetworkTasks();
+
+/// Actions for the main thread, run during a frame update by the networks' pump object.
+class MainQueue {
+ public:
+  void post(std::function<void()> action);
+  /// Runs what is queued now, each guarded (a failure logs one line); returns how many.
+  size_t drain();
+  size_t size() const;
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::function<void()>> actions_;
+};
+
+/// The queues of the first network's executor and of the second network's listeners.
+MainQueue& marqueeQueue();
+MainQueue& kioskQueue();
+/// Makes sure the pump object (a survivor of every scene load) exists in the live runtime.
+void ensurePump();
+
+/// Even spread of fills: each request adds `fillRate` of credit, a whole credit is a fill.
+class FillCounter {
+ public:
+  bool next(double fillRate);
+  void reset() { credit_ = 0; }
+
+ private:
+  std::mutex mutex_;
+  double credit_ = 0;
+};
+
+}  // namespace engine::ads::detail
