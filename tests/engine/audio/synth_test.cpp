@@ -1,0 +1,90 @@
+// The synthesised clips: each exists with a sensible level and length, loops join
+// without a click, and installing them keeps clip objects that sources already hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/synth.h"
+#include "engine/core/assets.h"
+
+namespace engine::audio::synth {
+namespace {
+
+struct ClipCase {
+  const char* name;
+  double seconds;
+  float peak;
+};
+
+// Peaks leave room: music sits well under the button click's sum with it.
+const ClipCase kLoops[] = {
+    {"MenuMusic", 10.0, 0.35f}, {"GameplayMusic", 8.0, 0.35f},
+    {"EngineHum", 1.0, 0.4f},   {"Footsteps", 1.0, 0.2f},
+};
+const ClipCase kOneShots[] = {
+    {"ButtonClick", 0.035, 0.25f}, {"Horn", 0.8, 0.5f},
+    {"Door", 0.6, 0.45f},          {"CoinDing", 0.5, 0.35f},
+};
+
+class SynthClip : public ::testing::TestWithParam<ClipCase> {};
+class SynthLoop : public SynthClip {};
+class SynthOneShot : public SynthClip {};
+
+TEST_P(SynthClip, HasItsLengthAndPeak) {
+  const ClipCase& c = GetParam();
+  const std::vector<float> s = byName(c.name);
+  EXPECT_NEAR(static_cast<double>(s.size()) / kSampleRate, c.seconds, 1e-3);
+  float peak = 0;
+  for (float v : s) {
+    ASSERT_TRUE(std::isfinite(v));
+    peak = std::max(peak, std::abs(v));
+  }
+  EXPECT_NEAR(peak, c.peak, 1e-4f);
+}
+
+// The jump from the last sample back to the first is no bigger than the sound's own
+// steps between neighbours: no click at the loop point.
+TEST_P(SynthLoop, JoinsEndToStart) {
+  const ClipCase& c = GetParam();
+  const std::vector<float> s = byName(c.name);
+  float largestStep = 0;
+  for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+  EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 1.01f);
+}
+
+TEST_P(SynthOneShot, EndsInSilence) {
+  const ClipCase& c = GetParam();
+  const std::vector<float> s = byName(c.name);
+  EXPECT_LT(std::abs(s.back()), c.peak * 0.05f);
+}
+
+std::string caseName(const ::testing::TestParamInfo<ClipCase>& p) { return p.param.name; }
+INSTANTIATE_TEST_SUITE_P(Loops, SynthClip, ::testing::ValuesIn(kLoops), caseName);
+INSTANTIATE_TEST_SUITE_P(OneShots, SynthClip, ::testing::ValuesIn(kOneShots), caseName);
+INSTANTIATE_TEST_SUITE_P(Loops, SynthLoop, ::testing::ValuesIn(kLoops), caseName);
+INSTANTIATE_TEST_SUITE_P(OneShots, SynthOneShot, ::testing::ValuesIn(kOneShots), caseName);
+
+TEST(Synth, EveryNameIsKnownAndUnknownNamesGiveNothing) {
+  EXPECT_EQ(names().size(), std::size(kLoops) + std::size(kOneShots));
+  EXPECT_TRUE(byName("buttonclick").empty());
+  EXPECT_TRUE(byName("").empty());
+  EXPECT_EQ(byName("Door"), byName("Door"));  // the same sound on every run
+}
+
+TEST(Synth, InstallingAgainKeepsTheClipObjects) {
+  Assets::clearAll();
+  installDefaultClips();
+  AudioClip* click = Assets::find<AudioClip>("ButtonClick");
+  ASSERT_NE(click, nullptr);
+  click->samples.clear();
+  installDefaultClips();
+  EXPECT_EQ(Assets::find<AudioClip>("ButtonClick"), click);
+  EXPECT_FALSE(click->samples.empty());
+  for (std::string_view n : names()) EXPECT_NE(Assets::find<AudioClip>(n), nullptr) << n;
+  Assets::clearAll();
+}
+
+}  // namespace
+}  // namespace engine::audio::synth
