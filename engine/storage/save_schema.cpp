@@ -67,7 +67,12 @@ SaveCheck inspectSaveFile(const std::string& path) {
   // The first read of the header happens here: random bytes and other files fail now.
   auto integrity = sqlite::queryText(raw, "PRAGMA quick_check", error, &code);
   if (!integrity) return {classifySqliteFailure(code), "integrity check failed: " + error};
-  if (*integrity != "ok") return {SaveFault::Damaged, "integrity check failed: " + *integrity};
+  if (*integrity != "ok") {
+    // The report can list every bad cell of a page; the first few say enough for one line.
+    std::string problem = *integrity;
+    if (problem.size() > 160) problem = problem.substr(0, 160) + "...";
+    return {SaveFault::Damaged, "integrity check failed: " + problem};
+  }
 
   SaveCheck check;
   std::optional<int> from = readVersion(raw, check);

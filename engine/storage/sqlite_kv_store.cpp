@@ -32,9 +32,17 @@ struct Reset {
 }  // namespace
 
 SqliteKvStore::Opened SqliteKvStore::open(const std::string& path, Options options) {
+  // SQLite empties a connection's page cache at the start of every write here and then makes
+  // one 85 KiB block for its first pages, which glibc hands back to the system and maps again
+  // each time: page faults worth ~45 us on every write. Pages allocated one by one stay in
+  // the heap. Process-wide, so it is set once, before SQLite starts (a call after that is
+  // refused and changes nothing).
+  static const bool kPageByPage = [] { return sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK; }();
+  (void)kPageByPage;
   std::unique_ptr<SqliteKvStore> store(new SqliteKvStore());
   store->path_ = path;
   store->options_ = options;
+  store->wakeAtPages_ = options.checkpointPages;
   auto fail = [](SaveFault fault, std::string message) { return Opened{nullptr, {fault, std::move(message)}}; };
 
   std::error_code ec;
@@ -68,6 +76,10 @@ SqliteKvStore::Opened SqliteKvStore::open(const std::string& path, Options optio
   // NORMAL in WAL mode: a commit is safe from a crash of the game at once, and from a power
   // cut after the next checkpoint's sync; FULL would sync on every write (~220 us).
   if (!sqlite::exec(db, "PRAGMA synchronous = NORMAL", error, &code)) return fail(classifySqliteFailure(code), error);
+  // A burst of writes can outrun the checkpoint thread and grow the log; when it starts over
+  // it is cut back to 4 MiB instead of keeping its largest size on disk.
+  if (!sqlite::exec(db, "PRAGMA journal_size_limit = 4194304", error, &code))
+    return fail(classifySqliteFailure(code), error);
 
   if (SaveCheck schema = migrateSaveSchema(db); schema.fault != SaveFault::None) return {nullptr, schema};
   if (SaveCheck prepared = store->prepareStatements(); prepared.fault != SaveFault::None) return {nullptr, prepared};
@@ -116,8 +128,16 @@ SaveCheck SqliteKvStore::prepareStatements() {
 }
 
 int SqliteKvStore::onCommit(void* self, sqlite3*, const char*, int pages) {
+  // Runs inside a write, under mutex_. One wake per checkpointPages new pages: while a burst
+  // of writes outruns the copying, waking on every commit would run checkpoints (and their
+  // disk syncs) back to back for nothing.
   auto* store = static_cast<SqliteKvStore*>(self);
-  if (pages >= store->options_.checkpointPages) store->checkpointer_.wake();
+  const int step = store->options_.checkpointPages;
+  if (pages < store->wakeAtPages_ - step) store->wakeAtPages_ = step;  // the log started over
+  if (pages >= store->wakeAtPages_) {
+    store->wakeAtPages_ = pages + step;
+    store->checkpointer_.wake();
+  }
   return SQLITE_OK;
 }
 

@@ -56,6 +56,7 @@ class SqliteKvStore final : public KvStore {
 
   std::string path_;
   Options options_;
+  int wakeAtPages_ = 0;  // log size that wakes the checkpoint thread next
   std::mutex mutex_;
   sqlite::Db db_;
   sqlite::Statement select_, exists_, upsert_, delete_, deleteAll_;

@@ -51,7 +51,8 @@ void WalCheckpointer::run() {
     lock.unlock();
     // PASSIVE never takes the write lock and never waits, so the writer goes on appending to
     // the log while pages are copied; frames written meanwhile wait for the next round.
-    int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int logFrames = 0, copiedFrames = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
     if (rc == SQLITE_OK) {
       completed_.fetch_add(1);
     } else if (rc != SQLITE_BUSY && !loggedFailure_) {
@@ -60,6 +61,13 @@ void WalCheckpointer::run() {
       log::error("save: background checkpoint failed: " + sqlite::describeError(db_.get()));
     }
     lock.lock();
+    // The writer starts the log over only once every frame is copied; after a burst of
+    // writes, come back shortly for the rest, so the log does not stay long until the next
+    // wake.
+    if (rc == SQLITE_OK && copiedFrames < logFrames && !stopping_) {
+      cv_.wait_for(lock, kCatchUpDelay, [this] { return pending_ || stopping_; });
+      pending_ = true;  // the catch-up round, or the wake that came meanwhile
+    }
   }
 }
 

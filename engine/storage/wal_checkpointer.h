@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -24,6 +25,9 @@ class WalCheckpointer {
   /// Stops the thread (after a checkpoint in progress) and closes its connection.
   void stop();
   ~WalCheckpointer() { stop(); }
+
+  /// Pause before copying frames a round left behind (written while it copied).
+  static constexpr std::chrono::milliseconds kCatchUpDelay{50};
 
   /// Checkpoints completed so far.
   int completed() const { return completed_.load(); }
