@@ -1,6 +1,7 @@
 #include "game/register_game.h"
 
 #include "game/ads/register_ads.h"
+#include "game/audio/register_audio.h"
 #include "game/level/register_level.h"
 #include "game/progress/register_progress.h"
 #include "game/sceneflow/register_sceneflow.h"
@@ -9,6 +10,7 @@ void registerGameComponents() {
   // Enumerations and records first: a component's field kinds name them.
   registerSceneflowComponents();
   registerAdsComponents();
+  registerSoundComponents();
   registerProgressComponents();
   registerLevelComponents();
 }

@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the music manager for scene files. Idempotent.
+void registerSoundComponents();
