@@ -14,6 +14,7 @@ void registerAllComponents() {
     // Engine types first: game components name them as field kinds.
     engine::registerUiComponents();
     engine::registerRenderComponents();
+    engine::registerAudioComponents();
     registerGameComponents();
   });
 }
