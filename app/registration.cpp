@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/audio/register_audio.h"
 #include "engine/render/register_render.h"
 #include "engine/ui/register_ui.h"
 #include "game/register_game.h"
