@@ -26,6 +26,9 @@ Object* resolveSlot(uint32_t index, uint32_t generation) {
 }
 void throwMissing(const char* what) { throw MissingReference(what); }
 void registerStaticReset(std::function<void()> reset) { staticResets().push_back(std::move(reset)); }
+void logListenerFailure(const Component* owner, const char* what) {
+  logFailure(owner, "event listener", what);
+}
 }  // namespace detail
 
 void logFailure(const Component* owner, std::string_view where, std::string_view what) {
@@ -43,6 +46,9 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
+  // Loads still being parsed are waited for: their threads must not outlive the runtime.
+  pendingLoad_.reset();
+  abandonedLoads_.clear();
   // End every sequence first: their frames may hold handles and strings, nothing more.
   for (auto& s : sequences_)
     if (s->handle) s->handle.destroy();

@@ -170,6 +170,7 @@ class Runtime {
   void retire(Component& c);
   void freeGraveyard();
   void performPendingLoad();
+  void replacePendingLoad(std::unique_ptr<PendingLoad> next);
   bool loadSceneImmediately(std::string_view name);
   void activateScene(std::unique_ptr<PreparedScene> prepared, const std::string& name);
   void unloadActiveScene();
@@ -211,6 +212,7 @@ class Runtime {
   ScenePreparer preparer_;
   std::vector<std::pair<std::string, std::function<void(Runtime&)>>> builders_;
   std::unique_ptr<PendingLoad> pendingLoad_;
+  std::vector<std::unique_ptr<PendingLoad>> abandonedLoads_;  // cancelled, still parsing
 
   std::vector<Subsystem*> subsystems_;
   std::function<bool(const Component&)> ikGate_;

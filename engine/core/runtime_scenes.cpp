@@ -39,9 +39,19 @@ Result<std::unique_ptr<PreparedScene>> prepareWith(const ScenePreparer& preparer
 }
 }  // namespace
 
+void Runtime::replacePendingLoad(std::unique_ptr<PendingLoad> next) {
+  // A load still being parsed off the main thread is let finish there and dropped later:
+  // waiting for it here would hold the frame for the whole parse.
+  if (pendingLoad_ && pendingLoad_->prepared.valid() &&
+      pendingLoad_->prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    abandonedLoads_.push_back(std::move(pendingLoad_));
+  pendingLoad_ = std::move(next);
+}
+
 void Runtime::loadScene(std::string_view name) {
-  pendingLoad_ = std::make_unique<PendingLoad>();  // replaces (cancels) any pending load
-  pendingLoad_->name = std::string(name);
+  auto load = std::make_unique<PendingLoad>();  // replaces (cancels) any pending load
+  load->name = std::string(name);
+  replacePendingLoad(std::move(load));
 }
 
 void Runtime::loadScene(int buildIndex) {
@@ -69,7 +79,7 @@ std::shared_ptr<AsyncOperation> Runtime::loadSceneAsync(std::string_view name) {
       return result;
     });
   }
-  pendingLoad_ = std::move(load);
+  replacePendingLoad(std::move(load));
   return op;
 }
 
@@ -84,7 +94,7 @@ bool Runtime::loadSceneNow(std::string_view name) {
 }
 
 bool Runtime::loadSceneImmediately(std::string_view name) {
-  pendingLoad_.reset();
+  replacePendingLoad(nullptr);
   const std::string sceneName(name);
   auto builder = std::find_if(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == name; });
   if (builder != builders_.end()) {
@@ -101,6 +111,9 @@ bool Runtime::loadSceneImmediately(std::string_view name) {
 }
 
 void Runtime::performPendingLoad() {
+  std::erase_if(abandonedLoads_, [](const auto& l) {
+    return l->prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
   if (!pendingLoad_) return;
   PendingLoad& load = *pendingLoad_;
   if (!load.operation) {  // at once

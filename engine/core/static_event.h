@@ -5,6 +5,7 @@
 /// Every StaticEvent is cleared when a runtime ends, so tests start from nothing.
 #include <array>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <type_traits>
 #include <vector>
@@ -15,7 +16,9 @@ namespace engine {
 
 namespace detail {
 void registerStaticReset(std::function<void()> reset);
-}
+/// One log line for a listener that threw; `owner` is its component, if it has one.
+void logListenerFailure(const Component* owner, const char* what);
+}  // namespace detail
 
 template <class... Args>
 class StaticEvent {
@@ -59,11 +62,19 @@ class StaticEvent {
     std::erase_if(listeners_, [id](const Listener& l) { return l.target == nullptr && l.id == id; });
   }
 
+  /// Calls every listener; one that throws logs one line and the others still run.
   void raise(Args... args) {
     const auto snapshot = listeners_;
     for (const Listener& l : snapshot) {
-      if (l.component.isSet() && !l.component) continue;
-      l.call(args...);
+      Component* owner = l.component.get();
+      if (l.component.isSet() && !owner) continue;
+      try {
+        l.call(args...);
+      } catch (const std::exception& e) {
+        detail::logListenerFailure(owner, e.what());
+      } catch (...) {
+        detail::logListenerFailure(owner, "unknown exception");
+      }
     }
   }
   bool empty() const { return listeners_.empty(); }
