@@ -111,15 +111,15 @@ void initialize(const std::string& gameId, bool testMode, LoadListener* loadList
   s.gameId = id;
   s.testMode = testMode;
   for (const char* placement : {kInterstitialPlacement, kRewardedPlacement}) s.placements[placement].listener = loadListener;
-  const unsigned session = s.session;
-  ads::detail::postToNetwork(ads::settings().secondary.loadLatencySeconds, [session, initListener] {
-    ads::detail::kioskQueue().post([session, initListener] {
+  const unsigned session = s.session, epoch = initListener ? epochOf(initListener) : 0;
+  ads::detail::postToNetwork(ads::settings().secondary.loadLatencySeconds, [session, epoch, initListener] {
+    ads::detail::kioskQueue().post([session, epoch, initListener] {
       if (session != state().session) return;
       state().initializing = false;
       state().initialized = true;
       // The placements load by themselves once the network is up.
       for (auto& [name, placement] : state().placements) startLoad(name, placement.listener);
-      if (initListener) initListener->onInitializationComplete();
+      if (initListener && epoch == epochOf(initListener)) initListener->onInitializationComplete();
     });
   });
 }
@@ -174,5 +174,6 @@ void forget(LoadListener* listener) {
 }
 
 void forget(ShowListener* listener) { ++state().epochs[listener]; }
+void forget(InitializationListener* listener) { ++state().epochs[listener]; }
 
 }  // namespace engine::kiosk

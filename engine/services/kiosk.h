@@ -53,6 +53,7 @@ bool isReady(const std::string& placementId);
 /// to it afterwards.
 void forget(LoadListener* listener);
 void forget(ShowListener* listener);
+void forget(InitializationListener* listener);
 /// Loads asked for through load() for a placement since initialisation (tools, tests);
 /// the network's own loads after initialisation and after shows are not counted.
 int explicitLoads(const std::string& placementId);

@@ -118,54 +118,40 @@ bool initialized() { return state().initialized; }
 void MainThreadDispatcher::enqueue(std::function<void()> action) { ads::detail::marqueeQueue().post(std::move(action)); }
 size_t MainThreadDispatcher::pending() { return ads::detail::marqueeQueue().size(); }
 
-// ---- interstitial
+// ---- interstitial and rewarded
 
-InterstitialAd::InterstitialAd(std::string unitId) : ad_(std::make_shared<FullScreenAd>(std::move(unitId))) {}
-InterstitialAd::~InterstitialAd() = default;
+FullScreenAdObject::FullScreenAdObject(std::string unitId, bool rewarded)
+    : ad_(std::make_shared<FullScreenAd>(std::move(unitId))), rewarded_(rewarded) {}
+FullScreenAdObject::~FullScreenAdObject() = default;
+const std::string& FullScreenAdObject::unitId() const { return ad_->unit; }
+bool FullScreenAdObject::isLoaded() const { return ad_->loaded; }
+void FullScreenAdObject::destroy() { ad_->destroy(); }
+
+void FullScreenAdObject::load(const AdRequest&) {
+  auto self = shared_from_this();
+  ad_->load(self, [self] { self->OnAdLoaded.raise(); }, [self](AdError e) { self->OnAdFailedToLoad.raise(e); });
+}
+
+void FullScreenAdObject::show() {
+  auto self = shared_from_this();
+  ad_->show(
+      rewarded_ ? ads::Format::Rewarded : ads::Format::Interstitial, self, [self] { self->OnAdOpening.raise(); },
+      [self](ads::Outcome outcome) { self->closed(outcome == ads::Outcome::Completed); });
+}
+
+void FullScreenAdObject::closed(bool) { OnAdClosed.raise(); }
+
+// Paid only when watched to the end; the reward comes before the close.
+void RewardedAd::closed(bool watched) {
+  if (watched) OnUserEarnedReward.raise(Reward{});
+  OnAdClosed.raise();
+}
+
 std::shared_ptr<InterstitialAd> InterstitialAd::create(std::string unitId) {
   return std::make_shared<InterstitialAd>(std::move(unitId));
 }
-const std::string& InterstitialAd::unitId() const { return ad_->unit; }
-bool InterstitialAd::isLoaded() const { return ad_->loaded; }
-void InterstitialAd::destroy() { ad_->destroy(); }
-
-void InterstitialAd::load(const AdRequest&) {
-  auto self = shared_from_this();
-  ad_->load(self, [self] { self->OnAdLoaded.raise(); }, [self](AdError e) { self->OnAdFailedToLoad.raise(e); });
-}
-
-void InterstitialAd::show() {
-  auto self = shared_from_this();
-  ad_->show(
-      ads::Format::Interstitial, self, [self] { self->OnAdOpening.raise(); },
-      [self](ads::Outcome) { self->OnAdClosed.raise(); });
-}
-
-// ---- rewarded
-
-RewardedAd::RewardedAd(std::string unitId) : ad_(std::make_shared<FullScreenAd>(std::move(unitId))) {}
-RewardedAd::~RewardedAd() = default;
 std::shared_ptr<RewardedAd> RewardedAd::create(std::string unitId) {
   return std::make_shared<RewardedAd>(std::move(unitId));
-}
-const std::string& RewardedAd::unitId() const { return ad_->unit; }
-bool RewardedAd::isLoaded() const { return ad_->loaded; }
-void RewardedAd::destroy() { ad_->destroy(); }
-
-void RewardedAd::load(const AdRequest&) {
-  auto self = shared_from_this();
-  ad_->load(self, [self] { self->OnAdLoaded.raise(); }, [self](AdError e) { self->OnAdFailedToLoad.raise(e); });
-}
-
-void RewardedAd::show() {
-  auto self = shared_from_this();
-  ad_->show(
-      ads::Format::Rewarded, self, [self] { self->OnAdOpening.raise(); },
-      [self](ads::Outcome outcome) {
-        // Paid only when watched to the end; the reward comes before the close.
-        if (outcome == ads::Outcome::Completed) self->OnUserEarnedReward.raise(Reward{});
-        self->OnAdClosed.raise();
-      });
 }
 
 // ---- banners

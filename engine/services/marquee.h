@@ -66,14 +66,13 @@ class MainThreadDispatcher {
 
 class FullScreenAd;
 
-/// An interstitial for one unit. Load, show when loaded; closed is raised after it goes.
-class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
+/// What interstitials and rewarded adverts share: load, show when loaded (otherwise
+/// nothing happens), and the events; closed is raised after the advert has gone.
+class FullScreenAdObject : public std::enable_shared_from_this<FullScreenAdObject> {
  public:
-  static std::shared_ptr<InterstitialAd> create(std::string unitId);
-  ~InterstitialAd();
+  virtual ~FullScreenAdObject();
   void load(const AdRequest& request);
   bool isLoaded() const;
-  /// Shows it when loaded; otherwise nothing happens.
   void show();
   /// Releases the advert; the object may be loaded again.
   void destroy();
@@ -84,34 +83,34 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   Callback<> OnAdOpening;
   Callback<> OnAdClosed;
 
-  explicit InterstitialAd(std::string unitId);
+ protected:
+  FullScreenAdObject(std::string unitId, bool rewarded);
+  /// Raised on the network thread when the advert has gone; `watched` when to the end.
+  virtual void closed(bool watched);
 
  private:
   std::shared_ptr<FullScreenAd> ad_;
+  bool rewarded_;
+};
+
+/// An interstitial for one unit.
+class InterstitialAd : public FullScreenAdObject {
+ public:
+  static std::shared_ptr<InterstitialAd> create(std::string unitId);
+  explicit InterstitialAd(std::string unitId) : FullScreenAdObject(std::move(unitId), false) {}
 };
 
 /// A rewarded advert for one unit; earned reward is raised only when watched to the end,
 /// before closed.
-class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
+class RewardedAd : public FullScreenAdObject {
  public:
   static std::shared_ptr<RewardedAd> create(std::string unitId);
-  ~RewardedAd();
-  void load(const AdRequest& request);
-  bool isLoaded() const;
-  void show();
-  void destroy();
-  const std::string& unitId() const;
+  explicit RewardedAd(std::string unitId) : FullScreenAdObject(std::move(unitId), true) {}
 
-  Callback<> OnAdLoaded;
-  Callback<AdError> OnAdFailedToLoad;
-  Callback<> OnAdOpening;
   Callback<Reward> OnUserEarnedReward;
-  Callback<> OnAdClosed;
 
-  explicit RewardedAd(std::string unitId);
-
- private:
-  std::shared_ptr<FullScreenAd> ad_;
+ protected:
+  void closed(bool watched) override;
 };
 
 enum class AdSize { Banner, SmartBanner };

@@ -40,6 +40,14 @@ class NetworkThread {
     wake_.notify_all();
   }
 
+  bool waitIdle(double maxRealSeconds) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxRealSeconds));
+    std::unique_lock lock(mutex_);
+    return idle_.wait_until(lock, deadline, [&] {
+      return !running_ && (tasks_.empty() || tasks_.begin()->first.first > Clock::now());
+    });
+  }
+
   void drop() {
     std::lock_guard running(runMutex_);
     std::lock_guard lock(mutex_);
@@ -61,6 +69,7 @@ class NetworkThread {
       }
       auto task = std::move(tasks_.begin()->second);
       tasks_.erase(tasks_.begin());
+      running_ = true;
       lock.unlock();
       {
         std::lock_guard running(runMutex_);
@@ -71,12 +80,16 @@ class NetworkThread {
         }
       }
       lock.lock();
+      running_ = false;
+      idle_.notify_all();
     }
   }
 
   std::mutex mutex_;
   std::mutex runMutex_;  // held while a task runs, so drop() can wait for it
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool running_ = false;
   std::map<std::pair<Clock::time_point, unsigned long long>, std::function<void()>> tasks_;
   unsigned long long next_ = 0;
   bool stopping_ = false;
@@ -108,6 +121,8 @@ void postToNetwork(double delaySeconds, std::function<void()> task) {
 }
 
 void dropNetworkTasks() { networkThread().drop(); }
+
+bool waitForNetworkIdle(double maxRealSeconds) { return networkThread().waitIdle(maxRealSeconds); }
 
 void MainQueue::post(std::function<void()> action) {
   std::lock_guard lock(mutex_);

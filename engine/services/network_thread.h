@@ -12,6 +12,9 @@ namespace engine::ads::detail {
 void postToNetwork(double delaySeconds, std::function<void()> task);
 /// Drops every task not yet begun and waits for one that is running (between runtimes).
 void dropNetworkTasks();
+/// Blocks until no task is due or running (a later task may wait); false if that took
+/// longer than `maxRealSeconds`. Lets tests meet the network's answers deterministically.
+bool waitForNetworkIdle(double maxRealSeconds = 10);
 
 /// Actions for the main thread, run during a frame update by the networks' pump object.
 class MainQueue {
