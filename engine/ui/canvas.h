@@ -3,7 +3,7 @@
 /// ScaleWithScreenSize the canvas is laid out at `referenceResolution` and scaled to the
 /// screen, blending the width and height ratios by `matchWidthOrHeight` (0 = follow the
 /// width, 1 = follow the height) on a logarithmic scale; with ConstantPixelSize one canvas
-/// unit is `scaleFactor` pixels. Canvases draw by `sortingOrder`, then creation order.
+/// unit is `scaleFactor` pixels. Canvases draw by `sortingOrder`, then hierarchy order (see layout.h).
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/rect_layout.h"

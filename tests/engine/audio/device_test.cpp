@@ -2,8 +2,6 @@
 // lead and no further, and a device that cannot open is a one-line failure.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "engine/audio/audio_device.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct SumCase {
   std::vector<float> volumes;  // its volume
   float expected;
 };
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
 
 class MixerSum : public MixerTest, public ::testing::WithParamInterface<SumCase> {};
 
@@ -88,6 +90,7 @@ struct DbCase {
   float db;
   float gain;
 };
+void PrintTo(const DbCase& c, std::ostream* os) { *os << c.name; }
 
 class DbToGain : public ::testing::TestWithParam<DbCase> {};
 
@@ -255,6 +258,7 @@ struct PitchCase {
   int clipRate;
   double secondsAfterOneSecond;
 };
+void PrintTo(const PitchCase& c, std::ostream* os) { *os << c.name; }
 
 class MixerPitch : public MixerTest, public ::testing::WithParamInterface<PitchCase> {};
 

@@ -2,6 +2,7 @@
 // mixers with their parameters and groups; faults in a description are reported.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct BadSpec {
   const char* spec;
   const char* fragment;
 };
+void PrintTo(const BadSpec& c, std::ostream* os) { *os << c.name; }
 
 class AudioAssetFault : public AudioAssets, public ::testing::WithParamInterface<BadSpec> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/audio/synth.h"
@@ -17,6 +18,7 @@ struct ClipCase {
   double seconds;
   float peak;
 };
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
 // Peaks leave room: music sits well under the button click's sum with it.
 const ClipCase kLoops[] = {
