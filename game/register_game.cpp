@@ -3,6 +3,7 @@
 #include "game/ads/register_ads.h"
 #include "game/audio/register_audio.h"
 #include "game/level/register_level.h"
+#include "game/navigation/register_navigation.h"
 #include "game/progress/register_progress.h"
 #include "game/sceneflow/register_sceneflow.h"
 
@@ -12,5 +13,6 @@ void registerGameComponents() {
   registerAdsComponents();
   registerSoundComponents();
   registerProgressComponents();
+  registerNavigationComponents();
   registerLevelComponents();
 }

@@ -18,11 +18,7 @@ void LevelLoader::onEnable() {
   dropOff.setActive(false);
   engine::GameObject& characters = *engine::at(DroopCharacters, n);
   characters.setActive(false);
-  handTargetsToRouteLine({&pickUp, &dropOff, &characters});
-}
-
-void LevelLoader::handTargetsToRouteLine(const RouteTargets& targets) {
-  routeTargets_ = targets;
-  // The route line joins the game later; it then takes these as its target1, target2
-  // and target3 here (MapPoint->target1 = targets.target1, and so on).
+  MapPoint->target1 = &pickUp;
+  MapPoint->target2 = &dropOff;
+  MapPoint->target3 = &characters;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/navigation/MapeLine1.h"
 
 class LevelLoader : public engine::Component {
  public:
@@ -15,23 +16,11 @@ class LevelLoader : public engine::Component {
 
   std::vector<engine::Ref<engine::GameObject>> PickUp;
   std::vector<engine::Ref<engine::GameObject>> DropOff;
+  /// The route line that receives the level's three targets.
+  engine::Ref<MapeLine1> MapPoint;
   std::vector<engine::Ref<engine::GameObject>> DroopCharacters;
-
-  /// The three navigation targets of the current level, as last handed to the route line.
-  struct RouteTargets {
-    engine::Ref<engine::GameObject> target1;  ///< the pickup point
-    engine::Ref<engine::GameObject> target2;  ///< the drop-off point
-    engine::Ref<engine::GameObject> target3;  ///< the drop-off characters
-  };
-  const RouteTargets& routeTargets() const { return routeTargets_; }
 
  protected:
   void onCreate() override;
   void onEnable() override;
-
- private:
-  /// Gives the route line its three targets. The route line (`MapPoint`) joins here.
-  void handTargetsToRouteLine(const RouteTargets& targets);
-
-  RouteTargets routeTargets_;
 };

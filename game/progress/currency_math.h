@@ -16,3 +16,6 @@ constexpr int32_t saturatingAdd(int32_t a, int32_t b) { return clampToInt32(int6
 
 /// a - b, clamped to the int32 range (a price of INT32_MIN does not wrap either).
 constexpr int32_t saturatingSub(int32_t a, int32_t b) { return clampToInt32(int64_t{a} - int64_t{b}); }
+
+/// a * b, clamped to the int32 range (a doubled reward near the limit stops there).
+constexpr int32_t saturatingMultiply(int32_t a, int32_t b) { return clampToInt32(int64_t{a} * int64_t{b}); }

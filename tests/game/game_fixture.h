@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -22,6 +23,13 @@ class GameTest : public ::testing::Test {
   }
 
   static engine::KvStore& store() { return engine::KvStore::current(); }
+  /// The error lines logged so far.
+  static std::vector<std::string> errors() {
+    std::vector<std::string> out;
+    for (const auto& l : engine::log::lines())
+      if (l.level == engine::log::Level::Error) out.push_back(l.text);
+    return out;
+  }
 
   /// A new object with one component, its fields set by `setup` before any hook runs.
   template <class T, class Setup>

@@ -44,7 +44,10 @@ class Pickups : public GameTest {
   void build(int levelNo) {
     rt.createObject("GameManager")->addComponent<GameManager>();
     GameManager::instance->LevelNo = levelNo;
+    route = rt.createObject("Route")->addComponent<MapeLine1>();
+    route->gameObject().addComponent<engine::render::LineRenderer>();
     loader = spawn<LevelLoader>("LevelLoader", [&](LevelLoader& l) {
+      l.MapPoint = route;
       for (int i = 0; i < 3; ++i) {
         l.PickUp.push_back(add(pickUps, "PickUp"));
         l.DropOff.push_back(add(dropOffs, "DropOff"));
@@ -57,6 +60,7 @@ class Pickups : public GameTest {
     return list.back();
   }
   LevelLoader* loader = nullptr;
+  MapeLine1* route = nullptr;
   std::vector<engine::GameObject*> pickUps, dropOffs, characters;
 };
 
@@ -72,16 +76,16 @@ TEST_F(Pickups, ShowsTheLevelsPickupHidesItsDropOffAndHandsTheThreeToTheRouteLin
     EXPECT_TRUE(dropOffs[i]->activeSelf());
     EXPECT_TRUE(characters[i]->activeSelf());
   }
-  EXPECT_EQ(loader->routeTargets().target1.get(), pickUps[2]);
-  EXPECT_EQ(loader->routeTargets().target2.get(), dropOffs[2]);
-  EXPECT_EQ(loader->routeTargets().target3.get(), characters[2]);
+  EXPECT_EQ(route->target1.get(), pickUps[2]);
+  EXPECT_EQ(route->target2.get(), dropOffs[2]);
+  EXPECT_EQ(route->target3.get(), characters[2]);
 }
 
 TEST_F(Pickups, ALevelNumberOutsideTheListsIsLoggedAndChangesNothing) {
   build(3);
   EXPECT_TRUE(engine::log::contains("outside a list of 3"));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(dropOffs[i]->activeSelf());
-  EXPECT_FALSE(loader->routeTargets().target1.isSet());
+  EXPECT_FALSE(route->target1.isSet());
 }
 
 TEST_F(Pickups, RunsAgainEachTimeItIsEnabled) {
@@ -90,7 +94,7 @@ TEST_F(Pickups, RunsAgainEachTimeItIsEnabled) {
   GameManager::instance->LevelNo = 1;
   loader->setEnabled(true);
   EXPECT_FALSE(dropOffs[1]->activeSelf());
-  EXPECT_EQ(loader->routeTargets().target2.get(), dropOffs[1]);
+  EXPECT_EQ(route->target2.get(), dropOffs[1]);
 }
 
 }  // namespace
