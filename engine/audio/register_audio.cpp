@@ -91,6 +91,7 @@ void registerAudioComponents() {
       .field("smoothing", &EngineSound::smoothing);
   scene::registerAssetKind<AudioClip>("audioClips", readClip);
   scene::registerAssetKind<AudioMixer>("audioMixers", readMixer);
+  installDefaultAudioAssets();
 }
 
 namespace audio {

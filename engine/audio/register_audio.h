@@ -1,7 +1,8 @@
 #pragma once
 /// Registers the audio components (AudioSource, AudioListener, EngineSound) and the
-/// scene-file asset kinds "audioClips" and "audioMixers". Idempotent; call once at
-/// start-up.
+/// scene-file asset kinds "audioClips" and "audioMixers", and makes the default audio
+/// assets (below) so scene files can name them without declaring them. Idempotent; call
+/// once at start-up.
 namespace engine {
 void registerAudioComponents();
 }
