@@ -18,7 +18,7 @@ class GameTime {
   float fixedDeltaTime() const { return static_cast<float>(kFixedStep); }
   float timeScale() const { return static_cast<float>(scale_); }
   void setTimeScale(float scale) { scale_ = scale < 0 ? 0 : scale; }
-  /// Game seconds since the runtime began, at the start of this frame.
+  /// Game seconds since the runtime began, this frame's delta included.
   double time() const { return time_; }
   double realTime() const { return realTime_; }
   uint64_t frameCount() const { return frame_; }

@@ -6,17 +6,43 @@
 /// One frame, in this order:
 ///  1. input is polled; a pending scene load (requested last frame) is carried out;
 ///     pointer events and button clicks are dispatched to the scene that is now current
-///  2. start hooks of components enabled since the last frame: by execution order, then
-///     creation order; components enabled during this phase start in it too
+///  2. start hooks of components enabled since the last frame: by execution order (lower
+///     first), then creation order (scene order); components enabled during this phase
+///     start in it too, so a start always comes before the component's first update
 ///  3. zero or more fixed physics steps of 0.02 s game time; after each, its trigger-enter
 ///     and contact-begin events
 ///  4. frame updates
-///  5. due scheduled calls, then timed sequences whose wait is over
+///  5. due scheduled calls (earliest due first), then timed sequences whose wait is over
 ///  6. animation: states, root motion, then the IK pass
 ///  7. late updates
 ///  8. destruction of what was destroyed so far this frame
 ///  9. rendering
 /// 10. sequences waiting for the end of the frame, then any destruction they asked for
+///
+/// Game time: the frame's real delta is capped at GameTime::kMaxRealDelta, then scaled by
+/// the time scale; time() is the game time of this frame (the sum of every delta so far).
+/// At time scale 0 no physics step runs and no game-time wait or scheduled call comes
+/// due; frames, updates and real-time waits go on.
+///
+/// Activation takes effect at once, with its hooks: showing an object runs the created
+/// (first time only) and enabled hooks of its components there and then, hiding it runs
+/// their disabled hooks and ends their sequences (not their scheduled calls). Enabling or
+/// disabling a component does the same for that component, but leaves its sequences.
+///
+/// Destruction waits for step 8 (or step 10 for what is asked after step 8): until then
+/// the object is present, updated and its handles valid; at the flush each object's
+/// children go first, and each object's components are disabled, then destroyed; their
+/// sequences end and their scheduled calls are dropped; after it every Ref to them reads
+/// as missing. Unloading a scene does the same to each of its root objects.
+///
+/// Timed sequences resume at step 5 (end-of-frame waits at step 10). A wait lasts at
+/// least until the next frame; a chain of game-time waits counts each from the previous
+/// one's due time, so it does not drift.
+///
+/// Scene loads: loadScene is carried out at step 1 of the next frame (the last request
+/// wins, and it cancels a pending asynchronous load); loadSceneAsync parses off the main
+/// thread and activates at step 1 of the first frame after it is parsed and allowed.
+/// Objects given to keepAcrossLoads (with their subtree) are not touched by loads.
 ///
 /// Walks go over snapshots: what is added during a walk is visited from the next phase on.
 /// Every hook, handler and sequence resume is guarded: an exception logs one line and
