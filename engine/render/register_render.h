@@ -1,6 +1,6 @@
 #pragma once
-/// Registers the render components (Camera, LineRenderer) and enumerations for scene
-/// files. Idempotent; call once at start-up.
+/// Registers the render components (Camera, LineRenderer, MeshRenderer, DirectionalLight)
+/// and enumerations for scene files. Idempotent; call once at start-up.
 namespace engine {
 void registerRenderComponents();
 }

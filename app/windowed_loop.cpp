@@ -1,0 +1,115 @@
+#include "app/windowed_loop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/render/gl/debug_overlay.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/window/window.h"
+
+namespace kerbside {
+namespace {
+
+constexpr double kScreenshotDelta = 1.0 / 60.0;
+
+// Everything the window adds to the runtime, taken out again in reverse before the GL
+// context goes away.
+class Presentation {
+ public:
+  Presentation(engine::Runtime& rt, engine::Window& window, std::unique_ptr<engine::gl::Renderer> renderer)
+      : rt_(rt), renderer_(std::move(renderer)) {
+    input_ = rt.findSubsystem<engine::input::Input>();
+    if (!input_) {
+      ownInput_ = std::make_unique<engine::input::Input>();
+      input_ = ownInput_.get();
+      add(input_);
+    }
+    overlay_ = std::make_unique<engine::gl::DebugOverlay>(window);
+    renderer_->setOverlay(overlay_.get());
+    window.attachInput(*input_);
+    add(&window);
+    add(renderer_.get());
+  }
+  ~Presentation() {
+    for (auto it = added_.rbegin(); it != added_.rend(); ++it) rt_.removeSubsystem(*it);
+    renderer_.reset();
+    overlay_.reset();
+  }
+  Presentation(const Presentation&) = delete;
+  Presentation& operator=(const Presentation&) = delete;
+
+  engine::gl::Renderer& renderer() { return *renderer_; }
+
+ private:
+  void add(engine::Subsystem* s) {
+    rt_.addSubsystem(s);
+    added_.push_back(s);
+  }
+  engine::Runtime& rt_;
+  std::unique_ptr<engine::gl::Renderer> renderer_;
+  std::unique_ptr<engine::gl::DebugOverlay> overlay_;
+  std::unique_ptr<engine::input::Input> ownInput_;
+  engine::input::Input* input_ = nullptr;
+  std::vector<engine::Subsystem*> added_;
+};
+
+int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
+  const double at = o.screenshotAt;
+  const double limit = o.maxSeconds.value_or(at);
+  if (limit < at) {
+    std::fprintf(stderr, "kerbside: --max-seconds %.2f ends the game before the screenshot at %.2f s\n", limit, at);
+    return 1;
+  }
+  // One frame at least, so --at 0 shows the first frame drawn.
+  do rt.frame(kScreenshotDelta);
+  while (rt.time().time() + 1e-9 < at && !rt.quitRequested());
+  if (rt.time().time() + 1e-9 < at) {
+    std::fprintf(stderr, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s\n", rt.time().time(),
+                 at);
+    return 1;
+  }
+  if (auto ok = engine::gl::writePng(p.renderer().readFrame(), *o.screenshot); !ok) {
+    std::fprintf(stderr, "kerbside: %s\n", ok.error().c_str());
+    return 1;
+  }
+  std::printf("kerbside: wrote %s (the frame at %.2f s)\n", o.screenshot->c_str(), rt.time().time());
+  return 0;
+}
+
+int play(engine::Runtime& rt, engine::Window& window, const Options& o) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (!rt.quitRequested() && !window.input().quitAsked) {
+    if (o.maxSeconds && rt.time().time() >= *o.maxSeconds) break;
+    const auto now = Clock::now();
+    rt.frame(std::chrono::duration<double>(now - last).count());
+    last = now;
+    window.present();
+  }
+  return rt.exitCode();
+}
+
+}  // namespace
+
+int runWindowed(engine::Runtime& rt, const Options& o) {
+  engine::WindowOptions wo;
+  wo.offscreen = o.screenshot.has_value();
+  auto window = engine::Window::open(wo);
+  if (!window) {
+    std::fprintf(stderr, "kerbside: %s\n", window.error().c_str());
+    return 1;
+  }
+  auto renderer = engine::gl::Renderer::create(**window);
+  if (!renderer) {
+    std::fprintf(stderr, "kerbside: %s\n", renderer.error().c_str());
+    return 1;
+  }
+  Presentation p(rt, **window, std::move(*renderer));
+  return o.screenshot ? screenshot(rt, p, o) : play(rt, **window, o);
+}
+
+}  // namespace kerbside

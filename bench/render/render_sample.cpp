@@ -1,0 +1,54 @@
+// Writes a PNG of the sample town drawn by the real renderer, offscreen:
+//   render_sample OUT.png [QUALITY 0..5] [WIDTH HEIGHT]
+// The pictures in the README and the renderer's look checks come from it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/runtime.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/sample/sample_town.h"
+#include "engine/window/window.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: render_sample OUT.png [QUALITY 0..5] [WIDTH HEIGHT]\n");
+    return 2;
+  }
+  const int quality = argc > 2 ? std::atoi(argv[2]) : engine::render::QualitySettings::kDefaultLevel;
+  engine::WindowOptions wo;
+  wo.offscreen = true;
+  if (argc > 4) {
+    wo.width = std::atoi(argv[3]);
+    wo.height = std::atoi(argv[4]);
+  }
+  auto window = engine::Window::open(wo);
+  if (!window) {
+    std::fprintf(stderr, "render_sample: %s\n", window.error().c_str());
+    return 1;
+  }
+  auto renderer = engine::gl::Renderer::create(**window);
+  if (!renderer) {
+    std::fprintf(stderr, "render_sample: %s\n", renderer.error().c_str());
+    return 1;
+  }
+  engine::Runtime rt;
+  if (!engine::render::QualitySettings::setQualityLevel(quality)) {
+    std::fprintf(stderr, "render_sample: quality must be 0 to 5\n");
+    return 2;
+  }
+  rt.beginStaging();
+  engine::render::buildSampleTown(rt);
+  rt.endStaging();
+  rt.frame(1.0 / 60);
+  (*renderer)->drawFrame(rt);
+  if (auto ok = engine::gl::writePng((*renderer)->readFrame(), argv[1]); !ok) {
+    std::fprintf(stderr, "render_sample: %s\n", ok.error().c_str());
+    return 1;
+  }
+  const auto& s = (*renderer)->lastFrame();
+  std::printf("%s: %d draw calls, %ld triangles, %d drawn, %d culled\n", argv[1], s.drawCalls, s.triangles,
+              s.objectsDrawn, s.objectsCulled);
+  return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+/// Glyphs of TrueType fonts (FreeType) rasterised at the pixel sizes the UI asks for and
+/// packed into one 8-bit GL texture. Text layout (line breaks, alignment) lives here too,
+/// so the UI pass only turns laid-out glyph quads into vertices. Needs the GL context.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine::gl {
+
+/// One glyph placed on screen: its pixel rectangle (lower-left, size) and atlas uvs.
+struct GlyphQuad {
+  Vec2 min{0}, max{0};
+  Vec2 uvMin{0}, uvMax{0};
+};
+
+struct TextBlock {
+  std::vector<GlyphQuad> quads;
+  int lines = 0;
+  float width = 0;  ///< widest line, pixels
+};
+
+class GlyphAtlas {
+ public:
+  static constexpr int kSize = 1024;
+  GlyphAtlas();
+  ~GlyphAtlas();
+  GlyphAtlas(const GlyphAtlas&) = delete;
+  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+  /// Lay out UTF-8 `text` at `pixelSize` inside the box (lower-left `origin`, `box` size in
+  /// pixels): wrapped at the box's width when `wrap`, aligned by `align` (x: 0 left .. 1
+  /// right; y: 0 bottom .. 1 top). A font file that cannot be read falls back to the
+  /// default font (logged once); with no font at all the block is empty.
+  TextBlock layout(const std::string& fontFile, int pixelSize, std::string_view text, Vec2 origin, Vec2 box,
+                   Vec2 align, bool wrap);
+  /// Call once a frame before any layout: a full atlas starts over here, between frames,
+  /// so no quad of the frame being drawn points at a glyph that moved.
+  void beginFrame();
+  /// The atlas texture (GL_R8); glyphs added by layout() are uploaded before it returns.
+  unsigned texture() const { return texture_; }
+
+ private:
+  struct Glyph {
+    Vec2 uvMin{0}, uvMax{0};
+    int width = 0, height = 0, left = 0, top = 0;
+    float advance = 0;
+  };
+  struct Face;
+  Face* face(const std::string& file);
+  const Glyph* glyph(Face& f, int pixelSize, uint32_t codepoint);
+  void reset();
+
+  void* library_ = nullptr;  // FT_Library
+  std::map<std::string, std::unique_ptr<Face>> faces_;
+  std::map<std::tuple<Face*, int, uint32_t>, Glyph> glyphs_;
+  unsigned texture_ = 0;
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  bool full_ = false;
+};
+
+/// Decode UTF-8 into code points; a broken byte reads as U+FFFD.
+std::vector<uint32_t> decodeUtf8(std::string_view s);
+
+}  // namespace engine::gl

@@ -1,0 +1,210 @@
+#include "engine/render/gl/ui_pass.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/runtime.h"
+#include "engine/render/gl/gl_resources.h"
+#include "engine/render/gl/scene_pass.h"
+#include "engine/render/gl/shaders.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace engine::gl {
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+Vec4 toVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+ui::Rect scaled(const ui::Rect& r, float s) { return {r.x * s, r.y * s, r.width * s, r.height * s}; }
+
+bool drawn(const Component& c) { return c.isActiveAndEnabled(); }
+
+}  // namespace
+
+FillShape fillShape(const ui::Image& image, const ui::Rect& r, Vec2 uv0, Vec2 uv1) {
+  FillShape out;
+  const float f = image.visibleFraction();
+  if (f <= 0 || r.width <= 0 || r.height <= 0) return out;
+  const Vec2 lo{r.x, r.y}, size{r.width, r.height};
+  auto add = [&](Vec2 p) {
+    out.points.push_back(p);
+    out.uvs.push_back(uv0 + (uv1 - uv0) * ((p - lo) / size));
+  };
+  Vec2 a = lo, b = lo + size;
+  if (f >= 1 || image.type != ui::ImageType::Filled || image.fillMethod != ui::FillMethod::Radial) {
+    if (f < 1 && image.fillMethod == ui::FillMethod::Horizontal) {
+      if (image.fillReversed) a.x = b.x - size.x * f;
+      else b.x = a.x + size.x * f;
+    } else if (f < 1 && image.fillMethod == ui::FillMethod::Vertical) {
+      if (image.fillReversed) a.y = b.y - size.y * f;
+      else b.y = a.y + size.y * f;
+    }
+    for (Vec2 p : {a, Vec2(b.x, a.y), b, Vec2(a.x, b.y)}) add(p);
+    return out;
+  }
+  // Radial: a fan from the centre, sweeping clockwise from twelve o'clock (anticlockwise
+  // when reversed). Its outline follows the rectangle's edges, so besides the start and
+  // the end it only needs the corners it passes.
+  const Vec2 c = lo + size * 0.5f, half = size * 0.5f;
+  const float end = f * kTwoPi;
+  const float corner = std::atan2(half.x, half.y);
+  std::vector<float> angles{0};
+  for (float k : {corner, kTwoPi / 2 - corner, kTwoPi / 2 + corner, kTwoPi - corner})
+    if (k < end) angles.push_back(k);
+  angles.push_back(end);
+  add(c);
+  const float side = image.fillReversed ? -1.0f : 1.0f;
+  for (float t : angles) {
+    const Vec2 d{side * std::sin(t), std::cos(t)};
+    const float reach = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f,
+                                 std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f);
+    add(c + d * reach);
+  }
+  return out;
+}
+
+Result<void> UiPass::init() {
+  if (auto r = program_.build(shaders::kUiVertex, shaders::kUiFragment); !r) return Error{"ui program: " + r.error()};
+  atlas_ = std::make_unique<GlyphAtlas>();
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+  return {};
+}
+
+UiPass::~UiPass() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+}
+
+void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textures, FrameStats& stats) {
+  std::vector<const ui::Canvas*> canvases;
+  rt.forEachLiveComponent([&](Component& c) {
+    if (auto* canvas = dynamic_cast<ui::Canvas*>(&c)) canvases.push_back(canvas);
+    return true;
+  });
+  if (canvases.empty()) return;
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+
+  atlas_->beginFrame();
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.use();
+  program_.set("uScreen", Vec2(static_cast<float>(width), static_cast<float>(height)));
+  program_.set("uTex", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  drawCalls_ = 0;
+  texture_ = 0;
+  const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+  for (const ui::Canvas* canvas : canvases)
+    walk(canvas->gameObject(), canvas->canvasRect(screen), canvas->scaleFor(screen), textures);
+  flush();
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  stats.drawCalls += drawCalls_;
+}
+
+void UiPass::walk(const GameObject& object, const ui::Rect& rect, float scale, TextureCache& textures) {
+  const ui::Rect px = scaled(rect, scale);
+  for (const auto& c : object.components()) {
+    if (!drawn(*c)) continue;
+    if (auto* img = dynamic_cast<const ui::Image*>(c.get())) image(*img, px, textures);
+    else if (auto* raw = dynamic_cast<const ui::RawImage*>(c.get())) rawImage(*raw, px, textures);
+    else if (auto* t = dynamic_cast<const ui::Text*>(c.get())) text(*t, px, scale);
+  }
+  for (const GameObject* child : object.children()) {
+    if (!child->activeInHierarchy() || child->getComponent<ui::Canvas>()) continue;
+    const auto* layout = child->getComponent<ui::RectLayout>();
+    walk(*child, layout && layout->enabled() ? layout->place(rect) : rect, scale, textures);
+  }
+}
+
+void UiPass::use(unsigned texture, int mode) {
+  if (texture == texture_ && mode == mode_) return;
+  flush();
+  texture_ = texture;
+  mode_ = mode;
+}
+
+void UiPass::polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, Vec4 color) {
+  for (size_t i = 2; i < pts.size(); ++i)
+    for (size_t k : {size_t{0}, i - 1, i}) vertices_.push_back({pts[k], uvs[k], color});
+}
+
+void UiPass::flush() {
+  if (vertices_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  program_.set("uMode", mode_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++drawCalls_;
+  vertices_.clear();
+}
+
+void UiPass::image(const ui::Image& img, const ui::Rect& r, TextureCache& textures) {
+  Vec4 color = toVec4(img.drawColor());
+  Vec2 uv0{0, 0}, uv1{1, 1};
+  const render::Texture* tex = nullptr;
+  if (const render::Sprite* s = img.sprite) {
+    color *= toVec4(s->color);
+    tex = s->texture;
+    if (tex && tex->width > 0 && tex->height > 0 && s->rect.z > 0 && s->rect.w > 0) {
+      const Vec2 size(static_cast<float>(tex->width), static_cast<float>(tex->height));
+      uv0 = Vec2(s->rect.x, s->rect.y) / size;
+      uv1 = Vec2(s->rect.x + s->rect.z, s->rect.y + s->rect.w) / size;
+    }
+  }
+  if (color.a <= 0) return;
+  const FillShape shape = fillShape(img, r, uv0, uv1);
+  if (shape.points.size() < 3) return;
+  use(textures.get(tex), 0);
+  polygon(shape.points, shape.uvs, color);
+}
+
+void UiPass::rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& textures) {
+  const Vec4 color = toVec4(img.drawColor());
+  if (color.a <= 0 || r.width <= 0 || r.height <= 0) return;
+  const Vec2 a{r.x, r.y}, b{r.x + r.width, r.y + r.height};
+  const Vec2 u0 = img.uvPosition, u1 = img.uvPosition + img.uvSize;
+  use(textures.get(img.texture), 0);
+  polygon({a, {b.x, a.y}, b, {a.x, b.y}}, {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}}, color);
+}
+
+void UiPass::text(const ui::Text& t, const ui::Rect& r, float scale) {
+  const Vec4 color = toVec4(t.drawColor());
+  if (t.text.empty() || color.a <= 0) return;
+  const int px = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
+  if (px < 1) return;
+  const std::string file = t.font ? t.font->file : std::string(render::Font::kDefaultFile);
+  const TextBlock block = atlas_->layout(file, px, t.text, {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
+  if (block.quads.empty()) return;
+  use(atlas_->texture(), 1);
+  for (const GlyphQuad& q : block.quads)
+    polygon({q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}},
+            {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}}, color);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,70 @@
+#pragma once
+/// Draws every live canvas over the 3-D view, in screen pixels: canvases by sorting
+/// order (then creation order), each tree in hierarchy order (a child over its parent,
+/// later siblings over earlier ones, the order pointers are hit in reverse). Images
+/// (solid, sprite, filled horizontally, vertically or radially), raw images (camera
+/// targets) and text. Quads are batched until the texture changes. Needs the GL context.
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/result.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/glyph_atlas.h"
+#include "engine/ui/rect_layout.h"
+
+namespace engine {
+class Runtime;
+class GameObject;
+}  // namespace engine
+namespace engine::ui {
+class Image;
+class RawImage;
+class Text;
+}  // namespace engine::ui
+
+namespace engine::gl {
+
+class TextureCache;
+struct FrameStats;
+
+/// The corners of a filled image's visible part, as a fan around its first point
+/// (screen pixels, lower-left origin), with uvs; empty when nothing shows.
+struct FillShape {
+  std::vector<Vec2> points;  ///< a convex polygon
+  std::vector<Vec2> uvs;
+};
+/// The part of `rect` (with uvs `uv0`..`uv1`) that `image`'s fill shows.
+FillShape fillShape(const ui::Image& image, const ui::Rect& rect, Vec2 uv0, Vec2 uv1);
+
+class UiPass {
+ public:
+  Result<void> init();
+  ~UiPass();
+  /// Draw the canvases into the bound framebuffer of `width` x `height` pixels.
+  void draw(const Runtime& rt, int width, int height, TextureCache& textures, FrameStats& stats);
+
+ private:
+  struct Vertex {
+    Vec2 pos;
+    Vec2 uv;
+    Vec4 color;
+  };
+  void walk(const GameObject& object, const ui::Rect& rect, float scale, TextureCache& textures);
+  void image(const ui::Image& img, const ui::Rect& r, TextureCache& textures);
+  void rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& textures);
+  void text(const ui::Text& t, const ui::Rect& r, float scale);
+  void use(unsigned texture, int mode);
+  void polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, Vec4 color);
+  void flush();
+
+  Program program_;
+  std::unique_ptr<GlyphAtlas> atlas_;
+  unsigned vao_ = 0, vbo_ = 0;
+  std::vector<Vertex> vertices_;
+  unsigned texture_ = 0;
+  int mode_ = 0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace engine::gl
