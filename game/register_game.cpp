@@ -1,5 +1,6 @@
 #include "game/register_game.h"
 
+#include "game/actors/register_actors.h"
 #include "game/ads/register_ads.h"
 #include "game/audio/register_audio.h"
 #include "game/level/register_level.h"
@@ -15,4 +16,5 @@ void registerGameComponents() {
   registerProgressComponents();
   registerNavigationComponents();
   registerLevelComponents();
+  registerActors();
 }

@@ -1,0 +1,25 @@
+#pragma once
+/// Types out the caption of the UI text on its object once, when it starts: empty first,
+/// then one UTF-16 unit more every `Delay` seconds of game time, (length + 1) x `Delay`
+/// in all. A step that would split a surrogate pair shows the text up to the pair.
+/// Hiding the object mid-way leaves the partial caption for good.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/task.h"
+
+class Typingtext : public engine::Component {
+ public:
+  /// Seconds of game time between two steps (at least one frame).
+  float Delay = 0;
+  /// The caption's full text, read from the UI text at the start.
+  std::string FullText;
+  /// The part shown so far.
+  std::string CurrentText;
+
+ protected:
+  void onStart() override;
+
+ private:
+  engine::Task showtext();
+};
