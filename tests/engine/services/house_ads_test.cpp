@@ -18,6 +18,7 @@ using engine::ads::Viewer;
 
 struct BadSettings {
   const char* name;
+  friend void PrintTo(const BadSettings& c, std::ostream* os) { *os << c.name; }
   const char* text;
   const char* fragment;
 };
@@ -81,6 +82,7 @@ class AdScreenTest : public engine::test::AdsTest {
 
 struct ViewerCase {
   const char* name;
+  friend void PrintTo(const ViewerCase& c, std::ostream* os) { *os << c.name; }
   Viewer viewer;
   Format format;
   double closesAfter;  // real seconds; < 0: never by itself

@@ -91,6 +91,7 @@ TEST_F(MarqueeTest, AnAnswerToADestroyedAdvertIsDropped) {
 
 struct RewardCase {
   const char* name;
+  friend void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
   engine::ads::Viewer viewer;
   int rewards;
 };
