@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,6 +94,7 @@ struct NoPathCase {
   Vec3 from, to;
   uint32_t mask;
 };
+void PrintTo(const NoPathCase& c, std::ostream* os) { *os << c.name; }
 
 class NoPathTest : public NavMeshTest, public ::testing::WithParamInterface<NoPathCase> {};
 
@@ -146,6 +149,7 @@ struct BadBake {
   NavBakeSettings settings;
   const char* message;
 };
+void PrintTo(const BadBake& c, std::ostream* os) { *os << c.name; }
 
 class BadBakeTest : public ::testing::TestWithParam<BadBake> {};
 
@@ -246,6 +250,7 @@ struct Damage {
   void (*apply)(std::string& bytes);
   const char* message;
 };
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFileTest : public NavFileTest, public ::testing::WithParamInterface<Damage> {};
 
