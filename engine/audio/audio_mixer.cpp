@@ -40,14 +40,22 @@ bool AudioMixer::getFloat(std::string_view name, float& db) const {
   return true;
 }
 
-void AudioMixer::addGroup(std::string group, std::string parameter) {
+void AudioMixer::addGroup(std::string group, std::string parameter, float duckDb) {
   if (!parameter.empty() && !parameters_.contains(parameter)) parameters_[parameter] = 0;
+  if (!(duckDb < 0)) duckDb = 0;  // ducking only ever lowers; nonsense means none
   for (Group& g : groups)
     if (g.name == group) {
       g.volumeParameter = std::move(parameter);
+      g.duckDb = duckDb;
       return;
     }
-  groups.push_back({std::move(group), std::move(parameter)});
+  groups.push_back({std::move(group), std::move(parameter), duckDb});
+}
+
+float AudioMixer::groupDuckGain(std::string_view group) const {
+  for (const Group& g : groups)
+    if (g.name == group) return g.duckDb < 0 ? dbToGain(g.duckDb) : 1.0f;
+  return 1.0f;
 }
 
 float AudioMixer::groupGain(std::string_view group) const {

@@ -2,6 +2,8 @@
 /// Audio mixer asset: named parameters in decibels (0 dB = unchanged, -infinity =
 /// silence) and output groups whose volume one parameter drives ("Music" by "MusicVol").
 /// Sources name a mixer and a group; the software mixer multiplies by the group's gain.
+/// A group may duck: it dips by `duckDb` while a one-shot (a click, a ding) plays on a
+/// source outside every ducking group, so the music makes room for the click.
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ class AudioMixer : public Asset {
     std::string name;
     /// The parameter that sets this group's volume ("" for a fixed 0 dB).
     std::string volumeParameter;
+    /// Level change while ducked, dB (0: never ducks).
+    float duckDb = 0;
   };
   std::vector<Group> groups;
 
@@ -32,10 +36,13 @@ class AudioMixer : public Asset {
   /// The parameter's value; false (and `db` untouched) for an undeclared name.
   bool getFloat(std::string_view name, float& db) const;
   const std::map<std::string, float, std::less<>>& parameters() const { return parameters_; }
-  /// Declare a group driven by `parameter` (declared too, at 0 dB, if new).
-  void addGroup(std::string name, std::string parameter);
+  /// Declare a group driven by `parameter` (declared too, at 0 dB, if new) that ducks
+  /// by `duckDb` (0: never).
+  void addGroup(std::string name, std::string parameter, float duckDb = 0);
   /// Linear gain of a group; 1 for an unknown group.
   float groupGain(std::string_view group) const;
+  /// Linear gain of a group while fully ducked; 1 for a group that does not duck.
+  float groupDuckGain(std::string_view group) const;
 
  private:
   std::map<std::string, float, std::less<>> parameters_;

@@ -48,8 +48,11 @@ class AudioSource : public Component {
   // ---- for the mixer
   Voice* mainVoice() { return main_.clip ? &main_ : nullptr; }
   std::vector<Voice>& oneShots() { return oneShots_; }
+  bool oneShotsEmpty() const { return oneShots_.empty(); }
   /// The linear gain of this source: volume, mute and its mixer group.
   float outputGain() const;
+  /// Gain of its mixer group while fully ducked (1: this source never ducks).
+  float duckGain() const { return mixer && !outputGroup.empty() ? mixer->groupDuckGain(outputGroup) : 1.0f; }
   /// Drop voices that have ended.
   void endFinishedVoices();
 

@@ -40,7 +40,9 @@ void readClip(audio::AudioClip& clip, const json& spec, const Report& error) {
 }
 
 // "audioMixers": {"GameMixer": {"parameters": {"MusicVol": 0},
-//                               "groups": {"Music": "MusicVol", "Effects": ""}}}
+//                               "groups": {"Music": {"volume": "MusicVol", "duck": -6},
+//                                          "Effects": ""}}}
+// A group is the name of its volume parameter, or an object with it and its duck level.
 void readMixer(audio::AudioMixer& mixer, const json& spec, const Report& error) {
   if (!spec.is_object()) {
     error("an audio mixer is described by an object with \"parameters\" and \"groups\"");
@@ -57,9 +59,16 @@ void readMixer(audio::AudioMixer& mixer, const json& spec, const Report& error) 
   if (auto it = spec.find("groups"); it != spec.end()) {
     if (!it->is_object()) error("\"groups\" must map group names to the parameter of their volume");
     else
-      for (const auto& [name, parameter] : it->items()) {
-        if (parameter.is_string()) mixer.addGroup(name, parameter.get<std::string>());
-        else error("group '" + name + "' must name a parameter (or \"\")");
+      for (const auto& [name, group] : it->items()) {
+        if (group.is_string()) {
+          mixer.addGroup(name, group.get<std::string>());
+          continue;
+        }
+        const json volume = group.is_object() ? group.value("volume", json("")) : json();
+        const json duck = group.is_object() ? group.value("duck", json(0)) : json();
+        if (!volume.is_string() || !duck.is_number())
+          error("group '" + name + "' must name a parameter, or be {\"volume\": name, \"duck\": dB}");
+        else mixer.addGroup(name, volume.get<std::string>(), duck.get<float>());
       }
   }
 }
@@ -98,7 +107,7 @@ namespace audio {
 void installDefaultAudioAssets() {
   synth::installDefaultClips();
   AudioMixer& mixer = Assets::getOrCreate<AudioMixer>(kDefaultMixer);
-  mixer.addGroup("Music", "MusicVol");
+  mixer.addGroup("Music", "MusicVol", -6);
   mixer.addGroup("Effects", "EffectsVol");
 }
 }  // namespace audio

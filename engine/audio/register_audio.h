@@ -9,7 +9,8 @@ void registerAudioComponents();
 
 namespace engine::audio {
 /// Name of the mixer installDefaultAudioAssets makes: groups "Music" (parameter
-/// "MusicVol") and "Effects" (parameter "EffectsVol"), both at 0 dB.
+/// "MusicVol", ducking 6 dB under clicks) and "Effects" (parameter "EffectsVol"), both
+/// at 0 dB.
 inline constexpr const char* kDefaultMixer = "GameMixer";
 /// The synthesised clips (synth.h) and the default mixer, for a game with no sound files.
 /// Existing assets keep their objects.

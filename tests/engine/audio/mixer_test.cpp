@@ -155,6 +155,37 @@ TEST_F(MixerTest, UnknownGroupPlaysAtFullLevel) {
   EXPECT_NEAR(first(), 0.5f, 1e-5f);
 }
 
+// ---- ducking
+
+TEST_F(MixerTest, MusicDucksUnderAClickAndComesBack) {
+  AudioMixer& m = Assets::emplace<AudioMixer>("Mix");
+  m.addGroup("Music", "MusicVol", -6.0206f);
+  AudioSource* music = source(constant("m", 0.5f, 44100), true);
+  music->mixer = &m;
+  music->outputGroup = "Music";
+  AudioSource* sounds = source(nullptr);
+  mixer.mix(rt(), 441);
+  EXPECT_EQ(mixer.duckLevel(), 0.0f);  // nothing to duck under
+  sounds->playOneShot(constant("click", 0.1f, 4410));
+  std::vector<float> out = mixer.mix(rt(), 4410);
+  EXPECT_NEAR(out[0], 0.5f + 0.1f, 0.01f);                   // glides down, no jump
+  EXPECT_NEAR(out[2 * 4409], 0.5f * 0.5f + 0.1f, 1e-3f);     // fully ducked after 100 ms
+  for (size_t i = 2; i < out.size(); i += 2) ASSERT_LE(out[i], out[i - 2] + 1e-6f);
+  mixer.mix(rt(), 44100);  // the click is over: back up within a second
+  EXPECT_NEAR(first(), 0.5f, 2e-3f);
+}
+
+TEST_F(MixerTest, OneShotsInsideADuckingGroupDoNotDuck) {
+  AudioMixer& m = Assets::emplace<AudioMixer>("Mix");
+  m.addGroup("Music", "MusicVol", -20);
+  AudioSource* music = source(constant("m", 0.5f), true);
+  music->mixer = &m;
+  music->outputGroup = "Music";
+  music->playOneShot(constant("sting", 0.1f));
+  mixer.mix(rt(), 500);
+  EXPECT_EQ(mixer.duckLevel(), 0.0f);
+}
+
 // ---- listener: master volume and pause
 
 TEST_F(MixerTest, MasterVolumeScalesAndIsClamped) {

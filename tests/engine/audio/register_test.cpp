@@ -62,14 +62,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSpec{"SynthNotAString", "audioClips", R"({"synth": 3})", "must name a sound"},
                       BadSpec{"ClipNotAnObject", "audioClips", R"("ButtonClick")", "described by an object"},
                       BadSpec{"LevelNotANumber", "audioMixers", R"({"parameters": {"MusicVol": "loud"}})", "'MusicVol'"},
-                      BadSpec{"GroupNotAName", "audioMixers", R"({"groups": {"Music": 1}})", "group 'Music'"}),
+                      BadSpec{"GroupNotAName", "audioMixers", R"({"groups": {"Music": 1}})", "group 'Music'"},
+                      BadSpec{"DuckNotANumber", "audioMixers", R"({"groups": {"Music": {"volume": "V", "duck": "x"}}})", "group 'Music'"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AudioAssets, MixerGetsItsParametersAndGroups) {
-  EXPECT_TRUE(apply("audioMixers", "Mix", R"({"parameters": {"MusicVol": -20}, "groups": {"Music": "MusicVol"}})").empty());
+  EXPECT_TRUE(apply("audioMixers", "Mix",
+                    R"({"parameters": {"MusicVol": -20},
+                        "groups": {"Music": "MusicVol", "Voice": {"volume": "VoiceVol", "duck": -20}}})")
+                  .empty());
   AudioMixer* m = Assets::find<AudioMixer>("Mix");
   ASSERT_NE(m, nullptr);
   EXPECT_NEAR(m->groupGain("Music"), 0.1f, 1e-5f);
+  EXPECT_EQ(m->groupDuckGain("Music"), 1.0f);
+  EXPECT_NEAR(m->groupDuckGain("Voice"), 0.1f, 1e-5f);
+  EXPECT_EQ(m->groupGain("Voice"), 1.0f);
 }
 
 TEST_F(AudioAssets, DefaultAssetsHaveTheMusicGroup) {
