@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace engine::scene {
@@ -21,6 +22,17 @@ std::string describeJson(const json& j) {
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
 }
+
+namespace {
+// Whether a listener's number argument fits the int or float it becomes (non-numbers pass):
+// out of range it would wrap or turn infinite.
+bool numberFits(const json& a) {
+  if (a.is_number_unsigned()) return a.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max());
+  if (a.is_number_integer())
+    return a.get<long long>() >= std::numeric_limits<int>::min() && a.get<long long>() <= std::numeric_limits<int>::max();
+  return !a.is_number() || detail::fitsIn<float>(a.get<double>());
+}
+}  // namespace
 
 // A scene event is a list of listeners:
 //   [{"target": "pauseMenu", "component": "KV_GameController", "operation": "resume"},
@@ -55,7 +67,10 @@ void readSceneEvent(const json& j, SceneEvent& e, FieldContext& ctx) {
     }
     if (l.contains("arg")) {
       const json& a = l["arg"];
-      if (a.is_boolean()) call.argument = a.get<bool>();
+      if (!numberFits(a))
+        ctx.error("listener argument " + describeJson(a) + " is out of the " + (a.is_number_integer() ? "int" : "float") +
+                  " range");
+      else if (a.is_boolean()) call.argument = a.get<bool>();
       else if (a.is_number_integer()) call.argument = a.get<int>();
       else if (a.is_number()) call.argument = a.get<float>();
       else if (a.is_string()) call.argument = a.get<std::string>();
@@ -108,6 +123,10 @@ bool readFloats(const json& j, float* out, int count, int minCount, FieldContext
   for (size_t i = 0; i < j.size(); ++i) {
     double d = 0;
     if (!readNumber(j[i], d, ctx)) return false;
+    if (!fitsIn<float>(d)) {
+      ctx.error(kOutOfFloatRange + describeJson(j[i]));
+      return false;
+    }
     out[i] = static_cast<float>(d);
   }
   return true;

@@ -85,6 +85,13 @@ template <class T>
 json writeValue(const T& v);
 
 namespace detail {
+/// Whether a finite double is inside the range of floating type T (a float field given
+/// 1e300 would otherwise read as infinity).
+template <class T>
+bool fitsIn(double d) {
+  return d >= -double(std::numeric_limits<T>::max()) && d <= double(std::numeric_limits<T>::max());
+}
+inline constexpr const char* kOutOfFloatRange = "expected a number in the range of a float, found ";
 bool readNumber(const json& j, double& out, FieldContext& ctx);
 bool readFloats(const json& j, float* out, int count, int minCount, FieldContext& ctx);
 void readRecord(const RecordClass& rec, void* owner, const json& j, FieldContext& ctx);
@@ -100,11 +107,15 @@ void readValue(const json& j, T& out, FieldContext& ctx) {
     double d = 0;
     if (!detail::readNumber(j, d, ctx)) return;
     if constexpr (std::is_integral_v<T>) {
-      if (d != static_cast<double>(static_cast<long long>(d)) || d < double(std::numeric_limits<T>::min()) ||
-          d > double(std::numeric_limits<T>::max())) {
+      // The range first: converting a double outside it is undefined.
+      if (d < double(std::numeric_limits<T>::min()) || d > double(std::numeric_limits<T>::max()) ||
+          d != static_cast<double>(static_cast<long long>(d))) {
         ctx.error("expected a whole number in range, found " + describeJson(j));
         return;
       }
+    } else if (!detail::fitsIn<T>(d)) {
+      ctx.error(detail::kOutOfFloatRange + describeJson(j));
+      return;
     }
     out = static_cast<T>(d);
   } else if constexpr (std::is_same_v<T, std::string>) {

@@ -89,7 +89,7 @@ class SceneParser {
     bool ok = it->is_array() && it->size() == 3;
     float f[3] = {0, 0, 0};
     for (size_t i = 0; ok && i < 3; ++i) {
-      ok = (*it)[i].is_number() && std::isfinite((*it)[i].get<double>());
+      ok = (*it)[i].is_number() && std::isfinite((*it)[i].get<double>()) && detail::fitsIn<float>((*it)[i].get<double>());
       if (ok) f[i] = (*it)[i].get<float>();
     }
     if (!ok) problem(raw, std::string("'") + key + "' must be a list of 3 numbers, found " + describeJson(*it));

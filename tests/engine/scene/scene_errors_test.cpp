@@ -1,0 +1,180 @@
+// What a faulty scene file reports: one line per fault, naming the file, the object path and
+// the component field (with list and record positions), while the sound rest still loads.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_preparer.h"
+#include "scene_test_support.h"
+#include "test_classes.h"
+#include "tests/support/runtime_fixture.h"
+
+namespace {
+using engine::scene::SceneFile;
+
+// A scene "T" with a sound sign (id "sign") beside the objects under test.
+std::string sceneWith(const std::string& objects, const std::string& extra = "") {
+  return R"({"scene": "T", )" + extra + R"("objects": [{"id": "sign", "name": "Sign"}, )" + objects + "]}";
+}
+
+struct Fault {
+  const char* name;
+  std::string text;      // the whole scene file
+  std::string expected;  // its one problem line
+};
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+std::string probe(const std::string& fields) {
+  return R"({"name": "Bus", "components": [{"type": "Probe", "fields": {)" + fields + "}}]}";
+}
+
+const Fault kFaults[] = {
+    // unknown types, fields and keys
+    {"UnknownComponentType", sceneWith(R"({"name": "Bus", "components": [{"type": "Rocket"}]})"),
+     "scenes/T.json: Bus: unknown component type 'Rocket'"},
+    {"UnknownField", sceneWith(probe(R"("colour": 1)")), "scenes/T.json: Bus: Probe.colour: no such field"},
+    {"UnknownRecordField", sceneWith(probe(R"("stop": {"lable": "x"})")),
+     "scenes/T.json: Bus: Probe.stop.lable: Stop has no field 'lable'"},
+    {"UnknownObjectKey", sceneWith(R"({"name": "Bus", "colour": "red"})"), "scenes/T.json: Bus: unknown key 'colour'"},
+    {"UnknownComponentKey", sceneWith(R"({"name": "Bus", "components": [{"type": "Marker", "enable": false}]})"),
+     "scenes/T.json: Bus: Marker: unknown key 'enable'"},
+    {"UnknownAssetKind", sceneWith("{\"name\": \"Bus\"}", R"("assets": {"sounds": {}}, )"),
+     "scenes/T.json: assets: unknown asset kind 'sounds'"},
+    {"UnknownEnumValue", sceneWith(probe(R"("mood": "Happy")")),
+     "scenes/T.json: Bus: Probe.mood: 'Happy' is not a value of Mood"},
+    {"EnumInAListByNumber", sceneWith(probe(R"("moods": ["Calm", 5])")),
+     "scenes/T.json: Bus: Probe.moods[1]: expected a value name of Mood, found 5"},
+    {"UnknownListenerOperation",
+     sceneWith(probe(R"("onDone": [{"target": "sign", "component": "Probe", "operation": "Fly"}])")),
+     "scenes/T.json: Bus: Probe.onDone[0]: Probe has no operation 'Fly'"},
+    {"UnknownListenerComponent",
+     sceneWith(probe(R"("onDone": [{"target": "sign", "component": "Rocket", "operation": "Fly"}])")),
+     "scenes/T.json: Bus: Probe.onDone[0]: listener names unknown component type 'Rocket'"},
+    // dangling references
+    {"DanglingObjectRef", sceneWith(probe(R"("target": "nowhere")")),
+     "scenes/T.json: Bus: Probe.target: no object with id 'nowhere'"},
+    {"DanglingRefInAList", sceneWith(probe(R"("targets": ["sign", "gone"])")),
+     "scenes/T.json: Bus: Probe.targets[1]: no object with id 'gone'"},
+    {"DanglingRefInARecordInAList", sceneWith(probe(R"("stops": [{}, {"place": "gone"}])")),
+     "scenes/T.json: Bus: Probe.stops[1].place: no object with id 'gone'"},
+    {"ComponentRefToAnObjectWithout", sceneWith(probe(R"("peer": "sign")")),
+     "scenes/T.json: Bus: Probe.peer: object 'Sign' has no Probe component"},
+    {"DanglingListenerTarget",
+     sceneWith(probe(R"("onDone": [{"target": "gone", "component": "Probe", "operation": "Bump"}])")),
+     "scenes/T.json: Bus: Probe.onDone[0]: no object with id 'gone'"},
+    {"DanglingListenerObjectArgument",
+     sceneWith(probe(R"("onDone": [{"target": "sign", "component": "Probe", "operation": "Aim", "arg": {"object": "gone"}}])")),
+     "scenes/T.json: Bus: Probe.onDone[0]: no object with id 'gone'"},
+    {"UnknownAsset", sceneWith(probe(R"("paint": "Blue")")),
+     "scenes/T.json: Bus: Probe.paint: no Paint asset named 'Blue'"},
+    {"DanglingParent", sceneWith(R"({"name": "Bus", "parent": "gone"})"),
+     "scenes/T.json: Bus: parent: no object with id 'gone'; placed at the scene root"},
+    // wrong kinds and shapes
+    {"FractionForAnInt", sceneWith(probe(R"("count": 2.5)")),
+     "scenes/T.json: Bus: Probe.count: expected a whole number in range, found 2.5"},
+    {"HugeNumberForAnInt", sceneWith(probe(R"("count": 1e300)")),
+     "scenes/T.json: Bus: Probe.count: expected a whole number in range, found 1e+300"},
+    {"HugeNumberForAFloat", sceneWith(probe(R"("speed": 1e300)")),
+     "scenes/T.json: Bus: Probe.speed: expected a number in the range of a float, found 1e+300"},
+    {"TextForABool", sceneWith(probe(R"("flag": "yes")")),
+     "scenes/T.json: Bus: Probe.flag: expected true or false, found \"yes\""},
+    {"ShortVector", sceneWith(probe(R"("offset": [1, 2])")),
+     "scenes/T.json: Bus: Probe.offset: expected a list of 3 numbers, found [1,2]"},
+    {"ColourOfFiveNumbers", sceneWith(probe(R"("tint": [1, 1, 1, 1, 1])")),
+     "scenes/T.json: Bus: Probe.tint: expected a list of 3 or 4 numbers, found [1,1,1,1,1]"},
+    {"ListenerArgumentTooLargeForAnInt",
+     sceneWith(probe(R"("onDone": [{"target": "sign", "component": "Probe", "operation": "SetCount", "arg": 3000000000}])")),
+     "scenes/T.json: Bus: Probe.onDone[0]: listener argument 3000000000 is out of the int range"},
+    {"BadPosition", sceneWith(R"({"name": "Bus", "position": [1, "x", 3]})"),
+     "scenes/T.json: Bus: 'position' must be a list of 3 numbers, found [1,\"x\",3]"},
+    {"ObjectWithoutAName", sceneWith(R"({"id": "bus"})"), "scenes/T.json: GameObject: missing required key 'name'"},
+    {"DuplicateId", sceneWith(R"({"id": "sign", "name": "Bus"})"),
+     "scenes/T.json: Bus: duplicate id 'sign'; the first object with it keeps it"},
+    {"ParentCycle", sceneWith(R"({"id": "a", "name": "A", "parent": "b"}, {"id": "b", "name": "B", "parent": "a"})"),
+     "scenes/T.json: A: parent 'b' makes a cycle; placed at the scene root"},
+    {"WrongSceneName", R"({"scene": "Other", "objects": [{"id": "sign", "name": "Sign"}]})",
+     "scenes/T.json: declares scene 'Other' but is the file of 'T'"},
+    // a fault deep in the tree names the whole path
+    {"FaultInANestedChild",
+     sceneWith(R"({"name": "Bus", "children": [{"name": "Door", "children": [{"name": "Hinge", "components": [{"type": "Rocket"}]}]}]})"),
+     "scenes/T.json: Bus/Door/Hinge: unknown component type 'Rocket'"},
+};
+
+class SceneFault : public engine::test::RuntimeTest, public ::testing::WithParamInterface<Fault> {
+ protected:
+  SceneFault() { scenetest::registerTestClasses(); }
+};
+
+TEST_P(SceneFault, IsReportedOnOneLineAndLogged) {
+  auto parsed = SceneFile::parse(GetParam().text, "scenes/T.json", "T");
+  ASSERT_TRUE(parsed) << parsed.error();
+  parsed.value()->instantiate(rt());
+  EXPECT_EQ(parsed.value()->problems(), std::vector<std::string>{GetParam().expected});
+  EXPECT_EQ(errors(), std::vector<std::string>{GetParam().expected});
+  EXPECT_NE(rt().findObject("Sign"), nullptr);  // the sound part loads all the same
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SceneFault, ::testing::ValuesIn(kFaults), engine::test::CaseName{});
+
+class SceneFaults : public engine::test::RuntimeTest {
+ protected:
+  SceneFaults() { scenetest::registerTestClasses(); }
+};
+
+TEST_F(SceneFaults, EveryFaultOfAFileIsReportedAndTheSoundRestLoads) {
+  const std::string text = sceneWith(
+      R"({"name": "Bus", "components": [
+            {"type": "Rocket"},
+            {"type": "Probe", "fields": {"colour": 1, "target": "gone", "count": 9, "targets": ["x", "sign", "y"]}},
+            {"type": "Marker", "fields": {"value": 4}}]},
+         {"name": "Van", "components": [{"type": "Jet"}]})");
+  auto parsed = SceneFile::parse(text, "scenes/T.json", "T");
+  ASSERT_TRUE(parsed);
+  parsed.value()->instantiate(rt());
+  EXPECT_EQ(errors(), (std::vector<std::string>{
+                          "scenes/T.json: Bus: unknown component type 'Rocket'",
+                          "scenes/T.json: Bus: Probe.colour: no such field",
+                          "scenes/T.json: Van: unknown component type 'Jet'",
+                          "scenes/T.json: Bus: Probe.target: no object with id 'gone'",
+                          "scenes/T.json: Bus: Probe.targets[0]: no object with id 'x'",
+                          "scenes/T.json: Bus: Probe.targets[2]: no object with id 'y'",
+                      }));
+  engine::GameObject* bus = rt().findObject("Bus");
+  ASSERT_NE(bus, nullptr);
+  ASSERT_NE(bus->getComponent<scenetest::Probe>(), nullptr);
+  EXPECT_EQ(bus->getComponent<scenetest::Probe>()->count, 9);
+  EXPECT_EQ(bus->getComponent<scenetest::Probe>()->targets[1].get(), rt().findObject("Sign"));
+  EXPECT_EQ(bus->getComponent<scenetest::Marker>()->value, 4);
+  EXPECT_NE(rt().findObject("Van"), nullptr);
+}
+
+TEST_F(SceneFaults, AFileThatIsNoSceneFailsWholeWithOneLine) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{\"scene\": \"T\",\n \"objects\": [}", "scenes/T.json:2:14: malformed JSON: "},
+      {"[1, 2]", "scenes/T.json: the root must be an object, found [1,2]"},
+      {"", "scenes/T.json:1:1: malformed JSON: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto parsed = SceneFile::parse(c.text, "scenes/T.json", "T");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().rfind(c.expected, 0), 0u) << parsed.error();
+    EXPECT_EQ(parsed.error().find('\n'), std::string::npos) << parsed.error();
+  }
+}
+
+TEST_F(SceneFaults, AFaultyFileLoadedByNameLogsItsLinesAndStillLoads) {
+  scenetest::ScenesDir dir;
+  dir.write("T.json", sceneWith(probe(R"("target": "gone")")));
+  rt().setScenePreparer(engine::scene::sceneFilePreparer(dir.path()));
+  EXPECT_TRUE(rt().loadSceneNow("T"));
+  EXPECT_EQ(errors(), std::vector<std::string>{"scenes/T.json: Bus: Probe.target: no object with id 'gone'"});
+  EXPECT_EQ(rt().activeSceneName(), "T");
+}
+
+}  // namespace
