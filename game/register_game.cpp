@@ -6,12 +6,14 @@
 #include "game/level/register_level.h"
 #include "game/navigation/register_navigation.h"
 #include "game/progress/register_progress.h"
+#include "game/promo/register_promo.h"
 #include "game/sceneflow/register_sceneflow.h"
 
 void registerGameComponents() {
   // Enumerations and records first: a component's field kinds name them.
   registerSceneflowComponents();
   registerAdsComponents();
+  registerPromoComponents();
   registerSoundComponents();
   registerProgressComponents();
   registerNavigationComponents();

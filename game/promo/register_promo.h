@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the cross-promotion manager, its promotion record and the tile. Idempotent.
+void registerPromoComponents();
