@@ -113,7 +113,6 @@ TEST_F(SceneLoad, SceneEventsCallTheirTargetsWithTheirArguments) {
   Probe& target = *find("Stop")->getComponent<Probe>();
   const engine::SceneEvent& onDone = depot->getComponent<Probe>()->onDone;
   ASSERT_EQ(onDone.persistent.size(), 4u);
-  find("Stop")->setActive(true);  // listeners on an inactive object do not run
   onDone.invoke();
   EXPECT_TRUE(errors().empty()) << errors().front();
   EXPECT_EQ(target.bumps, 1);
