@@ -8,6 +8,10 @@
 namespace engine {
 
 void Runtime::frame(double realDelta) {
+  if (inFrame_) {  // a hook that runs a frame would walk the lists it is walking
+    log::error("a frame was asked for from inside a frame; ignored");
+    return;
+  }
   struct InFrame {
     bool& flag;
     explicit InFrame(bool& f) : flag(f) { flag = true; }

@@ -73,10 +73,8 @@ std::shared_ptr<AsyncOperation> Runtime::loadSceneAsync(std::string_view name) {
     load->ready = std::make_unique<BuiltScene>(builder->second);
     op->progress_ = 0.9f;
   } else {
-    load->prepared = std::async(std::launch::async, [preparer = preparer_, sceneName = load->name, op] {
-      auto result = prepareWith(preparer, sceneName);
-      op->progress_ = 0.9f;
-      return result;
+    load->prepared = std::async(std::launch::async, [preparer = preparer_, sceneName = load->name] {
+      return prepareWith(preparer, sceneName);
     });
   }
   replacePendingLoad(std::move(load));
@@ -133,6 +131,8 @@ void Runtime::performPendingLoad() {
       return;
     }
     load.ready = std::move(result.value());
+    // Reported here, on the main thread, so 0.9 means the next allowed frame activates.
+    op.progress_ = 0.9f;
   }
   if (!op.allowSceneActivation) return;  // held at 0.9
   auto pending = std::move(pendingLoad_);

@@ -42,10 +42,10 @@ class PreparedScene {
 /// asynchronous loads call it off the main thread.
 using ScenePreparer = std::function<Result<std::unique_ptr<PreparedScene>>(const std::string& name)>;
 
-/// An asynchronous scene load. progress runs up to 0.9 while the scene is read and
-/// parsed; with activation held back it stays at 0.9 and the load is not done until
-/// `allowSceneActivation` is set; then the scene is instantiated at the start of the
-/// next frame and the load is done.
+/// An asynchronous scene load. progress is 0 while the scene is read and parsed and 0.9
+/// from the first frame after; with activation held back it stays at 0.9 and the load is
+/// not done until `allowSceneActivation` is set; then the scene is instantiated at the
+/// start of the next frame and the load is done (progress 1).
 class AsyncOperation {
  public:
   float progress() const { return progress_.load(); }

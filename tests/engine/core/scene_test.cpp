@@ -30,9 +30,13 @@ class Scenes : public RuntimeTest {
     step(1);
     trace.clear();
   }
-  /// Waits (in real time, no frames) until a load parsed off the main thread reports 0.9.
-  static void waitForParse(const AsyncOperation& op) {
-    for (int i = 0; i < 5000 && op.progress() < 0.9f; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  /// Runs frames until a load parsed off the main thread reports 0.9 (five seconds of
+  /// real time at most: the parse runs on its own thread).
+  void waitForParse(const AsyncOperation& op) {
+    for (int i = 0; i < 5000 && op.progress() < 0.9f; ++i) {
+      step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   Trace trace;
 };
