@@ -7,17 +7,20 @@
 // ended) the handle reads as absent, so a stale manager is never handed out.
 engine::Ref<KV_SoundManager> KV_SoundManager::instance;
 
+// The players and the source usually sit under the manager. When the scene author placed
+// them elsewhere they still belong to it: they go on with the first manager, and they go
+// with a copy, or a re-entered menu would play a second menu music over the first.
 void KV_SoundManager::onCreate() {
   engine::Runtime& rt = runtime();
+  engine::audio::AudioSource* source = soundSource.get();
+  engine::GameObject* own[] = {mainMenuSound.get(), gamePlaySound.get(), source ? &source->gameObject() : nullptr};
   if (!instance) {
     instance = this;
-    // The players and the source usually sit under the manager; when the scene author
-    // placed them elsewhere they still have to go on with it.
-    rt.keepAcrossLoads(mainMenuSound.get());
-    rt.keepAcrossLoads(gamePlaySound.get());
-    if (engine::audio::AudioSource* source = soundSource.get()) rt.keepAcrossLoads(&source->gameObject());
+    for (engine::GameObject* o : own) rt.keepAcrossLoads(o);
   } else {
     rt.destroy(&gameObject());
+    for (engine::GameObject* o : own)
+      if (o) rt.destroy(o);
   }
   rt.keepAcrossLoads(&gameObject());
 }

@@ -127,6 +127,17 @@ TEST_F(SoundManagerTest, PlayersPlacedApartFromTheManagerSurviveWithIt) {
   EXPECT_NEAR(hear(), 0.125f, 1e-6f);
 }
 
+TEST_F(SoundManagerTest, ACopyTakesItsPlayersPlacedApartWithIt) {
+  load("Apart");
+  mixer.mix(rt(), 4410);
+  load("KV_LevelSelection");
+  load("Apart");
+  step();
+  EXPECT_EQ(liveManagers(), 1);
+  EXPECT_NEAR(hear(), 0.25f, 1e-6f);  // one menu music, and the first one goes on
+  EXPECT_NEAR(sourceOf("MenuMusic")->time(), 0.1, 1e-4);
+}
+
 TEST_F(SoundManagerTest, ButtonSoundsPlayOverTheMusicAndOverlap) {
   load("KV_MainMenu");
   mixer.mix(rt(), 100);
