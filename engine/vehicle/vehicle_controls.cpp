@@ -1,0 +1,124 @@
+// The player's controls under each scheme, combined with the keyboard.
+#include "engine/vehicle/vehicle_controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/static_event.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+  int scheme = VehicleControls::kArrows;
+  bool held[4] = {false, false, false, false};
+  std::optional<float> tilt;
+  float wheel = 0;
+  Vec2 joystick{0, 0};
+  std::function<DriveKeys()> keys;
+};
+
+State& state() {
+  static State s;
+  static const bool hooked = [] {
+    // One game process has one runtime, so the scheme outlives every scene; between
+    // tests (one runtime each) it goes back to the first-launch value.
+    detail::registerStaticReset([] { s = State{}; });
+    return true;
+  }();
+  (void)hooked;
+  return s;
+}
+
+DriveKeys keyboard() {
+  using input::Key;
+  const input::Input* in = input::Input::find();
+  if (!in) return {};
+  DriveKeys k;
+  k.left = in->key(Key::Left) || in->key(Key::A);
+  k.right = in->key(Key::Right) || in->key(Key::D);
+  k.up = in->key(Key::Up) || in->key(Key::W);
+  k.down = in->key(Key::Down) || in->key(Key::S);
+  k.handbrake = in->key(Key::Space);
+  return k;
+}
+
+float tiltSteer(const State& s) {
+  if (s.tilt) return *s.tilt;
+  const input::Input* in = input::Input::find();
+  if (!in) return 0;
+  return std::clamp(in->acceleration().x / VehicleControls::kTiltFullLock, -1.0f, 1.0f);
+}
+
+float axis(bool negative, bool positive) { return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f); }
+
+/// Full deflection past the dead zone, rescaled so the edge of the zone reads 0.
+float deadZone(float v) {
+  const float a = std::abs(v);
+  if (a <= VehicleControls::kJoystickDeadZone) return 0;
+  return std::copysign(std::min(1.0f, (a - VehicleControls::kJoystickDeadZone) / (1 - VehicleControls::kJoystickDeadZone)), v);
+}
+
+}  // namespace
+
+void VehicleControls::setScheme(int scheme) {
+  if (scheme < kArrows || scheme > kJoystick) return;
+  state().scheme = scheme;
+}
+
+int VehicleControls::scheme() { return state().scheme; }
+
+void VehicleControls::setHeld(DriveControl c, bool held) { state().held[static_cast<int>(c)] = held; }
+bool VehicleControls::held(DriveControl c) { return state().held[static_cast<int>(c)]; }
+void VehicleControls::setTilt(std::optional<float> tilt) {
+  state().tilt = tilt ? std::optional<float>(std::clamp(*tilt, -1.0f, 1.0f)) : std::nullopt;
+}
+void VehicleControls::setWheel(float turn) { state().wheel = std::clamp(turn, -1.0f, 1.0f); }
+float VehicleControls::wheel() { return state().wheel; }
+void VehicleControls::setJoystick(Vec2 d) { state().joystick = glm::clamp(d, Vec2(-1), Vec2(1)); }
+void VehicleControls::setKeySource(std::function<DriveKeys()> source) { state().keys = std::move(source); }
+
+void VehicleControls::releaseAll() {
+  State& s = state();
+  std::fill(std::begin(s.held), std::end(s.held), false);
+  s.wheel = 0;
+  s.joystick = {0, 0};
+}
+
+VehicleInput VehicleControls::read() {
+  const State& s = state();
+  const DriveKeys k = s.keys ? s.keys() : keyboard();
+
+  auto held = [&](DriveControl c) { return s.held[static_cast<int>(c)]; };
+  // The pedals of every scheme but the joystick: gas drives, the brake pedal brakes and
+  // then reverses, as the down arrow does.
+  const float pedals = axis(held(DriveControl::Brake), held(DriveControl::Gas));
+  float steer = 0, throttle = pedals;
+  switch (s.scheme) {
+    case kArrows:
+      steer = axis(held(DriveControl::Left), held(DriveControl::Right));
+      break;
+    case kTilt:
+      steer = tiltSteer(s);
+      break;
+    case kWheel:
+      steer = s.wheel;
+      break;
+    case kJoystick:
+      steer = deadZone(s.joystick.x);
+      throttle = deadZone(s.joystick.y);
+      break;
+  }
+  // The stronger of keyboard and touch wins on each axis, so either may drive.
+  auto pick = [](float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; };
+  VehicleInput in;
+  in.steer = std::clamp(pick(axis(k.left, k.right), steer), -1.0f, 1.0f);
+  in.throttle = std::clamp(pick(axis(k.down, k.up), throttle), -1.0f, 1.0f);
+  in.handbrake = k.handbrake;
+  return in;
+}
+
+}  // namespace engine
