@@ -9,6 +9,8 @@
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/scene/scene_validate.h"
+#include "engine/services/analytics.h"
+#include "engine/services/house_ads.h"
 #include "engine/storage/save_store.h"
 #include "game/sceneflow/scenes.h"
 
@@ -38,7 +40,8 @@ int validateAllScenes(const Options& o) {
 
 int runHeadless(engine::Runtime& rt, const Options& o) {
   const double limit = o.maxSeconds.value_or(kDefaultHeadlessSeconds);
-  rt.runFor(limit, kHeadlessDelta);
+  // The advert-aware loop: a full-screen advert pauses the game and runs on real time.
+  engine::ads::runFor(rt, limit, kHeadlessDelta);
   return rt.exitCode();
 }
 }  // namespace
@@ -47,8 +50,22 @@ int runGame(const Options& o) {
   registerAllComponents();
   if (o.validateScenes) return validateAllScenes(o);
 
+  // House adverts: headless runs close them by themselves; in a window the player does.
+  if (!o.headless) engine::ads::settings().viewer = engine::ads::Viewer::Player;
+  if (o.adsConfig) {
+    if (auto loaded = engine::ads::loadSettings(*o.adsConfig); !loaded) {
+      std::fprintf(stderr, "kerbside: %s\n", loaded.error().c_str());
+      return 2;
+    }
+  }
+
   // The save store comes first: scenes read progress from their first hook on.
-  engine::KvStore::install(engine::openSaveStore(o.saveDir.value_or(engine::defaultSaveDirectory())));
+  const std::string saveDir = o.saveDir.value_or(engine::defaultSaveDirectory());
+  engine::KvStore::install(engine::openSaveStore(saveDir));
+  // Analytics events are kept next to the save until an upload address is configured.
+  engine::analytics::Settings analytics;
+  analytics.eventLogPath = saveDir + "/analytics_events.jsonl";
+  (void)engine::analytics::configure(analytics);
 
   engine::Runtime rt;
   if (o.seed) rt.seed(*o.seed);

@@ -20,6 +20,8 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
+constexpr size_t kMaxPending = 10000;
+
 class EventLog {
  public:
   ~EventLog() { stopUploader(); }
@@ -35,6 +37,8 @@ class EventLog {
     uploaded_ = 0;
     if (!settings_.eventLogPath.empty()) readFile();
     for (const Event& e : events_) nextSeq_ = std::max(nextSeq_, e.seq + 1);
+    warnedFull_ = false;
+    dropOverflow();
     if (!settings_.uploadUrl.empty()) {
       stopping_ = false;
       thread_ = std::thread([this] { uploadLoop(); });
@@ -57,6 +61,7 @@ class EventLog {
         if (!out) log::error("analytics: cannot append to " + settings_.eventLogPath);
       }
       events_.push_back(std::move(e));
+      dropOverflow();
     }
     wake_.notify_all();
   }
@@ -100,6 +105,16 @@ class EventLog {
       else ++damaged;
     }
     if (damaged) log::error("analytics: skipped " + std::to_string(damaged) + " damaged lines of " + settings_.eventLogPath);
+  }
+
+  // With no server taking them, the log keeps the newest kMaxPending events, not all.
+  void dropOverflow() {
+    if (events_.size() <= kMaxPending) return;
+    const size_t extra = events_.size() - kMaxPending;
+    events_.erase(events_.begin(), events_.begin() + static_cast<long>(extra));
+    if (!warnedFull_) log::error("analytics: the event log is full; the oldest events are dropped");
+    warnedFull_ = true;
+    rewriteFile();
   }
 
   // Rewrites the file with what is still pending; a rename keeps it whole if we stop midway.
@@ -158,6 +173,7 @@ class EventLog {
   int uploaded_ = 0;
   bool stopping_ = false;
   bool poked_ = false;
+  bool warnedFull_ = false;
   std::thread thread_;
 };
 

@@ -151,6 +151,15 @@ TEST_F(AnalyticsTest, OnlyHttpAddressesReceiveEvents) {
   EXPECT_NE(refused.error().find("refused upload address"), std::string::npos);
 }
 
+TEST_F(AnalyticsTest, WithNoServerTheLogKeepsTheNewestTenThousand) {
+  ASSERT_TRUE(analytics::configure({}).ok());
+  for (int i = 0; i < 10005; ++i) analytics::progressionEvent(analytics::ProgressionStatus::Start, "MainMenu");
+  const auto events = analytics::pendingEvents();
+  ASSERT_EQ(events.size(), 10000u);
+  EXPECT_EQ(events.back().seq - events.front().seq, 9999u);
+  EXPECT_EQ(engine::log::lines().size(), 1u);  // said once, not per event
+}
+
 TEST(AnalyticsInitialise, IsIdempotent) {
   analytics::initialize();
   analytics::initialize();
