@@ -24,8 +24,9 @@ void AudioSource::stop() {
   oneShots_.clear();
 }
 
+// A hidden source plays nothing: a click asked of it must not burst out when it is shown.
 void AudioSource::playOneShot(AudioClip* oneShot, float volumeScale) {
-  if (!oneShot || oneShot->samples.empty()) return;
+  if (!oneShot || oneShot->samples.empty() || !isActiveAndEnabled()) return;
   if (oneShots_.size() >= kMaxOneShots) oneShots_.erase(oneShots_.begin());
   oneShots_.push_back({oneShot, 0.0, std::max(0.0f, volumeScale), false});
 }

@@ -38,7 +38,8 @@ class AudioSource : public Component {
   /// Stop the clip and every one-shot.
   void stop();
   void playOneShot(AudioClip* oneShot) { playOneShot(oneShot, 1.0f); }
-  /// Play `oneShot` once at `volumeScale`, over whatever this source plays already.
+  /// Play `oneShot` once at `volumeScale`, over whatever this source plays already;
+  /// nothing while the source is hidden or disabled.
   void playOneShot(AudioClip* oneShot, float volumeScale);
   /// The clip or a one-shot is playing.
   bool isPlaying() const { return main_.clip || !oneShots_.empty(); }

@@ -247,6 +247,15 @@ TEST_F(MixerTest, OneShotOnASourceWithNoClipEndsByItself) {
   EXPECT_EQ(first(), 0.0f);
 }
 
+TEST_F(MixerTest, OneShotOnAHiddenSourceIsNotKeptForLater) {
+  AudioSource* s = source(nullptr);
+  s->gameObject().setActive(false);
+  s->playOneShot(constant("click", 0.5f));
+  s->gameObject().setActive(true);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(first(), 0.0f);
+}
+
 TEST_F(MixerTest, AClipThatDoesNotLoopEnds) {
   AudioSource* s = source(constant("once", 0.5f, 100));
   EXPECT_TRUE(s->isPlaying());
