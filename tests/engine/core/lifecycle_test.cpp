@@ -429,6 +429,7 @@ TEST_F(HookErrors, PhysicsEventsReachActiveComponentsOnlyAndAThrowIsIsolated) {
   stage([&] {
     gate = object("Gate");
     gate->setTag("Level_1");
+    gate->addComponent<HookProbe>(trace, "G");
     car = object("Car");
     car->addComponent<HookProbe>(trace, "A")->onHook = [](HookProbe&, std::string_view hook) {
       if (hook == "trigger") throw MissingReference("no bus stop");
@@ -440,7 +441,9 @@ TEST_F(HookErrors, PhysicsEventsReachActiveComponentsOnlyAndAThrowIsIsolated) {
   trigger(*car, *gate);
   contact(*car, *gate);
   EXPECT_EQ(trace.without({"create", "enable", "start", "update", "fixed", "ik", "late"}),
-            (Lines{"A.trigger", "B.trigger", "A.contact", "B.contact"}));
+            (Lines{"A.trigger", "B.trigger", "G.trigger", "A.contact", "B.contact", "G.contact"}));
+  EXPECT_EQ(car->getComponent<HookProbe>()->lastOther, gate);
+  EXPECT_EQ(gate->getComponent<HookProbe>()->lastOther, car);
   EXPECT_EQ(errors().size(), 1u);
   EXPECT_TRUE(logged("trigger enter: no bus stop"));
 }

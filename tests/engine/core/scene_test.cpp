@@ -57,6 +57,24 @@ TEST_F(Scenes, AnAtOnceLoadHappensAtTheStartOfTheNextFrame) {
       << trace.joined();
 }
 
+TEST_F(Scenes, LoadNowFromAHookWaitsForTheNextFrameAndTheFrameGoesOn) {
+  // Freeing the scene under the update walk would leave it stepping on freed components.
+  stage([&] {
+    object("Button")->addComponent<HookProbe>(trace, "Button")->onHook = [](HookProbe& self, std::string_view hook) {
+      if (hook == "update") {
+        EXPECT_TRUE(self.runtime().loadSceneNow("Menu"));
+      }
+    };
+    object("After")->addComponent<HookProbe>(trace, "After");
+  });
+  step(1);
+  EXPECT_EQ(rt().activeSceneName(), "Splash");
+  EXPECT_EQ(trace.count("After.update"), 1u);
+  EXPECT_EQ(trace.count("After.late"), 1u);
+  step(1);
+  EXPECT_EQ(rt().activeSceneName(), "Menu");
+}
+
 TEST_F(Scenes, ByBuildIndexAndTheLastRequestWins) {
   rt().loadScene(1);
   rt().loadScene(2);
