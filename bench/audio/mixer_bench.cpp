@@ -1,4 +1,4 @@
-// Cost of mixing one 60 Hz frame of stereo sound (735 frames at 44.1 kHz) with the
+// Cost of making the clips at start-up, and of mixing one 60 Hz frame of stereo sound (735 frames at 44.1 kHz) with the
 // sources a level plays at once: two music players (one shown), the engine hum with its
 // pitch moving, footsteps, and a burst of overlapping one-shots.
 #include <benchmark/benchmark.h>
@@ -43,6 +43,12 @@ void BM_MixFrame(benchmark::State& state) {
   state.counters["voices"] = mixer.lastVoiceCount();
 }
 BENCHMARK(BM_MixFrame)->Arg(0)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// Start-up cost of making every synthesised clip.
+void BM_InstallClips(benchmark::State& state) {
+  for (auto _ : state) installDefaultAudioAssets();
+}
+BENCHMARK(BM_InstallClips)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
