@@ -26,7 +26,9 @@ engine::Quat nlerp(engine::Quat from, engine::Quat to, float t) {
 }
 
 // Clamp that stays defined when a scene author swaps the limits (the lower one wins).
-float clampTo(float v, float min, float max) { return v < min ? min : (v > max ? max : v); }
+float clampTo(float v, float min, float max) {
+  return v < min ? min : (v > max ? max : v);
+}
 
 struct OrbitInput {
   float x = 0, y = 0, wheel = 0;
@@ -48,8 +50,12 @@ OrbitInput readInput() {
 
 }  // namespace
 
-void CameraRotate::onEnable() { Init(); }
-void CameraRotate::onStart() { Init(); }
+void CameraRotate::onEnable() {
+  Init();
+}
+void CameraRotate::onStart() {
+  Init();
+}
 
 void CameraRotate::Init() {
   engine::Transform& camera = transform();
@@ -79,7 +85,8 @@ void CameraRotate::onLateUpdate() {
 
   // Precision zoom with middle button, left Alt and left Control; the orbit below still
   // reads the same vertical drag.
-  if (in.precisionZoom) desiredDistance -= in.y * kStep * static_cast<float>(zoomSpeed) * 0.125f * std::abs(desiredDistance);
+  if (in.precisionZoom)
+    desiredDistance -= in.y * kStep * static_cast<float>(zoomSpeed) * 0.125f * std::abs(desiredDistance);
   xDeg += in.x * xSpeed * kStep;
   yDeg -= in.y * ySpeed * kStep;
   yDeg = ClampAngle(yDeg, static_cast<float>(yMinLimit), static_cast<float>(yMaxLimit));

@@ -4,7 +4,9 @@
 
 using engine::AvatarIKGoal;
 
-void FuelHand::onStart() { animator = gameObject().getComponent<engine::Animator>(); }
+void FuelHand::onStart() {
+  animator = gameObject().getComponent<engine::Animator>();
+}
 
 void FuelHand::onIkPass() {
   engine::Animator* a = animator.get();

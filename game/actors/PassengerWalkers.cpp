@@ -24,12 +24,18 @@ constexpr WalkRule kPassengerAnimation3[] = {
     {"Lookat_2", Swap},
 };
 constexpr WalkRule kDropPassenger[] = {
-    {"DropOff", RemoveWayPoint, 0}, {"Stairs5", RemoveWayPoint, 1}, {"Stairs", RemoveWayPoint, 2},
-    {"DropOF", RemoveWayPoint, 3},  {"Stairs3", Sit},
+    {"DropOff", RemoveWayPoint, 0},
+    {"Stairs5", RemoveWayPoint, 1},
+    {"Stairs", RemoveWayPoint, 2},
+    {"DropOF", RemoveWayPoint, 3},
+    {"Stairs3", Sit},
 };
 constexpr WalkRule kDropPassenger1[] = {
-    {"Target1", RemoveWayPoint, 0}, {"Target2", RemoveWayPoint, 1}, {"Target3", RemoveWayPoint, 2},
-    {"Target4", RemoveWayPoint, 3}, {"Target5", Sit},
+    {"Target1", RemoveWayPoint, 0},
+    {"Target2", RemoveWayPoint, 1},
+    {"Target3", RemoveWayPoint, 2},
+    {"Target4", RemoveWayPoint, 3},
+    {"Target5", Sit},
 };
 constexpr WalkRule kDroopPassenger2[] = {
     {"Droplook1", RemoveWayPoint, 0},
@@ -53,8 +59,7 @@ PassengerAnimation::PassengerAnimation()
 PassengerAnimation1::PassengerAnimation1()
     : WayPointWalker({&target1, &target2, &target3, &target4}, kPassengerAnimation1, &Passenger) {}
 PassengerAnimation3::PassengerAnimation3() : WayPointWalker({&Target0, &Target1}, kPassengerAnimation3, &Passenger) {}
-DropPassenger::DropPassenger()
-    : WayPointWalker({&target1, &target2, &target3, &target4, &target5}, kDropPassenger) {}
+DropPassenger::DropPassenger() : WayPointWalker({&target1, &target2, &target3, &target4, &target5}, kDropPassenger) {}
 DropPassenger1::DropPassenger1()
     : WayPointWalker({&Target1, &Target2, &Target3, &Target4, &Target5}, kDropPassenger1) {}
 DroopPassenger2::DroopPassenger2() : WayPointWalker({&target1, &target2, &target3}, kDroopPassenger2) {}

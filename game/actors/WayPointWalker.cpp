@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/animation/animator.h"
 #include "engine/core/errors.h"
@@ -29,14 +30,22 @@ void WayPointWalker::onTriggerEnter(engine::GameObject& other) {
   const auto rule = std::find_if(rules_.begin(), rules_.end(), [&](const WalkRule& r) { return r.tag == tag; });
   if (rule == rules_.end()) return;
   switch (rule->action) {
-    case WalkAction::RemoveWayPoint: removeWayPoint(rule->wayPoint); break;
+    case WalkAction::RemoveWayPoint:
+      removeWayPoint(rule->wayPoint);
+      break;
     case WalkAction::RemoveWayPointThenSwap:
       removeWayPoint(rule->wayPoint);
       swap();
       break;
-    case WalkAction::Sit: setOwnAnimatorBool("Sitting", true); break;
-    case WalkAction::Swap: swap(); break;
-    case WalkAction::StopWalking: setOwnAnimatorBool("Walking", false); break;
+    case WalkAction::Sit:
+      setOwnAnimatorBool("Sitting", true);
+      break;
+    case WalkAction::Swap:
+      swap();
+      break;
+    case WalkAction::StopWalking:
+      setOwnAnimatorBool("Walking", false);
+      break;
   }
 }
 
@@ -49,7 +58,8 @@ void WayPointWalker::removeWayPoint(int index) {
 void WayPointWalker::setOwnAnimatorBool(std::string_view name, bool value) {
   // Looked up when needed: the scene may add or swap the animator after the start.
   auto* animator = gameObject().getComponent<engine::Animator>();
-  if (!animator) throw engine::MissingReference(gameObject().path() + " has no Animator to set \"" + std::string(name) + "\"");
+  if (!animator)
+    throw engine::MissingReference(gameObject().path() + " has no Animator to set \"" + std::string(name) + "\"");
   animator->setBool(name, value);
 }
 

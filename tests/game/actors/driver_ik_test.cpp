@@ -15,8 +15,8 @@ using engine::AvatarIKGoal;
 using engine::GameObject;
 using Calls = std::vector<std::string>;
 
-const Calls kBothHandsAndLook = {"lookW 1",  "look",     "posW L 1", "rotW L 1", "posW R 1",
-                                 "rotW R 1", "pos R",    "rot R",    "pos L",    "rot L"};
+const Calls kBothHandsAndLook = {"lookW 1",  "look",  "posW L 1", "rotW L 1", "posW R 1",
+                                 "rotW R 1", "pos R", "rot R",    "pos L",    "rot L"};
 const Calls kBothHandsOnly = {"posW L 1", "rotW L 1", "posW R 1", "rotW R 1", "pos R", "rot R", "pos L", "rot L"};
 const Calls kLookOnly = {"lookW 1", "look"};
 const Calls kReleaseAll = {"posW L 0", "rotW L 0", "posW R 0", "rotW R 0", "lookW 0"};
@@ -26,7 +26,9 @@ struct PassCase {
   bool ikActive, left, right, look;
   Calls calls;
 };
-void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Driver : public ActorTest {
  public:
@@ -65,16 +67,15 @@ TEST_P(DriverPass, MakesExactlyTheseCallsInThisOrder) {
   EXPECT_EQ(ikCalls(*animator), c.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    IkDriving, DriverPass,
-    ::testing::Values(PassCase{"AllTargets", true, true, true, true, kBothHandsAndLook},
-                      PassCase{"LeftHandMissing", true, false, true, true, kLookOnly},
-                      PassCase{"RightHandMissing", true, true, false, true, kLookOnly},
-                      PassCase{"LookMissing", true, true, true, false, kBothHandsOnly},
-                      PassCase{"NothingSet", true, false, false, false, {}},
-                      PassCase{"IkOff", false, true, true, true, kReleaseAll},
-                      PassCase{"IkOffWithoutTargets", false, false, false, false, kReleaseAll}),
-    [](const ::testing::TestParamInfo<PassCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(IkDriving, DriverPass,
+                         ::testing::Values(PassCase{"AllTargets", true, true, true, true, kBothHandsAndLook},
+                                           PassCase{"LeftHandMissing", true, false, true, true, kLookOnly},
+                                           PassCase{"RightHandMissing", true, true, false, true, kLookOnly},
+                                           PassCase{"LookMissing", true, true, true, false, kBothHandsOnly},
+                                           PassCase{"NothingSet", true, false, false, false, {}},
+                                           PassCase{"IkOff", false, true, true, true, kReleaseAll},
+                                           PassCase{"IkOffWithoutTargets", false, false, false, false, kReleaseAll}),
+                         [](const ::testing::TestParamInfo<PassCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Driver, TheGoalsAreTheTargetsWorldPoses) {
   build(true, true, true, true);
@@ -82,8 +83,8 @@ TEST_F(Driver, TheGoalsAreTheTargetsWorldPoses) {
   EXPECT_EQ(animator->ikPosition(AvatarIKGoal::RightHand), rightGrip->transform().position());
   EXPECT_NEAR(std::abs(glm::dot(animator->ikRotation(AvatarIKGoal::LeftHand), leftGrip->transform().rotation())), 1,
               1e-6f);
-  EXPECT_NEAR(std::abs(glm::dot(animator->ikRotation(AvatarIKGoal::RightHand), rightGrip->transform().rotation())),
-              1, 1e-6f);
+  EXPECT_NEAR(std::abs(glm::dot(animator->ikRotation(AvatarIKGoal::RightHand), rightGrip->transform().rotation())), 1,
+              1e-6f);
   EXPECT_EQ(animator->lookAtPosition(), ahead->transform().position());
 }
 

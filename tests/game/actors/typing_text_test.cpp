@@ -19,21 +19,33 @@ struct CutCase {
   std::string text;
   std::vector<size_t> cuts;
 };
-void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CutCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Cuts : public ::testing::TestWithParam<CutCase> {};
 
-TEST_P(Cuts, GiveOneCutPerUtf16UnitAndNeverSplitACharacter) { EXPECT_EQ(utf16Cuts(GetParam().text), GetParam().cuts); }
+TEST_P(Cuts, GiveOneCutPerUtf16UnitAndNeverSplitACharacter) {
+  EXPECT_EQ(utf16Cuts(GetParam().text), GetParam().cuts);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Utf16, Cuts,
-    ::testing::Values(CutCase{"Empty", "", {0}}, CutCase{"Ascii", "Go!", {0, 1, 2, 3}},
-                      CutCase{"TwoByteLetterIsOneUnit", "n\xC3\xA9", {0, 1, 3}},       // "né"
-                      CutCase{"ThreeByteSignIsOneUnit", "\xE2\x82\xAC" "5", {0, 3, 4}},  // "€5"
-                      CutCase{"PairHalfShowsTextBeforeIt", "a\xF0\x9F\x9A\x8C" "b", {0, 1, 1, 5, 6}},  // "a🚌b"
-                      CutCase{"StrayByteIsOneUnit", "a\xFF" "b", {0, 1, 2, 3}},
-                      CutCase{"TruncatedSequenceBytesAreUnitsEach", "\xE2\x82", {0, 1, 2}}),
-    [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Utf16, Cuts,
+                         ::testing::Values(CutCase{"Empty", "", {0}}, CutCase{"Ascii", "Go!", {0, 1, 2, 3}},
+                                           CutCase{"TwoByteLetterIsOneUnit", "n\xC3\xA9", {0, 1, 3}},  // "né"
+                                           CutCase{"ThreeByteSignIsOneUnit",
+                                                   "\xE2\x82\xAC"
+                                                   "5",
+                                                   {0, 3, 4}},  // "€5"
+                                           CutCase{"PairHalfShowsTextBeforeIt",
+                                                   "a\xF0\x9F\x9A\x8C"
+                                                   "b",
+                                                   {0, 1, 1, 5, 6}},  // "a🚌b"
+                                           CutCase{"StrayByteIsOneUnit",
+                                                   "a\xFF"
+                                                   "b",
+                                                   {0, 1, 2, 3}},
+                                           CutCase{"TruncatedSequenceBytesAreUnitsEach", "\xE2\x82", {0, 1, 2}}),
+                         [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
 
 class Caption : public ActorTest {
  public:

@@ -42,11 +42,11 @@ const Member& find(const std::string& name) {
       member<PassengerAnimation>("PassengerAnimation", &PassengerAnimation::Passenger, &PassengerAnimation::target1,
                                  &PassengerAnimation::Target1_2, &PassengerAnimation::target2,
                                  &PassengerAnimation::target3),
-      member<PassengerAnimation1>("PassengerAnimation1", &PassengerAnimation1::Passenger,
-                                  &PassengerAnimation1::target1, &PassengerAnimation1::target2,
-                                  &PassengerAnimation1::target3, &PassengerAnimation1::target4),
-      member<PassengerAnimation3>("PassengerAnimation3", &PassengerAnimation3::Passenger,
-                                  &PassengerAnimation3::Target0, &PassengerAnimation3::Target1),
+      member<PassengerAnimation1>("PassengerAnimation1", &PassengerAnimation1::Passenger, &PassengerAnimation1::target1,
+                                  &PassengerAnimation1::target2, &PassengerAnimation1::target3,
+                                  &PassengerAnimation1::target4),
+      member<PassengerAnimation3>("PassengerAnimation3", &PassengerAnimation3::Passenger, &PassengerAnimation3::Target0,
+                                  &PassengerAnimation3::Target1),
       member<DropPassenger>("DropPassenger", nullptr, &DropPassenger::target1, &DropPassenger::target2,
                             &DropPassenger::target3, &DropPassenger::target4, &DropPassenger::target5),
       member<DropPassenger1>("DropPassenger1", nullptr, &DropPassenger1::Target1, &DropPassenger1::Target2,
@@ -107,7 +107,9 @@ struct TagCase {
   Then then;
 };
 
-void PrintTo(const TagCase& c, std::ostream* os) { *os << c.member << " enters \"" << c.tag << "\""; }
+void PrintTo(const TagCase& c, std::ostream* os) {
+  *os << c.member << " enters \"" << c.tag << "\"";
+}
 
 const TagCase kTagCases[] = {
     {"PassengerAnimation", "target", 0, Then::Nothing},
@@ -184,7 +186,9 @@ struct FieldCase {
   const char* member;
   std::vector<std::string> fields;
 };
-void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.member; }
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << c.member;
+}
 
 class AuthorFields : public ::testing::TestWithParam<FieldCase> {};
 
