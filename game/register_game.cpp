@@ -4,6 +4,7 @@
 #include "game/ads/register_ads.h"
 #include "game/audio/register_audio.h"
 #include "game/level/register_level.h"
+#include "game/mission/register_mission.h"
 #include "game/navigation/register_navigation.h"
 #include "game/progress/register_progress.h"
 #include "game/promo/register_promo.h"
@@ -18,5 +19,6 @@ void registerGameComponents() {
   registerProgressComponents();
   registerNavigationComponents();
   registerLevelComponents();
+  registerMissionComponents();
   registerActors();
 }
