@@ -24,9 +24,9 @@ class Graphic;
 class Selectable;
 
 struct Hit {
-  GameObject* object = nullptr;     ///< the object of the graphic hit; null: nothing
+  GameObject* object = nullptr;   ///< the object of the graphic hit; null: nothing
   Graphic* graphic = nullptr;
-  Selectable* control = nullptr;    ///< the control it belongs to, when live
+  Selectable* control = nullptr;  ///< the control it belongs to, when live
 };
 
 /// The topmost pointer-catching graphic at `point` (screen pixels) and its control.
