@@ -8,7 +8,8 @@
 /// IK: during the pass, components of the same object set hand goals and the look-at;
 /// what the last pass set is kept for reading (weights 0..1, positions and rotations in
 /// world space) and applied to the rig after the pass (two-bone arms, head turn). Goals
-/// hold for one pass; calls outside a pass are ignored (and logged once).
+/// hold for one pass; calls outside a pass are ignored (and logged once). Foot goals are
+/// recorded but not applied: our characters' feet follow their clips.
 #include <array>
 #include <memory>
 #include <string>

@@ -3,9 +3,17 @@
 /// hanging. Empty child objects named as the clips and the IK look for them ("Hips",
 /// "Chest", "Head", "UpperArm.L", "LowerArm.L", "Hand.L", "UpperLeg.L", "LowerLeg.L" and
 /// the ".R" side, +x being right); a scene hangs its boxes on them. Index 0 is left.
+#include <functional>
+
+#include "engine/core/math.h"
+
 namespace engine {
 
 class GameObject;
+
+/// Gives a bone its look: a box of full extents `size` centred at `centre` in the bone's
+/// local space (the renderer's side adds a mesh there).
+using BoneDresser = std::function<void(GameObject& bone, Vec3 size, Vec3 centre)>;
 
 struct HumanoidBones {
   GameObject* hips = nullptr;
@@ -24,12 +32,13 @@ struct HumanoidSize {
   static constexpr float kLowerArm = 0.28f;
   static constexpr float kUpperLeg = 0.45f;
   static constexpr float kLowerLeg = 0.45f;
-  static constexpr float kHipHeight = 0.95f;
+  static constexpr float kHipHeight = 0.90f;  // the legs' length: feet on the ground
   static constexpr float kShoulderHeight = 1.45f;
   static constexpr float kShoulderHalfWidth = 0.22f;
 };
 
-/// Creates the bones under `root` (works while a scene is staged).
-HumanoidBones createHumanoidRig(GameObject& root);
+/// Creates the bones under `root` (works while a scene is staged); `dress`, when given,
+/// is called once for each bone with its block.
+HumanoidBones createHumanoidRig(GameObject& root, const BoneDresser& dress = {});
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  EXPECT_NEAR(b.hand[0]->transform().position().z, 0, 1e-4f);
                                }}),
     [](const ::testing::TestParamInfo<PoseCase>& p) { return std::string(p.param.name); });
+
+TEST_F(AnimatorTest, RigBonesAreDressedOnceEachWithTheirBlock) {
+  std::vector<std::string> dressed;
+  float lowestFoot = 10;
+  stage([&] {
+    GameObject* root = object("Person");
+    createHumanoidRig(*root, [&](GameObject& bone, Vec3 size, Vec3 centre) {
+      dressed.push_back(bone.name());
+      EXPECT_GT(size.x * size.y * size.z, 0) << bone.name();
+      if (bone.name().starts_with("LowerLeg"))
+        lowestFoot = std::min(lowestFoot, bone.transform().transformPoint(centre).y - size.y / 2);
+    });
+  });
+  EXPECT_EQ(dressed.size(), 13u);
+  EXPECT_EQ(std::set<std::string>(dressed.begin(), dressed.end()).size(), dressed.size());
+  EXPECT_NEAR(lowestFoot, 0, 1e-5f) << "the feet stand on the root's origin";
+}
 
 // ---- IK pass
 
