@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -16,7 +19,21 @@ namespace engine {
 namespace {
 std::unique_ptr<SceneNav> gNav;
 Runtime* gOwner = nullptr;
+
+std::vector<std::pair<std::string, SceneNav::GeometrySource>>& sources() {
+  static std::vector<std::pair<std::string, SceneNav::GeometrySource>> list;
+  return list;
+}
 }  // namespace
+
+void SceneNav::addGeometrySource(std::string name, GeometrySource source) {
+  removeGeometrySource(name);
+  sources().emplace_back(std::move(name), std::move(source));
+}
+
+void SceneNav::removeGeometrySource(std::string_view name) {
+  std::erase_if(sources(), [&](const auto& s) { return s.first == name; });
+}
 
 SceneNav* SceneNav::find(Runtime& rt) { return gOwner == &rt ? gNav.get() : nullptr; }
 
@@ -68,6 +85,13 @@ NavGeometry SceneNav::gather(Runtime& rt) {
     }
     return true;
   });
+  for (const auto& [name, source] : sources()) {
+    try {
+      source(rt, g);
+    } catch (const std::exception& e) {
+      log::error("navigation geometry from " + name + ": " + e.what());
+    }
+  }
   return g;
 }
 

@@ -5,7 +5,9 @@
 /// file instead when one was set and was baked from the same surfaces and settings
 /// (otherwise baked and the file rewritten). A failed bake logs one line and leaves the
 /// mesh empty: every query then finds no path until the surfaces change.
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/subsystem.h"
 #include "engine/nav/nav_mesh.h"
@@ -30,7 +32,14 @@ class SceneNav : public Subsystem {
   /// How many times the mesh was baked (not loaded) since the runtime began.
   int bakeCount() const { return bakes_; }
 
-  /// The world-space geometry of every active NavSurface.
+  /// Adds the scene's geometry of some other kind to every bake (static colliders,
+  /// meshes): set once at start-up by a module that knows those components; called in
+  /// the order added, after the NavSurfaces. Process-wide, kept across runtimes.
+  using GeometrySource = std::function<void(Runtime& rt, NavGeometry& into)>;
+  static void addGeometrySource(std::string name, GeometrySource source);
+  static void removeGeometrySource(std::string_view name);
+
+  /// The world-space geometry of every active NavSurface, then of the geometry sources.
   static NavGeometry gather(Runtime& rt);
 
   void sceneLoaded(Runtime&) override { dirty_ = true; }

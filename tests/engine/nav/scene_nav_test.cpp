@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "engine/core/object.h"
 #include "engine/nav/nav_surface.h"
@@ -15,6 +16,10 @@ namespace {
 
 class SceneNavTest : public test::RuntimeTest {
  protected:
+  ~SceneNavTest() override {
+    SceneNav::removeGeometrySource("test walls");  // sources are process-wide
+    SceneNav::removeGeometrySource("broken");
+  }
   /// Ground 40 m square with a wall across its middle, each on its own object.
   void buildWalledGround() {
     stage([&] {
@@ -77,6 +82,22 @@ TEST_F(SceneNavTest, BadTrianglesAreLoggedAndTheRestIsBaked) {
   });
   EXPECT_TRUE(NavMesh::calculatePath({0, 0, -8}, {0, 0, 8}, kAllNavAreas, path));
   EXPECT_TRUE(logged("NavSurface on Broken"));
+}
+
+TEST_F(SceneNavTest, GeometrySourcesAddToTheBake) {
+  // A module that knows other components (colliders) hands their boxes in as obstacles.
+  SceneNav::addGeometrySource("test walls", [](Runtime& r, NavGeometry& g) {
+    if (GameObject* w = r.findObject("ColliderWall"))
+      g.addBox(w->transform().localToWorld(), {0, 0, 0}, {30, 3, 1}, NavGeometry::kObstacle);
+  });
+  SceneNav::addGeometrySource("broken", [](Runtime&, NavGeometry&) { throw std::runtime_error("no collider table"); });
+  stage([&] {
+    object("Ground")->addComponent<NavSurface>()->size = {40, 0.2f, 40};
+    object("ColliderWall")->transform().setPosition({0, 1.5f, 0});
+  });
+  EXPECT_TRUE(query());
+  EXPECT_GE(path.corners.size(), 3u) << "round the wall the source added";
+  EXPECT_TRUE(logged("navigation geometry from broken: no collider table"));
 }
 
 TEST_F(SceneNavTest, SceneWithoutSurfacesHasNoPathsAndNoErrors) {
