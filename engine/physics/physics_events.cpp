@@ -3,6 +3,7 @@
 // now but did not after the last step is an entry (triggers) or a new contact (solids).
 // Events are collected first and delivered after the scan, oldest collider first, so a
 // handler that disables a collider cannot disturb the scan or the order.
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -46,7 +47,7 @@ void addParties(std::vector<Event>& out, bool trigger, const Collider& c, GameOb
 }  // namespace
 
 void PhysicsWorld::Impl::collectAndDeliver() {
-  std::set<physics::Pair, physics::PairOrder> now;
+  now.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -55,13 +56,20 @@ void PhysicsWorld::Impl::collectAndDeliver() {
       if (p.getDistance() > kTouch) continue;
       ColliderRecord* a = recordOf(m->getBody0(), p.m_index0);
       ColliderRecord* b = recordOf(m->getBody1(), p.m_index1);
-      if (a && b && a != b) now.insert(physics::makePair(a, b));
+      if (!a || !b || a == b) continue;
+      const physics::Pair pair = physics::makePair(a, b);
+      if (now.empty() || !physics::PairOrder::same(now.back(), pair)) now.push_back(pair);
     }
   }
+  std::sort(now.begin(), now.end(), physics::PairOrder{});
+  now.erase(std::unique(now.begin(), now.end(), physics::PairOrder::same), now.end());
 
+  // New pairs: in `now` but not in `touching` (both sorted).
   std::vector<Event> events;
+  auto old = touching.begin();
   for (const physics::Pair& pair : now) {
-    if (touching.count(pair)) continue;
+    while (old != touching.end() && physics::PairOrder{}(*old, pair)) ++old;
+    if (old != touching.end() && physics::PairOrder::same(*old, pair)) continue;
     const Collider& a = *pair.first->collider;
     const Collider& b = *pair.second->collider;
     if (pair.first->trigger || pair.second->trigger) {
@@ -74,7 +82,7 @@ void PhysicsWorld::Impl::collectAndDeliver() {
       addParties(events, false, b, a.bodyObject());
     }
   }
-  touching = std::move(now);
+  std::swap(touching, now);
 
   for (const Event& e : events) {
     GameObject* receiver = e.receiver.get();

@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -100,6 +99,7 @@ struct PairOrder {
     if (a.first->serial != b.first->serial) return a.first->serial < b.first->serial;
     return a.second->serial < b.second->serial;
   }
+  static bool same(const Pair& a, const Pair& b) { return a.first == b.first && a.second == b.second; }
 };
 Pair makePair(ColliderRecord* a, ColliderRecord* b);
 
@@ -125,7 +125,10 @@ struct PhysicsWorld::Impl {
   // Bodies and colliders in the order they came, so every run steps them alike.
   std::vector<physics::BodyRecord*> bodyOrder;
   std::vector<physics::ColliderRecord*> colliderOrder;
-  std::set<physics::Pair, physics::PairOrder> touching;  // pairs that touched after the last step
+  // Pairs that touched after the last step, sorted (PairOrder); `now` is the scratch list
+  // of this step, kept so a settled town allocates nothing per step.
+  std::vector<physics::Pair> touching;
+  std::vector<physics::Pair> now;
   std::vector<physics::ShapeData> graveyard;  // shapes a compound may still point at until sync
   uint64_t nextSerial = 1;
   bool structureDirty = false;

@@ -1,6 +1,8 @@
 // Ray queries against the physics world.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_impl.h"
 #include "engine/physics/rigid_body.h"
@@ -30,6 +32,71 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   }
 };
 
+/// Walks the broadphase's candidates along the ray. Boxes are hit exactly by the slab
+/// test: Bullet's convex cast drifts by centimetres on a box of ground hundreds of metres
+/// wide, and a wheel then rides on air. Everything else goes to Bullet's own test.
+class RayWalk : public btBroadphaseRayCallback {
+ public:
+  RayWalk(const btVector3& from, const btVector3& to, RayCallback& result) : from_(from), to_(to), result_(result) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result_.m_closestHitFraction == 0) return false;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result_.needsCollision(o->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      hitBox(o, static_cast<const btBoxShape&>(*shape));
+    } else {
+      btTransform a, b;
+      a.setIdentity();
+      b.setIdentity();
+      a.setOrigin(from_);
+      b.setOrigin(to_);
+      btCollisionWorld::rayTestSingle(a, b, o, shape, o->getWorldTransform(), result_);
+    }
+    return true;
+  }
+
+ private:
+  void hitBox(const btCollisionObject* o, const btBoxShape& box) {
+    const btTransform inv = o->getWorldTransform().inverse();
+    const btVector3 a = inv * from_, d = inv * to_ - a;
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    btScalar enter = 0, leave = result_.m_closestHitFraction;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (btFabs(d[i]) < 1e-12f) {
+        if (a[i] < -half[i] || a[i] > half[i]) return;
+        continue;
+      }
+      btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) {
+        enter = t0;
+        axis = i;
+      }
+      leave = std::min(leave, t1);
+      if (enter > leave) return;
+    }
+    if (axis < 0) return;  // starts inside: a ray from inside a solid sees nothing of it
+    btVector3 normal(0, 0, 0);
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    btCollisionWorld::LocalRayResult hit(o, nullptr, o->getWorldTransform().getBasis() * normal, enter);
+    result_.addSingleResult(hit, true);
+  }
+
+  btVector3 from_, to_;
+  RayCallback& result_;
+};
+
 }  // namespace
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const RigidBody* ignore,
@@ -45,10 +112,10 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     if (it != impl_->bodies.end()) skip = it->second->body.get();
   }
   RayCallback cb(from, to, skip, hitTriggers);
-  // Bullet's default ray test against convex shapes is off by centimetres on a big box of
-  // ground (a wheel would ride on air); the GJK cast is exact enough.
+  // Bullet's default cast against other convex shapes is rougher than its GJK cast.
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  impl_->world.rayTest(from, to, cb);
+  RayWalk walk(from, to, cb);
+  impl_->world.getBroadphase()->rayTest(from, to, walk);
   if (!cb.hasHit()) return false;
   if (hit) {
     hit->point = fromBt(cb.m_hitPointWorld);

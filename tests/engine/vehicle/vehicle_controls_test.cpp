@@ -179,7 +179,7 @@ TEST_F(CameraTest, FollowsTheFirstActiveVehicleFromBehindAndCatchesUpSmoothly) {
   VehicleController* car = nullptr;
   DrivingCamera* cam = nullptr;
   stage([&] {
-    addGround(rt(), 2000);
+    addRoad(rt());
     addCar(rt(), {20, 1, 0}, "Parked")->gameObject().setActive(false);
     car = addCar(rt());
     cam = object("Driving Camera")->addComponent<DrivingCamera>();

@@ -20,9 +20,10 @@ class VehicleTest : public RuntimeTest {
   std::unique_ptr<PhysicsWorld> world;
   VehicleController* car = nullptr;
 
-  void build(const std::function<void(VehicleController&)>& tune = {}) {
+  void build(const std::function<void(VehicleController&)>& tune = {}, bool boxGround = false) {
     stage([&] {
-      addRoad(rt());
+      if (boxGround) addGround(rt(), 2000);
+      else addRoad(rt());
       car = addCar(rt());
       if (tune) tune(*car);
     });
@@ -59,6 +60,7 @@ struct TopSpeedCase {
   float topSpeed;
   float engineForce;
   int driveAxle;
+  bool boxGround = false;  // one box 2 km wide: wheel rays must stay exact on it too
 };
 void PrintTo(const TopSpeedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -70,7 +72,7 @@ TEST_P(ReachesTopSpeed, AcceleratesToAboutItsTopSpeedAndNoFurther) {
     v.topSpeed = c.topSpeed;
     v.engineForce = c.engineForce;
     v.driveAxle = c.driveAxle;
-  });
+  }, c.boxGround);
   drive({}, 1);
   drive({.throttle = 1}, 2);
   const float early = car->speedKmh();
@@ -90,6 +92,7 @@ const TopSpeedCase kTopSpeeds[] = {
     {"Taxi", 90, 4000, 0},
     {"BusFrontDriven", 50, 6000, 1},
     {"FourByFour", 70, 2500, 2},
+    {"TaxiOnABigGroundBox", 90, 4000, 0, true},
 };
 INSTANTIATE_TEST_SUITE_P(Vehicles, ReachesTopSpeed, ::testing::ValuesIn(kTopSpeeds),
                          [](const ::testing::TestParamInfo<TopSpeedCase>& p) { return std::string(p.param.name); });
