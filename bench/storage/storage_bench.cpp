@@ -119,11 +119,26 @@ void BM_SaveReadInt(benchmark::State& state) {
   reportLatency(state, ns);
 }
 
+// The control: 25 us of plain computation timed the same way. On a loaded machine the
+// scheduler alone holds some of these for milliseconds; a write's max and over_2ms only
+// mean something next to this one's.
+void BM_MachineBaseline(benchmark::State& state) {
+  std::vector<double> ns;
+  ns.reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::microseconds(25)) benchmark::ClobberMemory();
+    ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+  }
+  reportLatency(state, ns);
+}
+
 // Writes back to back, far faster than the game ever writes: 20,000 of them add a page each
 // to the log, which wakes the checkpoint thread every 1,000 pages.
 BENCHMARK(BM_SaveWriteInt)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveWriteString)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveReadInt)->Iterations(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachineBaseline)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
