@@ -2,7 +2,8 @@
 /// The animation backend of a runtime (frame step 6): runs every enabled animator's state
 /// machine and clips, moves walking objects (root motion), gates the IK pass so only
 /// objects whose animator is enabled get it, then applies the IK goals to the rigs.
-/// Made and plugged in when the first animator is enabled; lives as long as the runtime.
+/// Made and plugged in when the first animator is created (or a tween started); lives as
+/// long as the runtime.
 #include <vector>
 
 #include "engine/core/subsystem.h"

@@ -9,6 +9,7 @@
 
 #include "engine/core/object.h"
 #include "engine/nav/nav_surface.h"
+#include "engine/scene/scene_file.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine {
@@ -98,6 +99,21 @@ TEST_F(SceneNavTest, GeometrySourcesAddToTheBake) {
   EXPECT_TRUE(query());
   EXPECT_GE(path.corners.size(), 3u) << "round the wall the source added";
   EXPECT_TRUE(logged("navigation geometry from broken: no collider table"));
+}
+
+TEST_F(SceneNavTest, SurfacesComeFromTheSceneFile) {
+  registerNavComponents();
+  auto file = scene::SceneFile::parse(R"({"scene": "Block", "objects": [
+      {"name": "Ground", "position": [0, -0.1, 0], "components": [{"type": "NavSurface", "fields": {"size": [40, 0.2, 40]}}]},
+      {"name": "Wall", "position": [0, 1.5, 0],
+       "components": [{"type": "NavSurface", "fields": {"size": [30, 3, 1], "walkable": false}}]},
+      {"name": "Ramp", "components": [{"type": "NavSurface", "fields": {"area": "two"}}]}]})",
+                                      "scenes/Block.json");
+  ASSERT_TRUE(file) << file.error();
+  (*file)->instantiate(rt());
+  EXPECT_TRUE(logged("scenes/Block.json: Ramp: NavSurface.area"));
+  ASSERT_TRUE(query());
+  EXPECT_GE(path.corners.size(), 3u) << "round the wall";
 }
 
 TEST_F(SceneNavTest, SceneWithoutSurfacesHasNoPathsAndNoErrors) {
