@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the menu screens' components for scene files. Idempotent.
+void registerMenuComponents();
