@@ -5,10 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/audio_device.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/gl/debug_overlay.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/ui/event_system.h"
 #include "engine/window/window.h"
 
 namespace kerbside {
@@ -32,6 +35,17 @@ class Presentation {
     renderer_->setOverlay(overlay_.get());
     window.attachInput(*input_);
     add(&window);
+    events_ = std::make_unique<engine::ui::EventSystem>(input_);
+    add(events_.get());
+    // Sound is optional: with no sound card the game plays silent and says so in one line.
+    if (!window.offscreen()) {
+      if (auto device = engine::audio::AudioDevice::open()) {
+        audio_ = std::move(*device);
+        add(audio_.get());
+      } else {
+        engine::log::info(device.error());
+      }
+    }
     add(renderer_.get());
   }
   ~Presentation() {
@@ -54,6 +68,8 @@ class Presentation {
   std::unique_ptr<engine::gl::DebugOverlay> overlay_;
   std::unique_ptr<engine::input::Input> ownInput_;
   engine::input::Input* input_ = nullptr;
+  std::unique_ptr<engine::ui::EventSystem> events_;
+  std::unique_ptr<engine::audio::AudioDevice> audio_;
   std::vector<engine::Subsystem*> added_;
 };
 
