@@ -22,8 +22,8 @@ namespace engine::physics {
 // but not other scenery, so only what has a body or walks into a volume is reported.
 enum Group : int {
   kStatic = 1,         // a solid collider without a body that has never moved
-  kBody = 2,           // the solid colliders of bodies
-  kMovedScenery = 4,   // a solid collider without a body that has moved
+  kBody = 2,           // the solid colliders of dynamic bodies
+  kMovedScenery = 4,   // kinematic bodies, and solid colliders without a body that have moved
   kStillTrigger = 8,   // a trigger without a body that has never moved
   kMovingTrigger = 16  // a trigger on a body, or one that has moved
 };

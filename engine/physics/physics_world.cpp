@@ -373,7 +373,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& rec) {
   body.setFlags(rb.useGravity() && !kinematic ? 0 : BT_DISABLE_WORLD_GRAVITY);
   body.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   body.setDeactivationTime(0);
-  world.addRigidBody(&body, physics::kBody, physics::maskOf(physics::kBody));
+  // A kinematic body meets what scenery that moves meets: dynamic bodies and triggers,
+  // never the buildings or another kinematic body.
+  const int group = kinematic ? physics::kMovedScenery : physics::kBody;
+  world.addRigidBody(&body, group, physics::maskOf(group));
   if (!rb.useGravity() || kinematic) body.setGravity(btVector3(0, 0, 0));
   rec.shapeDirty = false;
 }

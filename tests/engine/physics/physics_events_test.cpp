@@ -139,6 +139,27 @@ TEST_F(PhysicsEvents, CharacterWalkingIntoAVolumeIsReported) {
   EXPECT_EQ(walkerProbe->lastOther->tag(), "Walk1");
 }
 
+TEST_F(PhysicsEvents, KinematicWalkerReportsVolumesButNotTheBuildingsItBrushes) {
+  GameObject* walker = nullptr;
+  stage([&] {
+    walker = object("Officer");
+    walker->transform().setLocalPosition({-5, 1, 0});
+    walker->addComponent<RigidBody>()->setKinematic(true);
+    walker->addComponent<CapsuleCollider>();
+    probe(*walker, "walker");
+    GameObject* wall = object("Wall");
+    wall->transform().setLocalPosition({0, 1, 0.9f});
+    wall->addComponent<BoxCollider>()->size = {20, 2, 1};
+    addVolume(rt(), "Officer1", {0, 1, 0}, {1, 2, 1});
+  });
+  for (int i = 0; i < 100; ++i) {
+    walker->transform().setLocalPosition({-5 + i * 0.1f, 1, 0});
+    step(1);
+  }
+  EXPECT_EQ(trace.count("walker.trigger"), 1u) << trace.joined();
+  EXPECT_EQ(trace.count("walker.contact"), 0u) << "brushing a wall is no contact for a kinematic body";
+}
+
 TEST_F(PhysicsEvents, SceneryInsideAVolumeIsNeverReported) {
   stage([&] {
     GameObject* building = object("Building");
