@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/nav/nav_mesh.h"
 
 namespace engine {
 
@@ -27,7 +28,25 @@ class NavSurface : public Component {
   void onDisable() override;
 };
 
-/// Registers NavSurface for scene files (idempotent).
+/// The scene's bake settings (metres, degrees), used instead of the runtime's while
+/// active: the agent a level's routes are for. Read at the bake: call
+/// SceneNav::markDirty after changing them.
+class NavSettings : public Component {
+ public:
+  float cellSize = NavBakeSettings{}.cellSize;
+  float cellHeight = NavBakeSettings{}.cellHeight;
+  float agentHeight = NavBakeSettings{}.agentHeight;
+  float agentRadius = NavBakeSettings{}.agentRadius;
+  float agentClimb = NavBakeSettings{}.agentClimb;
+  float maxSlopeDegrees = NavBakeSettings{}.maxSlopeDegrees;
+  NavBakeSettings bakeSettings(NavBakeSettings base) const;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+};
+
+/// Registers NavSurface and NavSettings for scene files (idempotent).
 void registerNavComponents();
 
 }  // namespace engine

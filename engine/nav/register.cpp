@@ -6,12 +6,26 @@
 
 namespace engine {
 
-void NavSurface::onEnable() {
-  if (SceneNav* s = SceneNav::find(runtime())) s->markDirty();
+namespace {
+// Shown, hidden, loaded or unloaded: the scene's mesh no longer matches.
+void sceneChanged(const Component& c) {
+  if (SceneNav* s = SceneNav::find(c.runtime())) s->markDirty();
 }
+}  // namespace
 
-void NavSurface::onDisable() {
-  if (SceneNav* s = SceneNav::find(runtime())) s->markDirty();
+void NavSurface::onEnable() { sceneChanged(*this); }
+void NavSurface::onDisable() { sceneChanged(*this); }
+void NavSettings::onEnable() { sceneChanged(*this); }
+void NavSettings::onDisable() { sceneChanged(*this); }
+
+NavBakeSettings NavSettings::bakeSettings(NavBakeSettings base) const {
+  base.cellSize = cellSize;
+  base.cellHeight = cellHeight;
+  base.agentHeight = agentHeight;
+  base.agentRadius = agentRadius;
+  base.agentClimb = agentClimb;
+  base.maxSlopeDegrees = maxSlopeDegrees;
+  return base;
 }
 
 void registerNavComponents() {
@@ -23,6 +37,13 @@ void registerNavComponents() {
       .field("walkable", &NavSurface::walkable)
       .field("vertices", &NavSurface::vertices)
       .field("indices", &NavSurface::indices);
+  bind::component<NavSettings>("NavSettings")
+      .field("cellSize", &NavSettings::cellSize)
+      .field("cellHeight", &NavSettings::cellHeight)
+      .field("agentHeight", &NavSettings::agentHeight)
+      .field("agentRadius", &NavSettings::agentRadius)
+      .field("agentClimb", &NavSettings::agentClimb)
+      .field("maxSlopeDegrees", &NavSettings::maxSlopeDegrees);
 }
 
 }  // namespace engine

@@ -103,14 +103,16 @@ void SceneNav::rebuild() {
     mesh_.clear();
     return;  // a scene without roads (a menu) simply has no paths
   }
-  const uint64_t want = NavMesh::fingerprintOf(g, settings_);
+  const NavSettings* scene = rt_.findFirstActive<NavSettings>();
+  const NavBakeSettings settings = scene ? scene->bakeSettings(settings_) : settings_;
+  const uint64_t want = NavMesh::fingerprintOf(g, settings);
   if (mesh_.ready() && mesh_.sourceFingerprint() == want) return;  // the same surfaces shown again
   if (!bakedFile_.empty()) {
     // A missing or stale file is normal (first run, edited scene): bake and rewrite it.
     if (auto loaded = mesh_.load(bakedFile_); loaded && mesh_.sourceFingerprint() == want) return;
   }
   const auto t0 = std::chrono::steady_clock::now();
-  auto ok = mesh_.bake(g, settings_);
+  auto ok = mesh_.bake(g, settings);
   ++bakes_;
   if (!ok) {
     log::error(where + ": " + ok.error());

@@ -25,6 +25,7 @@ class SceneNav : public Subsystem {
   NavMesh& mesh();
   /// Rebake (or reload) before the next query.
   void markDirty() { dirty_ = true; }
+  /// Bake settings where the scene has no active NavSettings.
   void setSettings(const NavBakeSettings& s);
   const NavBakeSettings& settings() const { return settings_; }
   /// A baked-mesh file used as a cache of the bake ("" for none).

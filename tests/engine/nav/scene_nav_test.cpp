@@ -116,6 +116,22 @@ TEST_F(SceneNavTest, SurfacesComeFromTheSceneFile) {
   EXPECT_GE(path.corners.size(), 3u) << "round the wall";
 }
 
+TEST_F(SceneNavTest, SceneSettingsChooseTheAgent) {
+  buildWalledGround();
+  NavSettings* settings = nullptr;
+  stage([&] {
+    settings = object("Navigation")->addComponent<NavSettings>();
+    settings->agentRadius = 3;  // a bus: the 5 m gaps beside the wall are too tight
+  });
+  EXPECT_FALSE(query());
+  settings->setEnabled(false);
+  EXPECT_TRUE(query()) << "the runtime's car-sized agent fits";
+  settings->cellSize = 0;
+  settings->setEnabled(true);
+  EXPECT_FALSE(query());
+  EXPECT_TRUE(logged("cell sizes must be above 1 cm"));
+}
+
 TEST_F(SceneNavTest, SceneWithoutSurfacesHasNoPathsAndNoErrors) {
   stage([&] { object("Menu"); });
   EXPECT_FALSE(query());
