@@ -1,6 +1,7 @@
-// A whole stop, with the engine's own pieces: the humanoid walking animation carries a
-// boarding passenger forward, the physics reports the volumes on the route, and the
-// walk turns him from mark to mark until the seated figure takes his place.
+// The actors with the engine's own pieces: the humanoid walking animation carries a
+// boarding passenger forward, the physics reports the volumes on the route, and the walk
+// turns him from mark to mark until the seated figure takes his place; the driver's rig
+// keeps both hands on the wheel while the bus drives.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/core/assets.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
+#include "game/actors/IkDriving.h"
 #include "game/actors/PassengerWalkers.h"
 #include "tests/game/actors/actor_fixture.h"
 
@@ -18,14 +20,14 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-class StopWalk : public ActorTest {
+class WithEngine : public ActorTest {
  public:
-  StopWalk() {
+  WithEngine() {
     engine::registerAnimationComponents();
     world = std::make_unique<engine::PhysicsWorld>(rt());
     setFrameDelta(1.0 / 60);
   }
-  ~StopWalk() override { world.reset(); }
+  ~WithEngine() override { world.reset(); }
 
   // A mark on the route and the volume that consumes it, standing on the mark.
   GameObject* mark(const std::string& tag, Vec3 at) {
@@ -43,7 +45,7 @@ class StopWalk : public ActorTest {
   std::unique_ptr<engine::PhysicsWorld> world;
 };
 
-TEST_F(StopWalk, ABoardingPassengerWalksHisRouteAndIsSwappedForTheSeatedFigure) {
+TEST_F(WithEngine, ABoardingPassengerWalksHisRouteAndIsSwappedForTheSeatedFigure) {
   GameObject* walker = nullptr;
   GameObject* seated = nullptr;
   engine::Animator* animator = nullptr;
@@ -78,6 +80,40 @@ TEST_F(StopWalk, ABoardingPassengerWalksHisRouteAndIsSwappedForTheSeatedFigure) 
   EXPECT_TRUE(animator->getBool("Sitting"));
   for (const char* tag : {"target1", "Stairs", "Stairs1", "Stairs2"})
     EXPECT_EQ(rt().findObject(std::string("Mark ") + tag), nullptr) << tag << " was not consumed";
+  EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(WithEngine, TheDriversHandsStayOnTheWheelWhileTheBusDrives) {
+  GameObject* bus = nullptr;
+  GameObject* driver = nullptr;
+  GameObject* grips[2] = {nullptr, nullptr};
+  engine::HumanoidBones bones;
+  stage([&] {
+    bus = object("Bus");
+    driver = object("Driver", bus);
+    bones = engine::createHumanoidRig(*driver);
+    auto* animator = driver->addComponent<engine::Animator>();
+    animator->controller = engine::Assets::find<engine::AnimatorController>("Humanoid");
+    animator->setBool("Sitting", true);
+    GameObject* wheel = object("Steering wheel", bus);
+    wheel->transform().setLocalPosition({0, 1.15f, 0.35f});
+    grips[0] = object("Grip left", wheel);
+    grips[0]->transform().setLocalPosition({-0.18f, 0, 0});
+    grips[1] = object("Grip right", wheel);
+    grips[1]->transform().setLocalPosition({0.18f, 0, 0});
+    auto* ik = driver->addComponent<IkDriving>();
+    ik->ikActive = true;
+    ik->leftHandObj = grips[0];
+    ik->rightHandObj = grips[1];
+  });
+  for (int frame = 0; frame < 120; ++frame) {
+    bus->transform().setPosition({0, 0, frame * 0.2f});
+    bus->transform().setEulerAngles({0, frame * 0.5f, 0});
+    step();
+    for (int side = 0; side < 2; ++side)
+      ASSERT_LT(glm::distance(bones.hand[side]->transform().position(), grips[side]->transform().position()), 0.02f)
+          << (side ? "right" : "left") << " hand off the wheel at frame " << frame;
+  }
   EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
