@@ -2,6 +2,15 @@
 /// House adverts shared by both ad networks: the settings (fill rate, load latency, the
 /// viewer's behaviour), the full-screen advert that is up, and the loop step that pauses
 /// the game behind it. Main thread only, except where a function says otherwise.
+///
+/// The settings file (--ads-config), every key optional:
+///   {"primary": {"fillRate": 1, "loadLatency": 0.25}, "secondary": {...},
+///    "viewer": "watch" | "skip" | "player", "advertSeconds": 5, "skipAfterSeconds": 1.5}
+///
+/// A window's loop calls runFrame() once a frame. While AdScreen::current().showing() it
+/// draws the advert over the frozen game (advert()->artwork, secondsLeft(), the close
+/// button while closable()) and hands a click on that button to close(); banners to draw
+/// come from marquee::visibleBanners().
 #include <functional>
 #include <string>
 #include <string_view>

@@ -222,6 +222,7 @@ TEST_P(Links, OnlyHttpAddressesOpen) {
   if (GetParam().opens) EXPECT_EQ(opened[0], GetParam().link);
   else EXPECT_TRUE(engine::log::contains("refused"));
   EXPECT_TRUE(engine::log::contains("link is "));
+  untilQuiet();  // the tile's image download ends before the runtime does
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Links,
