@@ -16,7 +16,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
   CLI::App cli{"Kerbside: drive the town, carry the passengers.", "kerbside"};
   cli.set_version_flag("--version", std::string(KERBSIDE_VERSION));
   cli.add_flag("--headless", o.headless, "Run without a window or sound (tests, bots, benchmarks)");
-  cli.add_option("--save-dir", o.saveDir, "Folder of the save file (default: the user's data folder)");
+  cli.add_option("--save-dir", o.saveDir, "Folder of the save file (default: the user's data folder)")
+      ->check([](const std::string& dir) { return dir.empty() ? std::string("must name a folder") : std::string(); });
   cli.add_option("--scene", o.scene, "Start in this scene (a name such as KV_MainMenu, or a .json path)");
   cli.add_option("--level", o.level, "Start straight in level N (1 to 10)")->check(CLI::Range(1, 10));
   cli.add_option("--vehicle", o.vehicle, "With --level: the vehicle's roster position (0 to 3)")

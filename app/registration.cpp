@@ -2,9 +2,13 @@
 
 #include <mutex>
 
+#include "engine/animation/animation.h"
 #include "engine/audio/register_audio.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/physics/physics.h"
 #include "engine/render/register_render.h"
 #include "engine/ui/register_ui.h"
+#include "engine/vehicle/vehicle.h"
 #include "game/register_game.h"
 
 namespace kerbside {
@@ -16,6 +20,10 @@ void registerAllComponents() {
     engine::registerUiComponents();
     engine::registerRenderComponents();
     engine::registerAudioComponents();
+    engine::registerPhysicsComponents();
+    engine::registerVehicleComponents();
+    engine::registerAnimationComponents();
+    engine::registerNavComponents();
     registerGameComponents();
   });
 }

@@ -46,6 +46,7 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
       argv({"--max-seconds", "-3"}),
       argv({"--at", "3"}),
       argv({"--save-dir"}),
+      argv({"--save-dir", ""}),
       argv({"--level", "2", "--scene", "KV_MainMenu"}),
   };
   for (const auto& c : cases) {
