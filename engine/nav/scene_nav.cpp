@@ -2,7 +2,11 @@
 #include "engine/nav/scene_nav.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -66,6 +70,22 @@ void SceneNav::setBakedFile(std::string path) {
   dirty_ = true;
 }
 
+void SceneNav::setCacheFolder(std::string folder) {
+  cacheFolder_ = std::move(folder);
+  dirty_ = true;
+}
+
+std::string SceneNav::cacheFile(uint64_t fingerprint) const {
+  if (!bakedFile_.empty() || cacheFolder_.empty()) return bakedFile_;
+  // A scene loaded by path has slashes in its name: keep the name to plain characters.
+  std::string name = rt_.activeSceneName().empty() ? "scene" : rt_.activeSceneName();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fingerprint));
+  return (std::filesystem::path(cacheFolder_) / (name + "-" + hex + ".navmesh")).string();
+}
+
 NavMesh& SceneNav::mesh() {
   if (dirty_) rebuild();
   return mesh_;
@@ -107,9 +127,10 @@ void SceneNav::rebuild() {
   const NavBakeSettings settings = scene ? scene->bakeSettings(settings_) : settings_;
   const uint64_t want = NavMesh::fingerprintOf(g, settings);
   if (mesh_.ready() && mesh_.sourceFingerprint() == want) return;  // the same surfaces shown again
-  if (!bakedFile_.empty()) {
+  const std::string file = cacheFile(want);
+  if (!file.empty()) {
     // A missing or stale file is normal (first run, edited scene): bake and rewrite it.
-    if (auto loaded = mesh_.load(bakedFile_); loaded && mesh_.sourceFingerprint() == want) return;
+    if (auto loaded = mesh_.load(file); loaded && mesh_.sourceFingerprint() == want) return;
   }
   const auto t0 = std::chrono::steady_clock::now();
   auto ok = mesh_.bake(g, settings);
@@ -121,8 +142,10 @@ void SceneNav::rebuild() {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   log::info(where + ": baked " + std::to_string(mesh_.polygonCount()) + " polygons from " +
             std::to_string(g.triangleCount()) + " triangles in " + std::to_string(int(ms + 0.5)) + " ms");
-  if (!bakedFile_.empty())
-    if (auto saved = mesh_.save(bakedFile_); !saved) log::error(where + ": " + saved.error());
+  if (file.empty()) return;
+  std::error_code ec;
+  if (!cacheFolder_.empty() && bakedFile_.empty()) std::filesystem::create_directories(cacheFolder_, ec);
+  if (auto saved = mesh_.save(file); !saved) log::error(where + ": " + saved.error());
 }
 
 bool NavMesh::calculatePath(Vec3 start, Vec3 end, uint32_t areaMask, NavPath& out) {

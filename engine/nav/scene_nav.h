@@ -1,10 +1,11 @@
 #pragma once
 /// The navigation mesh of the loaded scenes, one per runtime. Baked from every active
 /// NavSurface on the first query after a scene load or after a surface was shown or
-/// hidden, so a level that shows its own roads at start gets them; read from the baked
-/// file instead when one was set and was baked from the same surfaces and settings
-/// (otherwise baked and the file rewritten). A failed bake logs one line and leaves the
-/// mesh empty: every query then finds no path until the surfaces change.
+/// hidden, so a level that shows its own roads at start gets them. With a baked file or
+/// a cache folder set, a file baked from the same surfaces and settings is read instead
+/// (a bake writes it); a missing, stale or damaged file is simply baked over. A failed
+/// bake logs one line and leaves the mesh empty: every query then finds no path until
+/// the surfaces change.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ class SceneNav : public Subsystem {
   const NavBakeSettings& settings() const { return settings_; }
   /// A baked-mesh file used as a cache of the bake ("" for none).
   void setBakedFile(std::string path);
+  /// A folder of baked meshes, one file per scene and set of surfaces (each level of a
+  /// scene that shows its own roads gets its own), used when no baked file is set.
+  void setCacheFolder(std::string folder);
+  /// The file the current surfaces are read from and written to ("" for none).
+  std::string cacheFile(uint64_t fingerprint) const;
   /// How many times the mesh was baked (not loaded) since the runtime began.
   int bakeCount() const { return bakes_; }
 
@@ -52,6 +58,7 @@ class SceneNav : public Subsystem {
   NavMesh mesh_;
   NavBakeSettings settings_;
   std::string bakedFile_;
+  std::string cacheFolder_;
   bool dirty_ = true;
   int bakes_ = 0;
 };

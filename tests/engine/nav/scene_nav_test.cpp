@@ -85,6 +85,29 @@ TEST_F(SceneNavTest, BadTrianglesAreLoggedAndTheRestIsBaked) {
   EXPECT_TRUE(logged("NavSurface on Broken"));
 }
 
+TEST_F(SceneNavTest, CacheFolderKeepsOneFilePerSetOfSurfaces) {
+  const auto dir = std::filesystem::temp_directory_path() / "kerbside_nav_cache";
+  std::filesystem::remove_all(dir);
+  buildWalledGround();
+  SceneNav& nav = SceneNav::of(rt());
+  nav.setCacheFolder((dir / "nav").string());
+  ASSERT_TRUE(query());
+  wall->setActive(false);  // the next level shows other surfaces
+  ASSERT_TRUE(query());
+  EXPECT_EQ(nav.bakeCount(), 2);
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "nav")) files += e.path().extension() == ".navmesh";
+  EXPECT_EQ(files, 2u);
+
+  wall->setActive(true);  // back to the first level: read, not baked
+  ASSERT_TRUE(query());
+  wall->setActive(false);
+  ASSERT_TRUE(query());
+  EXPECT_EQ(nav.bakeCount(), 2);
+  EXPECT_EQ(path.corners.size(), 2u);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(SceneNavTest, GeometrySourcesAddToTheBake) {
   // A module that knows other components (colliders) hands their boxes in as obstacles.
   SceneNav::addGeometrySource("test walls", [](Runtime& r, NavGeometry& g) {
