@@ -55,15 +55,20 @@ State& state() {
 
 unsigned epochOf(const void* listener) { return state().epochs[listener]; }
 
-/// Calls `fn` on the main thread during the next frame update, if the listener is still
-/// known and the runtime is the same.
+/// Calls `fn` on the main thread during the next frame update, if the listener has not
+/// been forgotten since `epoch` and the runtime is the same.
 template <class L, class F>
-void deliver(L* listener, F fn) {
+void deliverStamped(L* listener, unsigned epoch, F fn) {
   if (!listener) return;
-  const unsigned session = state().session, epoch = epochOf(listener);
+  const unsigned session = state().session;
   ads::detail::kioskQueue().post([=] {
     if (session == state().session && epoch == epochOf(listener)) fn(*listener);
   });
+}
+
+template <class L, class F>
+void deliver(L* listener, F fn) {
+  if (listener) deliverStamped(listener, epochOf(listener), fn);
 }
 
 void startLoad(const std::string& placementId, LoadListener* listener) {
@@ -154,11 +159,13 @@ void show(const std::string& placementId, ShowListener* listener) {
   advert.format = placementId == kRewardedPlacement ? ads::Format::Rewarded : ads::Format::Interstitial;
   advert.artwork = state().testMode ? "kiosk-test-card" : "kerbside-house-advert";
   advert.length = ads::settings().advertSeconds;
-  const unsigned session = state().session;
+  const unsigned session = state().session, epoch = listener ? epochOf(listener) : 0;
   const bool shown = ads::AdScreen::current().show(advert, [=](ads::Outcome outcome) {
     if (session != state().session) return;
     const auto completion = outcome == ads::Outcome::Completed ? CompletionState::Completed : CompletionState::Skipped;
-    deliver(listener, [placementId, completion](ShowListener& l) { l.onShowComplete(placementId, completion); });
+    // stamped when the show began: a listener forgotten while the advert was up hears nothing
+    deliverStamped(listener, epoch,
+                   [placementId, completion](ShowListener& l) { l.onShowComplete(placementId, completion); });
     // As such networks do, the placement loads again by itself after each show.
     startLoad(placementId, nullptr);
   });

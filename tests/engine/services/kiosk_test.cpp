@@ -114,4 +114,14 @@ TEST_F(KioskTest, AForgottenListenerHearsNothingMore) {
   EXPECT_TRUE(kiosk::isReady(kiosk::kInterstitialPlacement));  // the network itself went on
 }
 
+TEST_F(KioskTest, AListenerForgottenWhileItsAdvertIsUpHearsNoCompletion) {
+  start();
+  kiosk::show(kiosk::kRewardedPlacement, &listener);
+  ASSERT_TRUE(engine::ads::AdScreen::current().showing());
+  kiosk::forget(static_cast<kiosk::ShowListener*>(&listener));
+  watchToEnd();
+  EXPECT_FALSE(listener.saw("completed Rewarded_Android"));
+  EXPECT_FALSE(listener.saw("start Rewarded_Android"));
+}
+
 }  // namespace
