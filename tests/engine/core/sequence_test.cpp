@@ -235,6 +235,37 @@ TEST_F(Sequences, AnExceptionEndsThatSequenceWithOneLine) {
   EXPECT_EQ(rt().sequenceCount(), 1u);
 }
 
+TEST_F(Sequences, AConditionWaitResumesInTheFrameItHoldsAndAThrowingConditionEndsIt) {
+  struct Poller : Component {
+    int polls = 0;
+    int readyAt = 3;
+    bool resumed = false;
+    Task run() {
+      co_await waitUntil([this] {
+        if (++polls == readyAt) return true;
+        if (polls > 10) throw MissingReference("no advert");
+        return false;
+      });
+      resumed = true;
+    }
+  };
+  Poller* fine = object("Fine")->addComponent<Poller>();
+  Poller* broken = object("Broken")->addComponent<Poller>();
+  broken->readyAt = -1;
+  fine->startSequence(fine->run());  // polled once at once, then once a frame
+  broken->startSequence(broken->run());
+  step(1);
+  EXPECT_FALSE(fine->resumed);
+  step(1);
+  EXPECT_TRUE(fine->resumed);
+  step(20);
+  EXPECT_FALSE(broken->resumed);
+  EXPECT_EQ(broken->polls, 11);  // not polled again once it threw
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("sequence condition: no advert"), std::string::npos) << errors()[0];
+  EXPECT_EQ(rt().sequenceCount(), 0u);
+}
+
 TEST_F(Sequences, ResumeAfterUpdatesAndScheduledCallsAndEndOfFrameAfterTheFlush) {
   struct Waiter : Component {
     Trace* trace = nullptr;
