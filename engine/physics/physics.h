@@ -6,6 +6,6 @@
 
 namespace engine {
 /// Registers RigidBody, BoxCollider, SphereCollider, CapsuleCollider and MeshCollider for
-/// scene files (idempotent).
+/// scene files, and the asset kind "collisionMeshes" (idempotent).
 void registerPhysicsComponents();
 }  // namespace engine

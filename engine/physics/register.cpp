@@ -1,6 +1,10 @@
 // Scene-file registration of the physics components.
+#include <string>
+#include <vector>
+
 #include "engine/physics/physics.h"
 #include "engine/scene/bind.h"
+#include "engine/scene/scene_hooks.h"
 
 namespace engine {
 
@@ -13,9 +17,42 @@ scene::ComponentBuilder<T> collider(const char* name) {
       .field("center", &Collider::center)
       .op("refresh", &Collider::refresh);
 }
+/// {"vertices": [[x, y, z], ...], "indices": [a, b, c, ...]}: a mesh of triangles. A
+/// faulty description is reported and leaves the mesh as it was.
+void readCollisionMesh(CollisionMesh& mesh, const nlohmann::json& spec, const scene::Report& error) {
+  const auto* vertices = spec.is_object() && spec.contains("vertices") ? &spec["vertices"] : nullptr;
+  const auto* indices = spec.is_object() && spec.contains("indices") ? &spec["indices"] : nullptr;
+  if (!vertices || !vertices->is_array() || !indices || !indices->is_array()) {
+    error("a collision mesh needs a list of \"vertices\" and a list of \"indices\"");
+    return;
+  }
+  std::vector<Vec3> v;
+  for (const auto& p : *vertices) {
+    if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
+      error("vertex " + std::to_string(v.size()) + " is not three numbers");
+      return;
+    }
+    v.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+  }
+  std::vector<int> idx;
+  for (const auto& i : *indices) {
+    if (!i.is_number_integer() || i.get<long long>() < 0 || i.get<long long>() >= static_cast<long long>(v.size())) {
+      error("index " + std::to_string(idx.size()) + " is not a vertex number below " + std::to_string(v.size()));
+      return;
+    }
+    idx.push_back(i.get<int>());
+  }
+  if (idx.size() % 3 != 0) {
+    error("the indices are not whole triangles (" + std::to_string(idx.size()) + " indices)");
+    return;
+  }
+  mesh.vertices = std::move(v);
+  mesh.indices = std::move(idx);
+}
 }  // namespace
 
 void registerPhysicsComponents() {
+  scene::registerAssetKind<CollisionMesh>("collisionMeshes", readCollisionMesh);
   scene::bind::component<RigidBody>("RigidBody")
       .field("mass", &RigidBody::mass_)
       .field("isKinematic", &RigidBody::kinematic_)
