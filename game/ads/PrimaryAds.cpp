@@ -57,6 +57,7 @@ bool PrimaryAds::IsValidSDK() { return adsMemoryGate(); }
 
 void PrimaryAds::FT_RequestInterstitial() {
   if (!IsValidSDK()) return;
+  if (interstitial) interstitial->OnAdClosed.clear();  // a replaced object calls back no more
   interstitial = marquee::InterstitialAd::create(Primary_Interstitial_Android);
   interstitial->load(marquee::AdRequest{});
   interstitial->OnAdClosed.add([this] { HandleOnAdClosed(); });
@@ -70,6 +71,10 @@ void PrimaryAds::RequestInterstitial() {
 void PrimaryAds::FT_CreateAndLoadRewardedAd() {
   engine::log::info("At FT_CreateAndLoadRewardedAd");
   if (!IsValidSDK()) return;
+  if (rewardedAd) {
+    rewardedAd->OnUserEarnedReward.clear();
+    rewardedAd->OnAdClosed.clear();
+  }
   rewardedAd = marquee::RewardedAd::create(Primary_Rewarded_Android);
   rewardedAd->OnUserEarnedReward.add([this](marquee::Reward r) { HandleUserEarnedReward(r); });
   rewardedAd->OnAdClosed.add([this] { HandleRewardedAdClosed(); });
