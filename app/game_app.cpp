@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/registration.h"
+#include "app/windowed_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_preparer.h"
@@ -60,8 +61,8 @@ int runGame(const Options& o) {
   }
 
   // The save store comes first: scenes read progress from their first hook on.
-  const std::string saveDir = o.saveDir.value_or(engine::defaultSaveDirectory());
-  engine::KvStore::install(engine::openSaveStore(saveDir));
+  const std::string saveDir = engine::saveDirectory(o.saveDir);
+  engine::installSaveStore(saveDir);
   // Analytics events are kept next to the save until an upload address is configured.
   engine::analytics::Settings analytics;
   analytics.eventLogPath = saveDir + "/analytics_events.jsonl";
@@ -74,9 +75,9 @@ int runGame(const Options& o) {
 
   const std::string first = o.scene.value_or(std::string(sceneName(Scenes::KV_Splash)));
   if (!rt.loadSceneNow(first)) return 1;  // the loader has said why, in one line
-  if (o.headless) return runHeadless(rt, o);
-  std::fprintf(stderr, "kerbside: no window backend in this build; run with --headless\n");
-  return 1;
+  // A screenshot is drawn offscreen by the renderer, also in a headless run.
+  if (o.headless && !o.screenshot) return runHeadless(rt, o);
+  return runWindowed(rt, o);
 }
 
 }  // namespace kerbside
