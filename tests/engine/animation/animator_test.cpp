@@ -269,9 +269,16 @@ TEST_F(AnimatorTest, IkOutsideThePassIsIgnoredAndLoggedOnce) {
   EXPECT_EQ(logCount("outside its IK pass"), 1u);
 }
 
-TEST_F(AnimatorTest, HandGoalsReachTheRigAndTheHeadTurnsToTheLookTarget) {
-  buildCharacter();
-  const Vec3 right(0.35f, 1.25f, 0.35f), left(-0.3f, 1.1f, 0.3f), look(2, 1.6f, 3);
+class IkReachTest : public AnimatorTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(IkReachTest, HandGoalsReachTheRigAndTheHeadTurnsToTheLookTarget) {
+  const float yaw = GetParam();
+  buildCharacter(true, yaw);
+  person->transform().setPosition({3, 0, -2});
+  // Goals in front of the character wherever it stands and faces, and a walk under way.
+  const Quat turn = quatFromEuler({0, yaw, 0});
+  auto place = [&](Vec3 local) { return Vec3(3, 0, -2) + turn * local; };
+  const Vec3 right = place({0.35f, 1.25f, 0.35f}), left = place({-0.3f, 1.1f, 0.3f}), look = place({2, 1.6f, 3});
   const Quat grip = quatFromEuler({0, 0, 90});
   ik->pass = [&](Animator& a) {
     a.setIKPositionWeight(AvatarIKGoal::LeftHand, 1);
@@ -283,7 +290,9 @@ TEST_F(AnimatorTest, HandGoalsReachTheRigAndTheHeadTurnsToTheLookTarget) {
     a.setLookAtWeight(1);
     a.setLookAtPosition(look);
   };
-  step(2);
+  animator->applyRootMotion = false;
+  animator->setBool("Walking", true);
+  step(7);
   EXPECT_LT(glm::length(bones.hand[1]->transform().position() - right), 0.01f);
   EXPECT_LT(glm::length(bones.hand[0]->transform().position() - left), 0.01f);
   EXPECT_GT(std::abs(glm::dot(bones.hand[1]->transform().rotation(), grip)), 0.9999f);
@@ -292,6 +301,23 @@ TEST_F(AnimatorTest, HandGoalsReachTheRigAndTheHeadTurnsToTheLookTarget) {
   // The upper arm stays its length from the shoulder: the chain bent, it did not stretch.
   EXPECT_NEAR(glm::length(bones.lowerArm[1]->transform().position() - bones.upperArm[1]->transform().position()),
               HumanoidSize::kUpperArm, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facing, IkReachTest, ::testing::Values(0.0f, 90.0f, 200.0f),
+                         [](const ::testing::TestParamInfo<float>& p) {
+                           return "Yaw" + std::to_string(static_cast<int>(p.param));
+                         });
+
+TEST_F(AnimatorTest, UnreachableGoalStretchesTheArmTowardsItAndNoFurther) {
+  buildCharacter();
+  ik->pass = [](Animator& a) {
+    a.setIKPositionWeight(AvatarIKGoal::RightHand, 1);
+    a.setIKPosition(AvatarIKGoal::RightHand, {3, 1.45f, 0});
+  };
+  step(2);
+  const Vec3 shoulder = bones.upperArm[1]->transform().position(), hand = bones.hand[1]->transform().position();
+  EXPECT_NEAR(glm::length(hand - shoulder), HumanoidSize::kUpperArm + HumanoidSize::kLowerArm, 1e-3f);
+  EXPECT_GT(glm::dot(glm::normalize(hand - shoulder), Vec3(1, 0, 0)), 0.999f);
 }
 
 TEST_F(AnimatorTest, ReleasedGoalsGiveTheLimbBackToTheClip) {
