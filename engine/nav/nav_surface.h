@@ -24,6 +24,7 @@ class NavSurface : public Component {
   std::vector<int> indices;
 
  protected:
+  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
 };

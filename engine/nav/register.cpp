@@ -13,6 +13,9 @@ void sceneChanged(const Component& c) {
 }
 }  // namespace
 
+// The scene's mesh is made with its first surface, while the scene is built, rather than
+// by the first query, which may come from inside another backend's step.
+void NavSurface::onCreate() { SceneNav::of(runtime()); }
 void NavSurface::onEnable() { sceneChanged(*this); }
 void NavSurface::onDisable() { sceneChanged(*this); }
 void NavSettings::onEnable() { sceneChanged(*this); }

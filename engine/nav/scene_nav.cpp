@@ -153,7 +153,13 @@ bool NavMesh::calculatePath(Vec3 start, Vec3 end, uint32_t areaMask, NavPath& ou
     out.clear();
     return false;
   }
-  return SceneNav::of(Runtime::current()).mesh().findPath(start, end, areaMask, out);
+  Runtime& rt = Runtime::current();
+  SceneNav* nav = SceneNav::find(rt);
+  if (!nav && sources().empty()) {  // no surface was ever made: nothing to find a path on
+    out.clear();
+    return false;
+  }
+  return (nav ? *nav : SceneNav::of(rt)).mesh().findPath(start, end, areaMask, out);
 }
 
 }  // namespace engine
