@@ -1,11 +1,13 @@
 // Writes a PNG of the sample town drawn by the real renderer, offscreen:
 //   render_sample OUT.png [QUALITY 0..5] [WIDTH HEIGHT]
+// With RENDER_SAMPLE_OVERLAY=1 the developer overlay is drawn too.
 // The pictures in the README and the renderer's look checks come from it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/render/gl/debug_overlay.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/sample/sample_town.h"
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Runtime rt;
+  engine::gl::DebugOverlay overlay(**window);
+  const char* showOverlay = std::getenv("RENDER_SAMPLE_OVERLAY");
+  overlay.setVisible(showOverlay && std::string(showOverlay) == "1");
+  (*renderer)->setOverlay(&overlay);
   if (!engine::render::QualitySettings::setQualityLevel(quality)) {
     std::fprintf(stderr, "render_sample: quality must be 0 to 5\n");
     return 2;
@@ -43,6 +49,7 @@ int main(int argc, char** argv) {
   rt.endStaging();
   rt.frame(1.0 / 60);
   (*renderer)->drawFrame(rt);
+  (*renderer)->drawFrame(rt);  // the overlay's frame time needs a frame before
   if (auto ok = engine::gl::writePng((*renderer)->readFrame(), argv[1]); !ok) {
     std::fprintf(stderr, "render_sample: %s\n", ok.error().c_str());
     return 1;

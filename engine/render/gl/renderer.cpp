@@ -53,10 +53,7 @@ Result<void> Renderer::init() {
   return {};
 }
 
-void Renderer::render(Runtime& rt) {
-  drawFrame(rt);
-  blitToWindow();
-}
+void Renderer::render(Runtime& rt) { drawFrame(rt); }
 
 void Renderer::drawFrame(Runtime& rt) {
   stats_ = {};
@@ -76,16 +73,17 @@ void Renderer::drawFrame(Runtime& rt) {
     scene_.draw(*cam, fb.width(), fb.height(), targetQuality, textures_, stats_);
   }
 
-  frame_.ensure(w, h, 0);
+  // Straight into the window's own framebuffer: on a software rasteriser every extra
+  // full-screen copy costs as much as drawing a simple scene.
   const render::Camera* cam = render::Camera::screenCamera(rt);
   const float scale = std::clamp(q.resolutionScale, 0.25f, 1.0f);
   const int samples = std::clamp(q.antiAliasing, 0, 8);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
   if (!cam) {
-    frame_.bind();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (scale >= 1 && samples == 0) {
-    frame_.bind();
     scene_.draw(*cam, w, h, q, textures_, stats_);
   } else {
     const int vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
@@ -95,7 +93,7 @@ void Renderer::drawFrame(Runtime& rt) {
     scene_.draw(*cam, vw, vh, q, textures_, stats_);
     const Framebuffer* source = &view_;
     // A multisampled view resolves at its own size; only then may it be stretched.
-    if (samples > 0 && (vw != w || vh != h)) {
+    if (view_.samples() > 0 && (vw != w || vh != h)) {
       resolved_.ensure(vw, vh, 0);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, view_.id());
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.id());
@@ -103,35 +101,27 @@ void Renderer::drawFrame(Runtime& rt) {
       source = &resolved_;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source->id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.id());
-    glBlitFramebuffer(0, 0, vw, vh, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                      vw == w && vh == h ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, vw, vh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, vw == w && vh == h ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
   }
 
-  frame_.bind();
   ui_->draw(rt, w, h, textures_, stats_);
   if (overlay_) overlay_->draw(rt, stats_, w, h);
-}
-
-void Renderer::blitToWindow() const {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.id());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, window_.width(), window_.height());
-  glBlitFramebuffer(0, 0, frame_.width(), frame_.height(), 0, 0, window_.width(), window_.height(),
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  drawn_ = {w, h};
 }
 
 FramePixels Renderer::readFrame() const {
   FramePixels out;
-  if (!frame_.id()) return out;
-  out.width = frame_.width();
-  out.height = frame_.height();
+  if (drawn_[0] <= 0) return out;
+  out.width = drawn_[0];
+  out.height = drawn_[1];
   out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.id());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return out;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 /// The OpenGL renderer, a frame-loop backend (step 9): each texture camera into its
 /// target, then the highest-priority screen camera at the quality level's resolution
-/// scale and multisampling, then the canvases and the developer overlay, all into the
-/// renderer's own frame that is copied to the window. No active screen camera: the 3-D
-/// view is black (the canvases still draw). Needs the window's GL context current.
+/// scale and multisampling, then the canvases and the developer overlay, into the
+/// window's back buffer (the loop presents it). No active screen camera: the 3-D view is
+/// black (the canvases still draw). Needs the window's GL context current.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -44,10 +44,8 @@ class Renderer : public Subsystem {
   void render(Runtime& rt) override;
   /// Draw a frame now, outside the loop (tests, the benchmark).
   void drawFrame(Runtime& rt);
-  /// Read the frame last drawn.
+  /// Read the frame last drawn (before the window presents it).
   FramePixels readFrame() const;
-  /// Copy the frame last drawn into the window (the loop then presents it).
-  void blitToWindow() const;
 
   const FrameStats& lastFrame() const { return stats_; }
   /// The developer overlay (F1); null until one is attached.
@@ -63,10 +61,10 @@ class Renderer : public Subsystem {
   ScenePass scene_;
   std::unique_ptr<UiPass> ui_;
   TextureCache textures_;
-  Framebuffer frame_;      // what the player sees, window-sized
   Framebuffer view_;       // the 3-D view at the quality's scale and samples
   Framebuffer resolved_;   // multisampled view resolved before scaling up
   FrameStats stats_;
+  std::array<int, 2> drawn_{0, 0};  // size of the frame last drawn
   DebugOverlay* overlay_ = nullptr;
 };
 

@@ -112,7 +112,16 @@ ScenePass::~ScenePass() {
 }
 
 Result<void> ScenePass::init() {
-  if (auto r = lit_.build(shaders::kLitVertex, shaders::kLitFragment); !r) return Error{"lit program: " + r.error()};
+  for (int taps : {0, 1, 4}) {
+    for (bool textured : {false, true}) {
+      const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
+                                  "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+      if (auto r = lit(taps, textured).build((defines + shaders::kLitVertex).c_str(),
+                                             (defines + shaders::kLitFragment).c_str());
+          !r)
+        return Error{"lit program: " + r.error()};
+    }
+  }
   if (auto r = depth_.build(shaders::kDepthVertex, shaders::kDepthFragment); !r)
     return Error{"depth program: " + r.error()};
   if (auto r = sky_.build(shaders::kSkyVertex, shaders::kSkyFragment); !r) return Error{"sky program: " + r.error()};
@@ -291,12 +300,15 @@ void ScenePass::drawSky(const render::Camera& camera, const Mat4& view, const Ma
   sky_.set("uZenith", zenith);
   sky_.set("uHorizon", horizon);
   sky_.set("uGround", glm::mix(horizon, Vec3(0.55f, 0.6f, 0.5f), 0.5f));
+  // At the far plane with a depth test: it fills only what nothing nearer covered.
   glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
   ++stats.drawCalls;
 }
 
@@ -321,8 +333,9 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const Color cc = camera.clearColor;
   glClearColor(cc.r, cc.g, cc.b, cc.a);
   glDepthMask(GL_TRUE);
-  if (camera.clearMode == render::ClearMode::Color) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  else if (camera.clearMode == render::ClearMode::DepthOnly) glClear(GL_DEPTH_BUFFER_BIT);
+  // A colour-clearing camera gets the sky over every pixel the world leaves, so its
+  // colour clear would be a wasted full-screen pass.
+  if (camera.clearMode != render::ClearMode::Nothing) glClear(GL_DEPTH_BUFFER_BIT);
 
   const Mat4 view = camera.viewMatrix();
   // The far plane follows the quality's draw distance, so the depth range is spent on
@@ -332,7 +345,6 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
                                           static_cast<float>(vw) / static_cast<float>(vh), nearClip,
                                           std::max(drawDistance, nearClip + 0.01f));
   const Mat4 viewProj = proj * view;
-  if (camera.clearMode == render::ClearMode::Color) drawSky(camera, view, proj, stats);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -342,22 +354,27 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
 
   const Vec3 eye = camera.transform().position();
   const Vec3 horizon = glm::mix(toVec3(camera.clearColor), Vec3(1), 0.45f);
-  lit_.use();
-  lit_.set("uViewProj", viewProj);
-  lit_.set("uLightViewProj", lightViewProj);
-  lit_.set("uNormalBias", shadows ? 2.0f * 70.0f / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0.0f);
-  lit_.set("uSunDir", sunDir_);
-  lit_.set("uSunColor", sunColor_);
-  lit_.set("uSkyAmbient", skyAmbient_);
-  lit_.set("uGroundAmbient", groundAmbient_);
-  lit_.set("uShadowStrength", shadowStrength_);
-  lit_.set("uShadowTaps", q.shadowMapSize >= 2048 ? 4 : 1);
-  lit_.set("uShadowTexel", 1.0f / static_cast<float>(std::max(q.shadowMapSize, 1)));
-  lit_.set("uCameraPos", eye);
-  lit_.set("uFogColor", horizon);
-  lit_.set("uFog", Vec2(drawDistance * 0.6f, drawDistance));
-  lit_.set("uTex", 0);
-  lit_.set("uShadow", 1);
+  // The map is sampled with linear filtering, a 2x2 blend already; four taps of it are
+  // for the top level only, where the cost of sixteen compares a pixel is accepted.
+  const int shadowTaps = !shadows ? 0 : q.shadowMapSize >= 4096 ? 4 : 1;
+  for (bool textured : {false, true}) {
+    Program& p = lit(shadowTaps, textured);
+    p.use();
+    p.set("uViewProj", viewProj);
+    p.set("uLightViewProj", lightViewProj);
+    p.set("uNormalBias", shadows ? 2.0f * 70.0f / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0.0f);
+    p.set("uSunDir", sunDir_);
+    p.set("uSunColor", sunColor_);
+    p.set("uSkyAmbient", skyAmbient_);
+    p.set("uGroundAmbient", groundAmbient_);
+    p.set("uShadowStrength", shadowStrength_);
+    p.set("uShadowTexel", 1.0f / static_cast<float>(std::max(q.shadowMapSize, 1)));
+    p.set("uCameraPos", eye);
+    p.set("uFogColor", horizon);
+    p.set("uFog", Vec2(drawDistance * 0.6f, drawDistance));
+    p.set("uTex", 0);
+    p.set("uShadow", 1);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.depthTexture() : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -380,25 +397,40 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     }
     (d.material && d.material->transparent ? transparent : visible).push_back(&d);
   }
-  std::stable_sort(visible.begin(), visible.end(),
-                   [](const Drawable* a, const Drawable* b) { return a->material < b->material; });
+  // Untextured first (one program switch), then front to back by the nearest point of
+  // each box: a software rasteriser tests depth before shading, so what is drawn first
+  // hides the pixels behind it for free. Colour changes between materials are cheap.
+  auto textured = [](const Drawable* d) { return d->material && d->material->mainTexture; };
+  auto nearest = [&](const Drawable* d) { return glm::length(glm::clamp(eye, d->bounds.min, d->bounds.max) - eye); };
+  std::vector<std::pair<float, const Drawable*>> order;
+  order.reserve(visible.size());
+  for (const Drawable* d : visible) order.emplace_back(nearest(d) + (textured(d) ? 1e9f : 0.0f), d);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < order.size(); ++i) visible[i] = order[i].second;
   std::stable_sort(transparent.begin(), transparent.end(), [&](const Drawable* a, const Drawable* b) {
     return glm::length((a->bounds.min + a->bounds.max) * 0.5f - eye) >
            glm::length((b->bounds.min + b->bounds.max) * 0.5f - eye);
   });
 
   const render::Material* bound = reinterpret_cast<const render::Material*>(1);
+  Program* current = nullptr;
   auto drawOne = [&](const Drawable& d) {
+    Program& p = lit(shadowTaps, textured(&d));
+    if (&p != current) {
+      p.use();
+      current = &p;
+      bound = reinterpret_cast<const render::Material*>(1);
+    }
     if (d.material != bound) {
       bound = d.material;
       const Color c = d.material ? d.material->color : Color{0.8f, 0.8f, 0.8f, 1};
-      lit_.set("uColor", toVec4(c));
-      lit_.set("uLit", !d.material || d.material->shading == render::Shading::Lit ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, textures.get(d.material ? d.material->mainTexture : nullptr));
+      p.set("uColor", toVec4(c));
+      p.set("uLit", !d.material || d.material->shading == render::Shading::Lit ? 1 : 0);
+      if (textured(&d)) glBindTexture(GL_TEXTURE_2D, textures.get(d.material->mainTexture));
     }
-    lit_.set("uModel", d.model);
-    lit_.set("uNormalMat", glm::transpose(glm::inverse(d.model)));
-    lit_.set("uShadowed", shadows && d.receiveShadows ? 1 : 0);
+    p.set("uModel", d.model);
+    p.set("uNormalMat", glm::transpose(glm::inverse(d.model)));
+    p.set("uShadowed", shadows && d.receiveShadows ? 1 : 0);
     if (d.material && d.material->alwaysOnTop) glDisable(GL_DEPTH_TEST);
     d.mesh->draw();
     if (d.material && d.material->alwaysOnTop) glEnable(GL_DEPTH_TEST);
@@ -407,6 +439,11 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     stats.triangles += d.triangles;
   };
   for (const Drawable* d : visible) drawOne(*d);
+  // The sky after the opaque world, behind it: only the pixels it shows get shaded.
+  if (camera.clearMode == render::ClearMode::Color) {
+    drawSky(camera, view, proj, stats);
+    current = nullptr;
+  }
   if (!transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -415,22 +452,22 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
-  drawLines(viewProj, textures, stats);
+  drawLines(viewProj, stats);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_CULL_FACE);
 }
 
-void ScenePass::drawLines(const Mat4& viewProj, TextureCache& textures, FrameStats& stats) {
+void ScenePass::drawLines(const Mat4& viewProj, FrameStats& stats) {
   if (lines_.empty()) return;
   // Bright and readable: unlit, no fog, pulled towards the camera by a depth offset so the
   // ribbon wins over the road surface it lies on.
-  lit_.set("uViewProj", viewProj);
-  lit_.set("uModel", Mat4(1));
-  lit_.set("uNormalMat", Mat4(1));
-  lit_.set("uLit", 0);
-  lit_.set("uShadowed", 0);
-  lit_.set("uFog", Vec2(1e9f, 2e9f));
-  glBindTexture(GL_TEXTURE_2D, textures.get(nullptr));
+  Program& p = lit(0, false);
+  p.use();
+  p.set("uViewProj", viewProj);
+  p.set("uModel", Mat4(1));
+  p.set("uNormalMat", Mat4(1));
+  p.set("uLit", 0);
+  p.set("uFog", Vec2(1e9f, 2e9f));
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-2.0f, -4.0f);
@@ -440,7 +477,7 @@ void ScenePass::drawLines(const Mat4& viewProj, TextureCache& textures, FrameSta
   for (const Line& l : lines_) {
     render::MeshData m = ribbon(l.points, l.width);
     if (m.indices.empty()) continue;
-    lit_.set("uColor", l.color);
+    p.set("uColor", l.color);
     lineMesh_.upload(m);
     if (l.onTop) glDisable(GL_DEPTH_TEST);
     lineMesh_.draw();

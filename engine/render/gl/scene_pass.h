@@ -89,9 +89,11 @@ class ScenePass {
   void rebuildStatic(const std::vector<const render::MeshRenderer*>& statics);
   Mat4 shadowPass(const render::Camera& camera, const render::QualityLevel& q, float drawDistance, FrameStats& stats);
   void drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, FrameStats& stats);
-  void drawLines(const Mat4& viewProj, TextureCache& textures, FrameStats& stats);
+  void drawLines(const Mat4& viewProj, FrameStats& stats);
+  /// The lit program for 0, 1 or 4 shadow taps, with or without a texture.
+  Program& lit(int shadowTaps, bool textured) { return lit_[(shadowTaps == 0 ? 0 : shadowTaps == 1 ? 2 : 4) + textured]; }
 
-  Program lit_, depth_, sky_;
+  Program lit_[6], depth_, sky_;
   unsigned skyVao_ = 0;
   Framebuffer shadowMap_;
   std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;

@@ -2,7 +2,10 @@
 /// GLSL 330 core sources of the renderer's programs.
 namespace engine::gl::shaders {
 
-inline constexpr const char* kLitVertex = R"(#version 330 core
+// The lit program comes in variants, built by prefixing "#version 330 core" and the
+// defines SHADOW_TAPS (0, 1 or 4) and TEXTURED (0 or 1): a software rasteriser runs both
+// sides of every branch, so what a draw does not need must not be in its shader at all.
+inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -13,29 +16,40 @@ uniform mat4 uLightViewProj;
 uniform float uNormalBias;
 out vec3 vWorld;
 out vec3 vNormal;
+#if TEXTURED
 out vec2 vUv;
+#endif
+#if SHADOW_TAPS > 0
 out vec4 vLight;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = normalize(mat3(uNormalMat) * aNormal);
+#if TEXTURED
   vUv = aUv;
+#endif
+#if SHADOW_TAPS > 0
   vLight = uLightViewProj * vec4(w.xyz + vNormal * uNormalBias, 1.0);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
+inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+#if TEXTURED
 in vec2 vUv;
+#endif
+#if SHADOW_TAPS > 0
 in vec4 vLight;
+#endif
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform int uLit;
 uniform int uShadowed;
-uniform int uShadowTaps;
 uniform float uShadowTexel;
 uniform float uShadowStrength;
 uniform vec3 uSunDir;
@@ -46,24 +60,33 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
+#if SHADOW_TAPS > 0
 float sunVisibility() {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-  if (uShadowTaps <= 1) return texture(uShadow, p);
-  float s = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    vec2 o = vec2((i & 1) == 0 ? -0.5 : 0.5, (i & 2) == 0 ? -0.5 : 0.5) * uShadowTexel * 1.5;
-    s += texture(uShadow, vec3(p.xy + o, p.z));
-  }
-  return s * 0.25;
+  // Outside the map counts as lit (its border is 1, and nothing beyond the far plane).
+  if (p.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+  return texture(uShadow, p);
+#else
+  vec2 o = vec2(uShadowTexel * 0.75);
+  return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+                 texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadow, vec3(p.xy + o, p.z)));
+#endif
 }
+#endif
 void main() {
+#if TEXTURED
   vec4 base = uColor * texture(uTex, vUv);
+#else
+  vec4 base = uColor;
+#endif
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
     float direct = max(dot(n, uSunDir), 0.0);
-    if (uShadowed == 1 && direct > 0.0) direct *= 1.0 - uShadowStrength * (1.0 - sunVisibility());
+#if SHADOW_TAPS > 0
+    if (uShadowed == 1) direct *= 1.0 - uShadowStrength * (1.0 - sunVisibility());
+#endif
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     c = base.rgb * (ambient + uSunColor * direct);
   }
@@ -83,30 +106,38 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A full-screen triangle; the ray through each pixel picks the gradient.
+// The screen as a grid of kSkyColumns x kSkyRows cells, two triangles each, drawn with no
+// vertex buffer: the ray through each grid corner picks the gradient there and the
+// fragments only interpolate it (a software rasteriser pays per pixel, not per corner).
+inline constexpr int kSkyColumns = 4;
+inline constexpr int kSkyRows = 24;
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
-out vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
+const int kColumns = 4;
+const int kRows = 24;
 void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+  int cx = cell % kColumns, cy = cell / kColumns;
+  // corners of the two triangles: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1)
+  int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(cx + dx) / float(kColumns), float(cy + dy) / float(kRows)) * 2.0 - 1.0;
   vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
   vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
-  vRay = far.xyz / far.w - near.xyz / near.w;
+  float y = normalize(far.xyz / far.w - near.xyz / near.w).y;
+  vColor = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
   gl_Position = vec4(p, 0.999999, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec3 vRay;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 out vec4 fragColor;
-void main() {
-  float y = normalize(vRay).y;
-  vec3 c = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
-  fragColor = vec4(c, 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // Screen-space UI: pixel positions (origin bottom-left, y up), uv, vertex colour. Mode 0 samples an

@@ -39,6 +39,7 @@ class GlTest : public RuntimeTest {
   ~GlTest() override;
 
   gl::Renderer& renderer() { return *renderer_; }
+  static Window& window() { return *window_; }
   /// Run one frame of the runtime, draw it and read it back.
   const gl::FramePixels& draw();
   Rgb at(int x, int y) const;

@@ -1,0 +1,91 @@
+// Frame cost of the renderer on the sample town at 1280 x 720, offscreen:
+//   LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen build/bench/render/kerbside_render_bench
+// Each case draws the town from the driving camera behind the car and waits for the GPU
+// (glFinish), so a frame's time is what the player waits. It prints the median and 95th
+// percentile frame, draw calls, triangles and the number of mesh renderers.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/sample/sample_town.h"
+#include "engine/window/window.h"
+
+namespace {
+
+engine::Window& window() {
+  static std::unique_ptr<engine::Window> w = [] {
+    engine::WindowOptions o;
+    o.offscreen = true;
+    auto r = engine::Window::open(o);
+    if (!r) {
+      std::fprintf(stderr, "render bench: %s\n", r.error().c_str());
+      std::exit(1);
+    }
+    return std::move(*r);
+  }();
+  return *w;
+}
+
+// Arguments: quality level, blocks per side, static town (1) or every renderer on its own (0).
+void BM_TownFrame(benchmark::State& state) {
+  auto renderer = engine::gl::Renderer::create(window());
+  if (!renderer) {
+    state.SkipWithError(renderer.error().c_str());
+    return;
+  }
+  engine::render::QualitySettings::setQualityLevel(static_cast<int>(state.range(0)));
+  engine::Runtime rt;
+  engine::render::SampleTownOptions options;
+  options.blocksPerSide = static_cast<int>(state.range(1));
+  options.staticTown = state.range(2) != 0;
+  rt.beginStaging();
+  const engine::render::SampleTown town = engine::render::buildSampleTown(rt, options);
+  rt.endStaging();
+  rt.frame(1.0 / 60);
+  (*renderer)->drawFrame(rt);  // builds the batches and uploads the meshes once
+  glFinish();
+
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    (*renderer)->drawFrame(rt);
+    glFinish();
+    frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(frames.begin(), frames.end());
+  const auto& s = (*renderer)->lastFrame();
+  state.counters["median_ms"] = frames[frames.size() / 2];
+  state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["triangles"] = static_cast<double>(s.triangles);
+  state.counters["mesh_renderers"] = town.meshRenderers;
+}
+
+void TownCases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"quality", "blocks", "static"});
+  b->Args({1, 1, 1});
+  for (int q : {1, 3, 4}) b->Args({q, 9, 1});
+  b->Args({3, 9, 0});
+  b->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
+BENCHMARK(BM_TownFrame)->Apply(TownCases);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The figures the game is judged by come from llvmpipe on two threads.
+  setenv("LP_NUM_THREADS", "2", 0);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
