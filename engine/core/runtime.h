@@ -240,6 +240,11 @@ class Runtime {
   std::unique_ptr<PendingLoad> pendingLoad_;
   std::vector<std::unique_ptr<PendingLoad>> abandonedLoads_;  // cancelled, still parsing
 
+  // By index: a backend may be made (and added) lazily inside another backend's step.
+  template <class F>
+  void forEachSubsystem(F&& f) {
+    for (size_t i = 0; i < subsystems_.size(); ++i) f(*subsystems_[i]);
+  }
   std::vector<Subsystem*> subsystems_;
   std::function<bool(const Component&)> ikGate_;
   GameTime time_;

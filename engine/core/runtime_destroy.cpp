@@ -75,7 +75,7 @@ void Runtime::destroyNow(GameObject& obj) {
   }
   // What those hooks hung under this object goes with it.
   while (!obj.children_.empty()) destroyNow(*obj.children_.back());
-  for (Subsystem* s : subsystems_) s->objectDestroyed(*this, obj);
+  forEachSubsystem([&](Subsystem& s) { s.objectDestroyed(*this, obj); });
   for (auto& c : obj.components_) retire(*c);
 
   if (obj.parent_) std::erase(obj.parent_->children_, &obj);

@@ -24,20 +24,20 @@ void Runtime::frame(double realDelta) {
   time_.realTime_ += realDelta;
   ++time_.frame_;
 
-  for (Subsystem* s : subsystems_) s->pollInput(*this);       // 1
+  forEachSubsystem([&](Subsystem& s) { s.pollInput(*this); });       // 1
   performPendingLoad();
-  for (Subsystem* s : subsystems_) s->dispatchInput(*this);
+  forEachSubsystem([&](Subsystem& s) { s.dispatchInput(*this); });
   runStartPhase();                                            // 2
   runPhysics();                                               // 3
   runUpdates(&Component::onUpdate, "update");                 // 4
   runScheduled();                                             // 5
   runSequences(false);
-  for (Subsystem* s : subsystems_) s->animate(*this, time_.delta_);  // 6
+  forEachSubsystem([&](Subsystem& s) { s.animate(*this, time_.delta_); });  // 6
   runIkPass();
-  for (Subsystem* s : subsystems_) s->applyIk(*this);
+  forEachSubsystem([&](Subsystem& s) { s.applyIk(*this); });
   runUpdates(&Component::onLateUpdate, "late update");        // 7
   flushDestroyed();                                           // 8
-  for (Subsystem* s : subsystems_) s->render(*this);          // 9
+  forEachSubsystem([&](Subsystem& s) { s.render(*this); });          // 9
   runSequences(true);                                         // 10
   flushDestroyed();
 }
@@ -99,7 +99,7 @@ void Runtime::runPhysics() {
     time_.fixedAccumulator_ -= GameTime::kFixedStep;
     time_.inFixedStep_ = true;
     runUpdates(&Component::onFixedUpdate, "physics update");
-    for (Subsystem* s : subsystems_) s->physicsStep(*this, GameTime::kFixedStep);
+    forEachSubsystem([&](Subsystem& s) { s.physicsStep(*this, GameTime::kFixedStep); });
     time_.inFixedStep_ = false;
   }
 }

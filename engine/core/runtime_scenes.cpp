@@ -151,7 +151,7 @@ void Runtime::activateScene(std::unique_ptr<PreparedScene> prepared, const std::
     log::error("scene " + name + " failed while instantiating: " + e.what());
   }
   endStaging();
-  for (Subsystem* s : subsystems_) s->sceneLoaded(*this);
+  forEachSubsystem([&](Subsystem& s) { s.sceneLoaded(*this); });
 }
 
 }  // namespace engine
