@@ -56,7 +56,8 @@ void PhysicsWorld::Impl::collectAndDeliver() {
       if (p.getDistance() > kTouch) continue;
       ColliderRecord* a = recordOf(m->getBody0(), p.m_index0);
       ColliderRecord* b = recordOf(m->getBody1(), p.m_index1);
-      if (!a || !b || a == b) continue;
+      // A body's own trigger inside its own hull is no entry.
+      if (!a || !b || a == b || (a->body && a->body == b->body)) continue;
       const physics::Pair pair = physics::makePair(a, b);
       if (now.empty() || !physics::PairOrder::same(now.back(), pair)) now.push_back(pair);
     }

@@ -322,6 +322,7 @@ void PhysicsWorld::Impl::attach(ColliderRecord& rec) {
     flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setActivationState(DISABLE_DEACTIVATION);
     rec.group = physics::kMovingTrigger;
+    o.setIgnoreCollisionCheck(body->body.get(), true);  // nor does Bullet test it against its own body
     body->triggers.push_back(&rec);
   } else {
     // Still scenery sleeps: Bullet neither re-boxes it nor tests it against other sleepers.

@@ -92,6 +92,29 @@ TEST_F(PhysicsEvents, ATriggerShownAgainAroundTheVehicleIsANewEntry) {
   EXPECT_EQ(trace.count("car.trigger"), 2u);
 }
 
+TEST_F(PhysicsEvents, ATriggerOnABodyRidesWithIt) {
+  GameObject* car = nullptr;
+  HookProbe* sensorProbe = nullptr;
+  stage([&] {
+    car = addVehicle({-10, 0, 0});
+    GameObject* sensor = object("Sensor", car);
+    sensor->transform().setLocalPosition({0, 0, 0});
+    auto* box = sensor->addComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {1, 1, 8};  // reaches 4 m to each side of the car, past its 2 m hull
+    sensorProbe = probe(*sensor, "sensor");
+    GameObject* crate = addCrate(rt(), "Crate", {0, 0, 3.5f});
+    crate->setTag("Pickable");
+    crate->getComponent<RigidBody>()->setUseGravity(false);
+  });
+  car->getComponent<RigidBody>()->setVelocity({10, 0, 0});
+  step(100);
+  EXPECT_EQ(trace.count("sensor.trigger"), 1u) << trace.joined();
+  ASSERT_NE(sensorProbe->lastOther, nullptr);
+  EXPECT_EQ(sensorProbe->lastOther->tag(), "Pickable");
+  EXPECT_EQ(trace.count("sensor.contact"), 0u) << "the hull passes beside the crate";
+}
+
 TEST_F(PhysicsEvents, ContactBeginsOncePerTouchAndNamesTheBodysObject) {
   GameObject* crate = nullptr;
   GameObject* ground = nullptr;

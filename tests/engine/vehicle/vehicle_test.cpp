@@ -114,6 +114,24 @@ TEST_F(VehicleTest, BrakesToAStopAndStaysThere) {
   EXPECT_NEAR(body().position().z, stopped, 0.05f);
 }
 
+TEST_F(VehicleTest, HandbrakeSlowsItHarderThanCoasting) {
+  auto speedAfter = [&](bool handbrake) {
+    build();
+    drive({}, 1);
+    drive({.throttle = 1}, 4);
+    drive({.handbrake = handbrake}, 1.5);
+    const float kmh = car->speedKmh();
+    rt().destroy(&car->gameObject());
+    rt().destroy(rt().findObject("Road"));
+    step(1);
+    return kmh;
+  };
+  const float coasting = speedAfter(false);
+  const float locked = speedAfter(true);
+  EXPECT_GT(coasting, 40);
+  EXPECT_LT(locked, coasting - 20);
+}
+
 TEST_F(VehicleTest, ReverseThrottleBrakesThenBacksUpSlowly) {
   build();
   drive({}, 1);
