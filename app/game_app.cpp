@@ -8,6 +8,7 @@
 #include "app/windowed_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/nav/scene_nav.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/scene/scene_validate.h"
 #include "engine/services/analytics.h"
@@ -72,6 +73,8 @@ int runGame(const Options& o) {
   if (o.seed) rt.seed(*o.seed);
   rt.setBuildList(kerbsideBuildList());
   rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));
+  // A level played again loads its navigation mesh instead of baking it.
+  engine::SceneNav::of(rt).setCacheFolder(saveDir + "/navcache");
 
   const std::string first = o.scene.value_or(std::string(sceneName(Scenes::KV_Splash)));
   if (!rt.loadSceneNow(first)) return 1;  // the loader has said why, in one line
