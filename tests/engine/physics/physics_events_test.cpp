@@ -20,6 +20,14 @@ class PhysicsEvents : public RuntimeTest {
 
   HookProbe* probe(GameObject& o, std::string label) { return o.addComponent<HookProbe>(trace, std::move(label)); }
 
+  /// Moves an object by its transform, as root motion does, one stride a step.
+  void walk(GameObject& o, Vec3 from, Vec3 stride, int steps) {
+    for (int i = 0; i < steps; ++i) {
+      o.transform().setLocalPosition(from + stride * static_cast<float>(i));
+      step(1);
+    }
+  }
+
   /// A vehicle: the body on the root, its solid collider on a child "Hull".
   GameObject* addVehicle(Vec3 at) {
     GameObject* car = object("Car");
@@ -152,11 +160,7 @@ TEST_F(PhysicsEvents, CharacterWalkingIntoAVolumeIsReported) {
     walkerProbe = probe(*walker, "walker");
     addVolume(rt(), "Walk1", {0, 1, 0}, {1, 2, 1});
   });
-  for (int i = 0; i < 100; ++i) {
-    // Root motion moves the character's transform; it has no body.
-    walker->transform().setLocalPosition({-5 + i * 0.1f, 1, 0});
-    step(1);
-  }
+  walk(*walker, {-5, 1, 0}, {0.1f, 0, 0}, 100);  // it has no body
   EXPECT_EQ(trace.count("walker.trigger"), 1u) << trace.joined();
   ASSERT_NE(walkerProbe->lastOther, nullptr);
   EXPECT_EQ(walkerProbe->lastOther->tag(), "Walk1");
@@ -175,10 +179,7 @@ TEST_F(PhysicsEvents, KinematicWalkerReportsVolumesButNotTheBuildingsItBrushes) 
     wall->addComponent<BoxCollider>()->size = {20, 2, 1};
     addVolume(rt(), "Officer1", {0, 1, 0}, {1, 2, 1});
   });
-  for (int i = 0; i < 100; ++i) {
-    walker->transform().setLocalPosition({-5 + i * 0.1f, 1, 0});
-    step(1);
-  }
+  walk(*walker, {-5, 1, 0}, {0.1f, 0, 0}, 100);
   EXPECT_EQ(trace.count("walker.trigger"), 1u) << trace.joined();
   EXPECT_EQ(trace.count("walker.contact"), 0u) << "brushing a wall is no contact for a kinematic body";
 }

@@ -1,0 +1,118 @@
+#include "game/menus/register_garage.h"
+
+#include "engine/scene/bind.h"
+#include "game/menus/KV_Customization.h"
+#include "game/menus/KV_PlayerSelection.h"
+#include "game/menus/PaintPalette.h"
+#include "game/menus/PlayerCustomization.h"
+
+void registerGarageComponents() {
+  using engine::scene::bind;
+  registerPaintPalettes();
+
+  bind::record<PlayerAttributes>("PlayerAttributes")
+      .field("playerID", &PlayerAttributes::playerID)
+      .field("PlayerObject", &PlayerAttributes::PlayerObject)
+      .field("Speed", &PlayerAttributes::Speed)
+      .field("Health", &PlayerAttributes::Health)
+      .field("Acceleration", &PlayerAttributes::Acceleration)
+      .field("Locked", &PlayerAttributes::Locked)
+      .field("UnlockThroughGems", &PlayerAttributes::UnlockThroughGems)
+      .field("UnlockThroughWatchVideo", &PlayerAttributes::UnlockThroughWatchVideo)
+      .field("UnlockThroughCoins", &PlayerAttributes::UnlockThroughCoins)
+      .field("CoinsPrice", &PlayerAttributes::CoinsPrice)
+      .field("playerStats", &PlayerAttributes::playerStats);
+  bind::record<Selection_Elements>("Selection_Elements")
+      .field("LoadingScreen", &Selection_Elements::LoadingScreen)
+      .field("Speed_Bar", &Selection_Elements::Speed_Bar)
+      .field("Handling_Bar", &Selection_Elements::Handling_Bar)
+      .field("Acceleration_Bar", &Selection_Elements::Acceleration_Bar)
+      .field("PlayBtn", &Selection_Elements::PlayBtn)
+      .field("NextBtn", &Selection_Elements::NextBtn)
+      .field("PrevBtn", &Selection_Elements::PrevBtn)
+      .field("BuyButton", &Selection_Elements::BuyButton)
+      .field("playerPrice", &Selection_Elements::playerPrice)
+      .field("priceObject", &Selection_Elements::priceObject);
+  bind::component<KV_PlayerSelection>("KV_PlayerSelection")
+      .field("PreviousScene", &KV_PlayerSelection::PreviousScene)
+      .field("NextScene", &KV_PlayerSelection::NextScene)
+      .field("Selection_UI", &KV_PlayerSelection::Selection_UI)
+      .field("Players", &KV_PlayerSelection::Players)
+      .field("current", &KV_PlayerSelection::current)
+      .field("mainCamera", &KV_PlayerSelection::mainCamera)
+      .field("cameraDefaultPosition", &KV_PlayerSelection::cameraDefaultPosition)
+      .field("defaultPosition", &KV_PlayerSelection::defaultPosition)
+      .field("ifCustomization", &KV_PlayerSelection::ifCustomization)
+      .field("onCustomization", &KV_PlayerSelection::onCustomization)
+      .field("backtoPlayerSelection", &KV_PlayerSelection::backtoPlayerSelection)
+      .op("Previous", &KV_PlayerSelection::Previous)
+      .op("Next", &KV_PlayerSelection::Next)
+      .op("buyPlayer", &KV_PlayerSelection::buyPlayer)
+      .op("buyWithWatchVideo", &KV_PlayerSelection::buyWithWatchVideo)
+      .op("PlayLevel", &KV_PlayerSelection::PlayLevel)
+      .op("BackBtn", &KV_PlayerSelection::BackBtn)
+      .op("cutmizationActive", &KV_PlayerSelection::cutmizationActive)
+      .op("ShowAdsPlayerSeletion", &KV_PlayerSelection::ShowAdsPlayerSeletion)
+      .op("SetVolium", &KV_PlayerSelection::SetVolium)
+      .op("GetPlayerInfo", &KV_PlayerSelection::GetPlayerInfo)
+      .op("checkPlayerPurchasing", &KV_PlayerSelection::checkPlayerPurchasing)
+      .op("playBtnSound", &KV_PlayerSelection::playBtnSound);
+
+  bind::record<playerStats>("playerStats").field("playerMat", &playerStats::playerMat);
+  bind::component<KV_Customization>("KV_Customization")
+      .field("defaultColor", &KV_Customization::defaultColor)
+      .field("allColors", &KV_Customization::allColors)
+      .field("palette", &KV_Customization::palette)
+      .field("UI_ColorsObj", &KV_Customization::UI_ColorsObj)
+      .field("UI_TyresObj", &KV_Customization::UI_TyresObj)
+      .field("UI_SpoilersObj", &KV_Customization::UI_SpoilersObj)
+      .field("UI_DecalsObj", &KV_Customization::UI_DecalsObj)
+      .field("Players", &KV_Customization::Players)
+      .field("insufficentCash", &KV_Customization::insufficentCash)
+      .field("successfullyPurchased", &KV_Customization::successfullyPurchased)
+      .field("buyColorsBtn", &KV_Customization::buyColorsBtn)
+      .field("buyTyresBtn", &KV_Customization::buyTyresBtn)
+      .field("buySpoilerBtn", &KV_Customization::buySpoilerBtn)
+      .field("buyDecalsBtn", &KV_Customization::buyDecalsBtn)
+      .field("colorBar", &KV_Customization::colorBar)
+      .field("tyreBar", &KV_Customization::tyreBar)
+      .field("cameraColorPosition", &KV_Customization::cameraColorPosition)
+      .field("cameraTyrePosition", &KV_Customization::cameraTyrePosition)
+      .field("cameraSpoilerPosition", &KV_Customization::cameraSpoilerPosition)
+      .field("cameraDecalsPosition", &KV_Customization::cameraDecalsPosition)
+      .op("colors", &KV_Customization::colors)
+      .op("tyres", &KV_Customization::tyres)
+      .op("Spoilers", &KV_Customization::Spoilers)
+      .op("Decals", &KV_Customization::Decals)
+      .op("engines", &KV_Customization::engines)
+      .op("updateColor", &KV_Customization::updateColor)
+      .op("updateTyres", &KV_Customization::updateTyres)
+      .op("updateSpoiler", &KV_Customization::updateSpoiler)
+      .op("updateDecals", &KV_Customization::updateDecals)
+      .op("buyColor", &KV_Customization::buyColor)
+      .op("buyTyres", &KV_Customization::buyTyres)
+      .op("buySpoiler", &KV_Customization::buySpoiler)
+      .op("buyDecals", &KV_Customization::buyDecals)
+      .op("backBtn", &KV_Customization::backBtn)
+      .op("playBtnSound", &KV_Customization::playBtnSound);
+
+  bind::record<TyresModel>("TyresModel").field("name", &TyresModel::name).field("Models", &TyresModel::Models);
+  bind::component<PlayerCustomization>("PlayerCustomization")
+      .field("playerID", &PlayerCustomization::playerID)
+      .field("defaultColor", &PlayerCustomization::defaultColor)
+      .field("tyres", &PlayerCustomization::tyres)
+      .field("spoilers", &PlayerCustomization::spoilers)
+      .field("decals", &PlayerCustomization::decals)
+      .field("palette", &PlayerCustomization::palette)
+      .field("paintMaterials", &PlayerCustomization::paintMaterials)
+      .op("checkTyres", &PlayerCustomization::checkTyres)
+      .op("checkSpoilers", &PlayerCustomization::checkSpoilers)
+      .op("checkDecals", &PlayerCustomization::checkDecals)
+      .op("checkPaint", &PlayerCustomization::checkPaint)
+      .op("updateTyres", &PlayerCustomization::updateTyres)
+      .op("updateSpoilers", &PlayerCustomization::updateSpoilers)
+      .op("updateDecals", &PlayerCustomization::updateDecals)
+      .op("buyTyres", &PlayerCustomization::buyTyres)
+      .op("buySpoilers", &PlayerCustomization::buySpoilers)
+      .op("buyDecals", &PlayerCustomization::buyDecals);
+}
