@@ -4,6 +4,7 @@
 #include "game/ads/register_ads.h"
 #include "game/audio/register_audio.h"
 #include "game/level/register_level.h"
+#include "game/menus/register_garage.h"
 #include "game/menus/register_menus.h"
 #include "game/mission/register_mission.h"
 #include "game/navigation/register_navigation.h"
@@ -22,5 +23,6 @@ void registerGameComponents() {
   registerLevelComponents();
   registerMissionComponents();
   registerMenuComponents();
+  registerGarageComponents();
   registerActors();
 }
