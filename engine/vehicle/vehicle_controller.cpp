@@ -196,6 +196,7 @@ void VehicleController::drive(const VehicleInput& in, float dt) {
   } else {
     brake = std::max(brake, rollingBrake);
   }
+  if (in.brake > 0) engine = 0;  // Bullet ignores the brake of a wheel that drives: the brake wins
   if (parked_) {
     engine = 0;
     brake = brakeForce;

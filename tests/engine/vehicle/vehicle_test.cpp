@@ -110,8 +110,8 @@ TEST_F(VehicleTest, BrakesToAStopAndStaysThere) {
   EXPECT_GT(distance, 5);
   EXPECT_LT(distance, 60);
   const float stopped = body().position().z;
-  drive({.brake = 1}, 2);
-  EXPECT_NEAR(body().position().z, stopped, 0.05f);
+  drive({.throttle = 1, .brake = 1}, 2);
+  EXPECT_NEAR(body().position().z, stopped, 0.05f) << "the brake beats the throttle";
 }
 
 TEST_F(VehicleTest, HandbrakeSlowsItHarderThanCoasting) {
