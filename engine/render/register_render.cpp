@@ -56,6 +56,7 @@ void registerRenderComponents() {
       .field("groundAmbient", &DirectionalLight::groundAmbient)
       .field("shadows", &DirectionalLight::shadows)
       .field("shadowStrength", &DirectionalLight::shadowStrength);
+  registerRenderAssetKinds();
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 
 namespace engine::gl {
@@ -21,10 +22,6 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
 Vec4 toVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
-
-ui::Rect scaled(const ui::Rect& r, float s) { return {r.x * s, r.y * s, r.width * s, r.height * s}; }
-
-bool drawn(const Component& c) { return c.isActiveAndEnabled(); }
 
 }  // namespace
 
@@ -94,14 +91,11 @@ UiPass::~UiPass() {
 }
 
 void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textures, FrameStats& stats) {
-  std::vector<const ui::Canvas*> canvases;
-  rt.forEachLiveComponent([&](Component& c) {
-    if (auto* canvas = dynamic_cast<ui::Canvas*>(&c)) canvases.push_back(canvas);
-    return true;
-  });
-  if (canvases.empty()) return;
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // The UI module's draw list: the same rectangles and order its pointer hit tests use,
+  // so what a player sees on top is what a tap reaches.
+  const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+  const std::vector<ui::UiElement> elements = ui::drawList(rt, screen);
+  if (elements.empty()) return;
 
   atlas_->beginFrame();
   glViewport(0, 0, width, height);
@@ -110,35 +104,26 @@ void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textur
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   program_.use();
-  program_.set("uScreen", Vec2(static_cast<float>(width), static_cast<float>(height)));
+  program_.set("uScreen", screen);
   program_.set("uTex", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   drawCalls_ = 0;
   texture_ = 0;
-  const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
-  for (const ui::Canvas* canvas : canvases)
-    walk(canvas->gameObject(), canvas->canvasRect(screen), canvas->scaleFor(screen), textures);
+  for (const ui::UiElement& e : elements) {
+    const float scale = e.canvas->scaleFor(screen);
+    for (const auto& c : e.object->components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* img = dynamic_cast<const ui::Image*>(c.get())) image(*img, e.rect, textures);
+      else if (auto* raw = dynamic_cast<const ui::RawImage*>(c.get())) rawImage(*raw, e.rect, textures);
+      else if (auto* t = dynamic_cast<const ui::Text*>(c.get())) text(*t, e.rect, scale);
+    }
+  }
   flush();
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   stats.drawCalls += drawCalls_;
-}
-
-void UiPass::walk(const GameObject& object, const ui::Rect& rect, float scale, TextureCache& textures) {
-  const ui::Rect px = scaled(rect, scale);
-  for (const auto& c : object.components()) {
-    if (!drawn(*c)) continue;
-    if (auto* img = dynamic_cast<const ui::Image*>(c.get())) image(*img, px, textures);
-    else if (auto* raw = dynamic_cast<const ui::RawImage*>(c.get())) rawImage(*raw, px, textures);
-    else if (auto* t = dynamic_cast<const ui::Text*>(c.get())) text(*t, px, scale);
-  }
-  for (const GameObject* child : object.children()) {
-    if (!child->activeInHierarchy() || child->getComponent<ui::Canvas>()) continue;
-    const auto* layout = child->getComponent<ui::RectLayout>();
-    walk(*child, layout && layout->enabled() ? layout->place(rect) : rect, scale, textures);
-  }
 }
 
 void UiPass::use(unsigned texture, int mode) {

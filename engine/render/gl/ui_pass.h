@@ -1,7 +1,6 @@
 #pragma once
-/// Draws every live canvas over the 3-D view, in screen pixels: canvases by sorting
-/// order (then creation order), each tree in hierarchy order (a child over its parent,
-/// later siblings over earlier ones, the order pointers are hit in reverse). Images
+/// Draws every shown canvas over the 3-D view, in screen pixels, in the UI module's draw
+/// order (the reverse of the order pointers hit things). Images
 /// (solid, sprite, filled horizontally, vertically or radially), raw images (camera
 /// targets) and text. Quads are batched until the texture changes. Needs the GL context.
 #include <memory>
@@ -50,7 +49,6 @@ class UiPass {
     Vec2 uv;
     Vec4 color;
   };
-  void walk(const GameObject& object, const ui::Rect& rect, float scale, TextureCache& textures);
   void image(const ui::Image& img, const ui::Rect& r, TextureCache& textures);
   void rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& textures);
   void text(const ui::Text& t, const ui::Rect& r, float scale);
