@@ -131,6 +131,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics::Pair> now;
   std::vector<physics::ShapeData> graveyard;  // shapes a compound may still point at until sync
   uint64_t nextSerial = 1;
+  uint64_t stepCount = 0;
   bool structureDirty = false;
   bool stepping = false;
 

@@ -81,6 +81,7 @@ btTransform bodyPose(const RigidBody& b) {
 }
 
 constexpr float kFriction = 0.6f;
+constexpr uint64_t kSceneryCheckSteps = 4;
 
 bool smoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
                      const btCollisionObjectWrapper* b, int partB, int indexB) {
@@ -442,9 +443,16 @@ void PhysicsWorld::Impl::preStep(float dt) {
     }
     rb.pendingForce_ = Vec3(0);
   }
+  ++stepCount;
   for (ColliderRecord* c : colliderOrder) {
     if (!c->object) continue;
     GameObject& obj = c->collider->gameObject();
+    // Scenery that has never moved is looked at every kSceneryCheckSteps-th step (spread
+    // over the steps by creation order): a town is mostly buildings that never move, and a
+    // character that starts walking is caught within a few centimetres. Once it has moved
+    // it is checked every step.
+    const bool still = c->group == physics::kStatic || c->group == physics::kStillTrigger;
+    if (still && (c->serial + stepCount) % kSceneryCheckSteps != 0) continue;
     if (!c->body && !c->watch.changed(obj)) continue;
     if (c->body && !c->body->body->isActive() && !c->watch.changed(obj)) continue;
     btCollisionObject& o = *c->object;
