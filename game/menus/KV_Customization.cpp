@@ -56,6 +56,9 @@ void KV_Customization::onEnable() {
   if (palette) allColors = palette->colors;
   PlayerCustomization* shown = runtime().findFirstActive<PlayerCustomization>();
   if (!shown) throw engine::MissingReference("no active PlayerCustomization: the shown vehicle has no applier");
+  // The view works on the shown vehicle's keys even when the scene left every model active
+  // at load, so that another one was enabled last.
+  PlayerCustomization::instance = shown;
   allColors[0] = shown->defaultColor;
   buyColorsBtn->setActive(false);
   buyTyresBtn->setActive(false);
