@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/render/gl/debug_overlay.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/services/house_ads.h"
 #include "engine/ui/event_system.h"
 #include "engine/window/window.h"
 
@@ -102,7 +103,8 @@ int play(engine::Runtime& rt, engine::Window& window, const Options& o) {
   while (!rt.quitRequested() && !window.input().quitAsked) {
     if (o.maxSeconds && rt.time().time() >= *o.maxSeconds) break;
     const auto now = Clock::now();
-    rt.frame(std::chrono::duration<double>(now - last).count());
+    // A full-screen advert pauses the game and counts down on real time.
+    engine::ads::runFrame(rt, std::chrono::duration<double>(now - last).count());
     last = now;
     window.present();
   }
