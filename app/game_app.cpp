@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/level_start.h"
 #include "app/registration.h"
 #include "app/windowed_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
 #include "engine/nav/scene_nav.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/scene/scene_validate.h"
@@ -41,9 +44,17 @@ int validateAllScenes(const Options& o) {
 }
 
 int runHeadless(engine::Runtime& rt, const Options& o) {
+  // No window feeds the input, but bots and tests do: pointer events reach the UI's hit
+  // testing exactly as a player's would.
+  engine::input::Input input;
+  engine::ui::EventSystem events(&input);
+  rt.addSubsystem(&input);
+  rt.addSubsystem(&events);
   const double limit = o.maxSeconds.value_or(kDefaultHeadlessSeconds);
   // The advert-aware loop: a full-screen advert pauses the game and runs on real time.
   engine::ads::runFor(rt, limit, kHeadlessDelta);
+  rt.removeSubsystem(&events);
+  rt.removeSubsystem(&input);
   return rt.exitCode();
 }
 }  // namespace
@@ -76,6 +87,7 @@ int runGame(const Options& o) {
   // A level played again loads its navigation mesh instead of baking it.
   engine::SceneNav::of(rt).setCacheFolder(saveDir + "/navcache");
 
+  if (std::optional<int> code = runLevelOrAutopilot(rt, o)) return *code;
   const std::string first = o.scene.value_or(std::string(sceneName(Scenes::KV_Splash)));
   if (!rt.loadSceneNow(first)) return 1;  // the loader has said why, in one line
   // A screenshot is drawn offscreen by the renderer, also in a headless run.
