@@ -64,6 +64,14 @@ Error noDisplay(const std::string& what) {
 
 Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
   chooseDriver(options.offscreen);
+  // Asked for nothing in particular and no desktop session to show a window in: say so
+  // before SDL tries each driver (and the Wayland client prints its own complaint).
+  const auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  if (!options.offscreen && unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
   // With no display SDL quietly falls back to its offscreen driver; a player asking for a
   // window would then stare at nothing. Only an explicit choice of that driver counts.

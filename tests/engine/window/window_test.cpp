@@ -57,20 +57,23 @@ TEST_F(WindowTest, OpensOffscreenLandscapeAtTheDefaultSizeWithAGlContext) {
 struct NoDisplayCase {
   const char* name;
   const char* driver;
+  const char* display;
 };
 void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
 class NoDisplay : public WindowTest, public ::testing::WithParamInterface<NoDisplayCase> {};
 
 TEST_P(NoDisplay, ItSaysSoInOneLineAndPointsAtHeadless) {
   ScopedEnv driver("SDL_VIDEODRIVER", GetParam().driver);
-  ScopedEnv display("DISPLAY", nullptr);
+  ScopedEnv display("DISPLAY", GetParam().display);
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   auto w = Window::open(WindowOptions{});
   ASSERT_FALSE(w);
   EXPECT_NE(w.error().find("--headless"), std::string::npos) << w.error();
   EXPECT_EQ(w.error().find('\n'), std::string::npos);
 }
-const NoDisplayCase kNoDisplay[] = {{"X11Asked", "x11"}, {"NothingAsked", nullptr}};
+const NoDisplayCase kNoDisplay[] = {{"X11Asked", "x11", nullptr},
+                                    {"NothingAskedNoSession", nullptr, nullptr},
+                                    {"NothingAskedDisplayGone", nullptr, ":4242"}};
 INSTANTIATE_TEST_SUITE_P(Window, NoDisplay, ::testing::ValuesIn(kNoDisplay), CaseName{});
 
 TEST_F(WindowTest, AnExplicitlyChosenOffscreenDriverStillGivesAWindow) {
