@@ -8,6 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/static_event.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_impl.h"
 #include "engine/physics/rigid_body.h"
@@ -144,6 +145,22 @@ PhysicsWorld::~PhysicsWorld() {
     b->rigidBody->record_ = nullptr;
   }
   for (auto* c : impl_->colliderOrder) c->collider->record_ = nullptr;
+}
+
+namespace {
+std::unique_ptr<PhysicsWorld> gInstalled;  // the world install() made, until its runtime ends
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::install(Runtime& runtime) {
+  if (PhysicsWorld* w = of(runtime)) return *w;
+  static const bool hooked = [] {
+    // Runs as the runtime ends, after its objects are gone and before it is.
+    detail::registerStaticReset([] { gInstalled.reset(); });
+    return true;
+  }();
+  (void)hooked;
+  gInstalled = std::make_unique<PhysicsWorld>(runtime);
+  return *gInstalled;
 }
 
 PhysicsWorld* PhysicsWorld::find() { return Runtime::exists() ? of(Runtime::current()) : nullptr; }

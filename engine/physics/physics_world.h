@@ -40,6 +40,9 @@ class PhysicsWorld final : public Subsystem {
   /// The world of the current runtime, or null.
   static PhysicsWorld* find();
   static PhysicsWorld* of(Runtime& runtime);
+  /// The runtime's world, made when it has none; one made here lives until the runtime
+  /// ends (the game calls this once at start-up).
+  static PhysicsWorld& install(Runtime& runtime);
 
   /// m/s^2; (0, -9.81, 0) at first.
   Vec3 gravity() const;

@@ -186,6 +186,20 @@ TEST_F(PhysicsTest, WorldAdoptsBodiesThatWereLiveBeforeIt) {
   EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
 }
 
+TEST(PhysicsInstall, TheGamesWorldLivesAsLongAsItsRuntime) {
+  for (int run = 0; run < 2; ++run) {  // a second runtime gets a world of its own
+    auto rt = std::make_unique<Runtime>();
+    PhysicsWorld& world = PhysicsWorld::install(*rt);
+    EXPECT_EQ(&PhysicsWorld::install(*rt), &world);
+    EXPECT_EQ(PhysicsWorld::find(), &world);
+    GameObject* crate = addCrate(*rt, "Crate", {0, 3, 0});
+    addGround(*rt);
+    for (int i = 0; i < 100; ++i) rt->frame(GameTime::kFixedStep);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+    rt.reset();  // objects first, then the world, with no hook left to run
+  }
+}
+
 TEST_F(PhysicsTest, DisabledBodyLeavesTheWorldAndKeepsItsVelocity) {
   GameObject* crate = nullptr;
   stage([&] { crate = addCrate(rt(), "Crate", {0, 10, 0}); });
