@@ -23,6 +23,9 @@ namespace engine::gl {
 // Static geometry is merged per material and per square of this many metres: few draw
 // calls for a town, yet culling still drops the squares behind the camera.
 constexpr float kBatchCell = 48.0f;
+// Half the side of the square the sun's shadow map covers, metres: a driver sees the
+// shadows near the car, and a small square keeps their edges sharp.
+constexpr float kShadowRadius = 50.0f;
 
 struct ScenePass::Batch {
   const render::Material* material = nullptr;
@@ -252,7 +255,7 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
                            FrameStats& stats) {
   // The map covers a circle ahead of the camera; nearby shadows are the ones a driver
   // sees, and a small area keeps them sharp.
-  const float radius = std::min(drawDistance, 70.0f);
+  const float radius = std::min(drawDistance, kShadowRadius);
   const Vec3 eye = camera.transform().position();
   Vec3 ahead = camera.transform().forward();
   ahead.y = 0;
@@ -362,7 +365,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     p.use();
     p.set("uViewProj", viewProj);
     p.set("uLightViewProj", lightViewProj);
-    p.set("uNormalBias", shadows ? 2.0f * 70.0f / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0.0f);
+    p.set("uNormalBias", shadows ? 2.0f * kShadowRadius / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0.0f);
     p.set("uSunDir", sunDir_);
     p.set("uSunColor", sunColor_);
     p.set("uSkyAmbient", skyAmbient_);

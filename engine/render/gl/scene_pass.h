@@ -1,7 +1,8 @@
 #pragma once
-/// Draws the 3-D world for one camera: sky gradient, the shadow map of the sun, opaque
-/// meshes (static batches and single renderers, frustum- and distance-culled), fog,
-/// transparent meshes, then line ribbons. Needs the renderer's GL context.
+/// Draws the 3-D world for one camera: the shadow map of the sun, opaque meshes (static
+/// batches and single renderers, frustum- and distance-culled, front to back) with fog,
+/// the sky gradient behind them, transparent meshes, then line ribbons. Needs the
+/// renderer's GL context.
 #include <memory>
 #include <string>
 #include <unordered_map>
