@@ -12,6 +12,12 @@
 
 cpManager::Links& LoadCp::entry() const { return engine::at(cpManager::instance->_links, CpID); }
 
+std::string LoadCp::link() const {
+  const cpManager* manager = cpManager::instance.get();
+  if (!manager || CpID < 0 || static_cast<size_t>(CpID) >= manager->_links.size()) return {};
+  return manager->_links[static_cast<size_t>(CpID)].Link;
+}
+
 void LoadCp::onStart() {
   YourRawImage->setEnabled(false);
   cpManager::Links& promotion = entry();

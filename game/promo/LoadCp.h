@@ -28,6 +28,8 @@ class LoadCp : public engine::Component {
 
   /// The image is in place (for the renderer and tests).
   bool shown() const { return shownTexture_ != nullptr; }
+  /// The address the button opens; empty while the manager or the entry is missing.
+  std::string link() const;
 
  protected:
   void onStart() override;

@@ -136,6 +136,7 @@ TEST_F(Promotions, TheManagerDownloadsEachPromotionOnceAndTilesShowItAtOnce) {
   rt.frame(1.0 / 60.0);
   EXPECT_TRUE(visible(t));
   EXPECT_EQ(t.image->texture, manager->_links[1].CpTexture.get());
+  EXPECT_EQ(t.tile->link(), "https://example.org/app");
   EXPECT_EQ(hits("/img"), 2u);  // nothing fetched again
   t.tile->OpenLink();
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/app"});
@@ -276,6 +277,7 @@ TEST_F(Promotions, AnIdOutsideTheListOrNoManagerIsAFaultOfTheScene) {
   EXPECT_EQ(engine::log::lines().size(), 2u);
   EXPECT_FALSE(visible(orphan));
   EXPECT_FALSE(visible(outside));
+  EXPECT_EQ(outside.tile->link(), "");
 }
 
 TEST_F(Promotions, ALaterManagerDestroysItself) {
