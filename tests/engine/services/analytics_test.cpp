@@ -160,7 +160,7 @@ TEST_F(AnalyticsTest, WithNoServerTheLogKeepsTheNewestTenThousand) {
   EXPECT_EQ(engine::log::lines().size(), 1u);  // said once, not per event
 }
 
-TEST(AnalyticsInitialise, IsIdempotent) {
+TEST_F(AnalyticsTest, InitialiseIsIdempotent) {
   analytics::initialize();
   analytics::initialize();
   EXPECT_TRUE(analytics::initialized());
