@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/nav/scene_nav.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/scene/scene_validate.h"
 #include "engine/services/analytics.h"
@@ -86,6 +87,8 @@ int runGame(const Options& o) {
   rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));
   // A level played again loads its navigation mesh instead of baking it.
   engine::SceneNav::of(rt).setCacheFolder(saveDir + "/navcache");
+  // Bodies, colliders, trigger and contact events, and the vehicles' wheels.
+  engine::PhysicsWorld::install(rt);
 
   if (std::optional<int> code = runLevelOrAutopilot(rt, o)) return *code;
   const std::string first = o.scene.value_or(std::string(sceneName(Scenes::KV_Splash)));
