@@ -74,6 +74,7 @@ void KV_PlayerSelection::GetPlayerInfo() {
   p.PlayerObject->setActive(true);
   Selection_UI.BuyButton->gameObject().setActive(p.UnlockThroughCoins);
   Selection_UI.playerPrice->setText(std::to_string(p.CoinsPrice));
+  showUnlockButton(p);
   checkPlayerPurchasing();
   if (p.Locked) {
     Selection_UI.PlayBtn->gameObject().setActive(false);
@@ -86,6 +87,17 @@ void KV_PlayerSelection::GetPlayerInfo() {
   const int32_t last = static_cast<int32_t>(Players.size()) - 1;
   Selection_UI.PrevBtn->setActive(current != 0);
   Selection_UI.NextBtn->setActive(current != last);
+}
+
+void KV_PlayerSelection::showUnlockButton(const PlayerAttributes& p) {
+  // The same order as buyPlayer: a coin vehicle is bought with BuyButton.
+  const bool gems = !p.UnlockThroughCoins && p.UnlockThroughGems;
+  const bool advert = !p.UnlockThroughCoins && !p.UnlockThroughGems && p.UnlockThroughWatchVideo;
+  if (engine::ui::Button* b = Selection_UI.UnlockButton.get()) b->gameObject().setActive(gems || advert);
+  if (engine::ui::Text* label = Selection_UI.UnlockLabel.get()) {
+    if (gems) label->setText(std::to_string(p.CoinsPrice) + " gems");
+    else if (advert) label->setText("Watch advert");
+  }
 }
 
 void KV_PlayerSelection::checkPlayerPurchasing() {

@@ -64,6 +64,7 @@ class KV_PlayerSelection : public engine::Component {
 
  private:
   void unlock(int32_t position);
+  void showUnlockButton(const PlayerAttributes& p);
   /// A watched advert unlocks the vehicle that was shown when it was asked for.
   void onRewardCompleted(std::string tag);
   int32_t advertVehicle = -1;  // roster position waiting for its advert, or -1

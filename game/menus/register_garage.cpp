@@ -32,7 +32,9 @@ void registerGarageComponents() {
       .field("PrevBtn", &Selection_Elements::PrevBtn)
       .field("BuyButton", &Selection_Elements::BuyButton)
       .field("playerPrice", &Selection_Elements::playerPrice)
-      .field("priceObject", &Selection_Elements::priceObject);
+      .field("priceObject", &Selection_Elements::priceObject)
+      .field("UnlockButton", &Selection_Elements::UnlockButton)
+      .field("UnlockLabel", &Selection_Elements::UnlockLabel);
   bind::component<KV_PlayerSelection>("KV_PlayerSelection")
       .field("PreviousScene", &KV_PlayerSelection::PreviousScene)
       .field("NextScene", &KV_PlayerSelection::NextScene)

@@ -42,6 +42,11 @@ struct Selection_Elements {
   /// The coin purchase: shown only for a locked coin vehicle.
   engine::Ref<engine::ui::Button> BuyButton;
   engine::Ref<engine::ui::Text> playerPrice;
-  /// The price display (with the gem and advert unlock buttons) of a locked vehicle.
+  /// The price display of a locked vehicle.
   engine::Ref<engine::GameObject> priceObject;
+  /// Optional, inside priceObject and bound to buyPlayer by the scene: the unlock button of
+  /// a gem or advert vehicle (hidden for coin vehicles, which have BuyButton), and its label
+  /// ("20 gems" or "Watch advert").
+  engine::Ref<engine::ui::Button> UnlockButton;
+  engine::Ref<engine::ui::Text> UnlockLabel;
 };

@@ -48,6 +48,9 @@ class GarageTest : public MenuTest {
     ui.BuyButton = panel("Buy")->addComponent<engine::ui::Button>();
     ui.playerPrice = panel("Price")->addComponent<engine::ui::Text>();
     ui.priceObject = panel("PriceObject");
+    engine::GameObject* unlock = rt.createObject("Unlock", ui.priceObject.get());
+    ui.UnlockButton = unlock->addComponent<engine::ui::Button>();
+    ui.UnlockLabel = rt.createObject("UnlockLabel", unlock)->addComponent<engine::ui::Text>();
     selection->mainCamera = panel("Camera");
     selection->cameraDefaultPosition = pose("Rest", {0, 2, -6}, {10, 0, 0});
     view = rt.createObject("Customization")->addComponent<KV_Customization>();

@@ -146,10 +146,12 @@ TEST_F(Selection, BrowsingShowsOneVehicleHidesTheEndButtonsAndWrapsOnADirectCall
     void (KV_PlayerSelection::*move)();
     int current;
     bool prev, next;
+    const char* unlockLabel;  // null: the gem / advert unlock button is hidden
   };
-  const Step steps[] = {{&KV_PlayerSelection::Next, 1, true, true},     {&KV_PlayerSelection::Next, 2, true, true},
-                        {&KV_PlayerSelection::Next, 3, true, false},    {&KV_PlayerSelection::Next, 0, false, true},
-                        {&KV_PlayerSelection::Previous, 3, true, false}, {&KV_PlayerSelection::Previous, 2, true, true}};
+  using S = KV_PlayerSelection;
+  const Step steps[] = {{&S::Next, 1, true, true, nullptr},        {&S::Next, 2, true, true, "20 gems"},
+                        {&S::Next, 3, true, false, "Watch advert"}, {&S::Next, 0, false, true, nullptr},
+                        {&S::Previous, 3, true, false, "Watch advert"}, {&S::Previous, 2, true, true, "20 gems"}};
   build(roster(), 0);
   EXPECT_FALSE(shown(selection->Selection_UI.PrevBtn));
   EXPECT_TRUE(shown(selection->Selection_UI.NextBtn));
@@ -163,6 +165,10 @@ TEST_F(Selection, BrowsingShowsOneVehicleHidesTheEndButtonsAndWrapsOnADirectCall
     EXPECT_EQ(shown(selection->Selection_UI.NextBtn), s.next);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(selection->Players[static_cast<size_t>(i)].PlayerObject->activeSelf(), i == s.current) << i;
     EXPECT_EQ(PlayerCustomization::instance.get(), applierOf(s.current));
+    EXPECT_EQ(shown(selection->Selection_UI.UnlockButton), s.unlockLabel != nullptr);
+    if (s.unlockLabel) {
+      EXPECT_EQ(selection->Selection_UI.UnlockLabel->text, s.unlockLabel);
+    }
   }
 }
 
