@@ -52,7 +52,9 @@ void Transfer::configure(CURL* easy, const Limits& l, const std::string* postBod
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, ("kerbside/" + app::version()).c_str());
+  // The build's version, not app::version(): this runs on the transfer thread, and the
+  // app facts belong to the main thread (a runtime ending resets them).
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "kerbside/" KERBSIDE_VERSION);
   if (postBody) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody->c_str());
