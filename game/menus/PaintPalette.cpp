@@ -24,9 +24,9 @@ bool readColor(const json& j, engine::Color& out) {
   return true;
 }
 
-void readPalette(PaintPalette& palette, const json& spec, const engine::scene::Report& error) {
-  const auto it = spec.is_object() ? spec.find("colors") : spec.end();
-  if (!spec.is_object() || it == spec.end() || !it->is_array()) {
+void readPalette(PaintPalette& palette, const json& description, const engine::scene::Report& error) {
+  const auto it = description.is_object() ? description.find("colors") : description.end();
+  if (!description.is_object() || it == description.end() || !it->is_array()) {
     error("a paint palette is described by {\"colors\": [[r, g, b, a], ...]}");
     return;
   }

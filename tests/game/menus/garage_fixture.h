@@ -17,14 +17,14 @@
 
 class GarageTest : public MenuTest {
  protected:
-  struct VehicleSpec {
+  struct VehicleEntry {
     int playerID = 0;
     bool locked = false, coins = false, gems = false, video = false;
     int price = 0;
     int speed = 50, health = 50, acceleration = 50;
   };
   /// Position 0 free, 1 for 600 coins, 2 for 20 gems, 3 through an advert.
-  static std::vector<VehicleSpec> roster() {
+  static std::vector<VehicleEntry> roster() {
     return {{0, false, false, false, false, 0, 40, 60, 50},
             {1, true, true, false, false, 600, 70, 80, 65},
             {2, true, false, true, false, 20, 100, 50, 90},
@@ -33,7 +33,7 @@ class GarageTest : public MenuTest {
   static engine::Color paintOf(int position) { return {0.1f * float(position + 1), 0.2f, 0.3f, 1}; }
 
   /// Builds the scene and runs its first frame.
-  void build(const std::vector<VehicleSpec>& vehicles = roster(), int current = 0) {
+  void build(const std::vector<VehicleEntry>& vehicles = roster(), int current = 0) {
     rt.beginStaging();
     selection = rt.createObject("Selection")->addComponent<KV_PlayerSelection>();
     selection->current = current;
@@ -111,7 +111,7 @@ class GarageTest : public MenuTest {
   }
 
   // As authored: only the model of the first vehicle shown is active.
-  void addVehicle(const VehicleSpec& v, int position, int current) {
+  void addVehicle(const VehicleEntry& v, int position, int current) {
     const std::string name = "Vehicle" + std::to_string(position);
     engine::GameObject* model = rt.createObject(name);
     model->setActive(position == current);

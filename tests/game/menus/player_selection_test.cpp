@@ -37,7 +37,7 @@ TEST_P(Purchases, PayTheFirstMatchingCurrencyOnlyWhenTheBalanceCoversThePrice) {
   const PurchaseCase& c = GetParam();
   KV_SaveData::instance.Coins(c.coinBalance);
   KV_SaveData::instance.Gems(c.gemBalance);
-  std::vector<VehicleSpec> vehicles = roster();
+  std::vector<VehicleEntry> vehicles = roster();
   vehicles[1] = {7, true, c.coins, c.gems, false, c.price};
   build(vehicles, 1);
   ASSERT_TRUE(selection->Players[1].Locked);
@@ -121,7 +121,7 @@ TEST_F(Selection, TheFirstPositionKeepsItsAuthoredLockAndSharedIdsShareOneUnlock
   for (const bool authoredLock : {false, true}) {
     SCOPED_TRACE(authoredLock ? "position 0 authored locked" : "position 0 authored open");
     store().deleteAll();
-    std::vector<VehicleSpec> vehicles = roster();
+    std::vector<VehicleEntry> vehicles = roster();
     vehicles[0].locked = authoredLock;
     vehicles[2].playerID = 1;  // same id as position 1
     store().setString(keys::unlockedPlayer(0), keys::purchased);
@@ -226,7 +226,7 @@ TEST_F(Selection, StartsAtTheAuthoredVehicleWithTheStoredVolumeAndItsAnalyticsEv
 }
 
 TEST_F(Selection, ContinueStoresTheShownPositionAndLoadsLevelSelection) {
-  std::vector<VehicleSpec> vehicles = roster();
+  std::vector<VehicleEntry> vehicles = roster();
   vehicles[2].locked = false;
   store().setString(keys::unlockedPlayer(2), keys::purchased);
   bool levelSelectionBuilt = false;
