@@ -4,7 +4,8 @@
 /// obstacle). A trigger collider reports entries and never pushes anything.
 /// Sizes are in metres in the object's local axes, scaled by the object's world scale.
 /// Shape fields (and isTrigger) are read when the collider is enabled; call refresh()
-/// after changing them.
+/// after changing them, or after moving a solid collider relative to its body (it keeps
+/// its place on the body). Big flat ground is fine as one box or as a mesh.
 ///
 /// Events, after the physics step that saw them, go to the components of the object that
 /// carries the collider's body and of the collider's own object:
