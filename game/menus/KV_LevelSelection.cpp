@@ -84,6 +84,11 @@ void KV_LevelSelection::CacheButtons() {
 
 void KV_LevelSelection::LevelsInit() {
   ModeSelection->setActive(true);
+  // A mode the player has unlocked no longer says how to unlock it.
+  const std::string_view unlockKeys[] = {keys::unlockMode3, keys::unlockMode4};
+  for (size_t i = 0; i < ModeLocks.size() && i < std::size(unlockKeys); ++i)
+    if (engine::GameObject* mark = ModeLocks[i].get())
+      mark->setActive(engine::KvStore::current().getInt(unlockKeys[i]) != keys::bought);
   const int unlocked = KV_SaveData::instance.Level();
   for (size_t i = 0; i < LevelButtons.size(); ++i) {
     engine::ui::Button& b = *LevelButtons[i];

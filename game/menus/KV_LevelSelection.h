@@ -22,6 +22,8 @@ class KV_LevelSelection : public engine::Component {
   bool Locked = false;
   int32_t PlayableLevels = 6;
   engine::Ref<engine::GameObject> LoadingScreen, LevelsPanel, ModeSelection;
+  /// The "watch an advert" marks of modes 3 and 4 (may be empty): hidden once unlocked.
+  std::vector<engine::Ref<engine::GameObject>> ModeLocks;
   std::vector<engine::Ref<engine::ui::Button>> LevelButtons;
 
   /// Start level `level` (zero-based) through the loading screen.

@@ -22,6 +22,9 @@ void KV_MainMenu::onStart() {
   runtime().time().setTimeScale(1);
   InitializeUI();
   checkSound();
+  // Without this the slider would show its authored value, not the volume the player set.
+  if (engine::ui::Slider* slider = volumeSlider.get())
+    slider->setValueWithoutNotify(store().getFloat(keys::audio, keys::audioDefault));
   if (KV_SoundManager::instance) KV_SoundManager::instance->playMainMenuSound();
   // The stored scheme is applied, not written back; the other marks stay as they are.
   const int scheme = store().getInt(keys::control);

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/sceneflow/scenes.h"
 
@@ -24,6 +25,8 @@ class KV_MainMenu : public engine::Component {
   float soundVolium = 1;                             ///< kept for the record
   /// Selection marks of the arrow buttons, steering wheel and tilt schemes.
   Obj ARROW_IMG, STEER_IMG, TLT_IMG;
+  /// The volume slider (may be empty): it shows the stored volume when the menu opens.
+  engine::Ref<engine::ui::Slider> volumeSlider;
   /// Where the store's details pages live; the rate button adds the page and our id.
   std::string storeAddress = "https://store.kerbside.game";
 

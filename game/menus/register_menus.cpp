@@ -4,6 +4,7 @@
 #include "game/menus/KV_GraphicSetting.h"
 #include "game/menus/KV_LevelSelection.h"
 #include "game/menus/KV_MainMenu.h"
+#include "game/menus/PanelSwitch.h"
 
 void registerMenuComponents() {
   using engine::scene::bind;
@@ -20,6 +21,7 @@ void registerMenuComponents() {
       .field("ARROW_IMG", &KV_MainMenu::ARROW_IMG)
       .field("STEER_IMG", &KV_MainMenu::STEER_IMG)
       .field("TLT_IMG", &KV_MainMenu::TLT_IMG)
+      .field("volumeSlider", &KV_MainMenu::volumeSlider)
       .field("storeAddress", &KV_MainMenu::storeAddress)
       .op("PlayBtn", &KV_MainMenu::PlayBtn)
       .op("DialogueOpen", &KV_MainMenu::DialogueOpen)
@@ -43,6 +45,7 @@ void registerMenuComponents() {
       .op("acticveLowGraphics", &KV_GraphicSetting::acticveLowGraphics)
       .op("acticveMediumGraphics", &KV_GraphicSetting::acticveMediumGraphics)
       .op("acticveHighGraphics", &KV_GraphicSetting::acticveHighGraphics);
+  bind::component<PanelSwitch>("PanelSwitch").op("Show", &PanelSwitch::Show).op("Hide", &PanelSwitch::Hide);
   bind::component<KV_LevelSelection>("KV_LevelSelection")
       .field("PreviousScene", &KV_LevelSelection::PreviousScene)
       .field("NextScene", &KV_LevelSelection::NextScene)
@@ -51,6 +54,7 @@ void registerMenuComponents() {
       .field("LoadingScreen", &KV_LevelSelection::LoadingScreen)
       .field("LevelsPanel", &KV_LevelSelection::LevelsPanel)
       .field("ModeSelection", &KV_LevelSelection::ModeSelection)
+      .field("ModeLocks", &KV_LevelSelection::ModeLocks)
       .op("PlayLevel", &KV_LevelSelection::PlayLevel)
       .op("playMode", &KV_LevelSelection::playMode)
       .op("BackBtn", &KV_LevelSelection::BackBtn)
