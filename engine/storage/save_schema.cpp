@@ -42,6 +42,24 @@ SaveCheck judgeVersion(sqlite3* db, int from) {
   return {};
 }
 
+// Every table, index, view and trigger of a database, one line each, in a fixed order.
+constexpr const char* kSchemaText =
+    "SELECT group_concat(line, char(10)) FROM"
+    " (SELECT type || ' ' || name || ' ' || ifnull(sql, '') AS line FROM sqlite_schema ORDER BY type, name)";
+
+// What a fresh save of today's version holds, made once in memory by the migration steps.
+const std::string& currentSchemaText() {
+  static const std::string text = [] {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite::Db db(raw);
+    std::string error;
+    migrateSaveSchema(raw);
+    return sqlite::queryText(raw, kSchemaText, error).value_or("");
+  }();
+  return text;
+}
+
 std::optional<int> readVersion(sqlite3* db, SaveCheck& check) {
   std::string error;
   int code = SQLITE_OK;
@@ -78,13 +96,18 @@ SaveCheck inspectSaveFile(const std::string& path) {
   std::optional<int> from = readVersion(raw, check);
   if (!from) return check;
   if (check = judgeVersion(raw, *from); check.fault != SaveFault::None) return check;
-  // A file of today's version must have today's table; older ones are checked by their
-  // migration steps.
+  // A file of today's version must have today's table and nothing else: a table of the
+  // right columns whose type check refuses a kind of value, or a trigger that aborts or
+  // undoes writes, would open and then lose every write of the session. Older files are
+  // checked by their migration steps.
   if (*from == kSaveSchemaVersion) {
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(raw, "SELECT key, type, value FROM kv WHERE 0", -1, &stmt, nullptr);
     sqlite::Statement owned(stmt);
     if (rc != SQLITE_OK) return {SaveFault::Damaged, "its table is not a save table: " + sqlite::describeError(raw)};
+    auto schema = sqlite::queryText(raw, kSchemaText, error, &code);
+    if (!schema) return {classifySqliteFailure(code), "cannot read the schema: " + error};
+    if (*schema != currentSchemaText()) return {SaveFault::Damaged, "its tables are not the ones this game makes"};
   }
   return {};
 }

@@ -148,6 +148,18 @@ const Damage kDamages[] = {
      [](const TempDir& d) { runSql(d.file("kerbside.db"), "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"); }},
     {"SaveTableWithOtherColumns",
      [](const TempDir& d) { runSql(d.file("kerbside.db"), "CREATE TABLE kv (name TEXT); PRAGMA user_version = 1"); }},
+    // Both open, and then every write of one kind (or every write) would fail all session.
+    {"SaveTableThatRefusesInts",
+     [](const TempDir& d) {
+       runSql(d.file("kerbside.db"),
+              "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('ixt', 'float',"
+              " 'string')), value) WITHOUT ROWID; PRAGMA user_version = 1");
+     }},
+    {"TriggerThatUndoesWrites",
+     [](const TempDir& d) {
+       const std::string path = writeGoodSave(d);
+       runSql(path, "CREATE TRIGGER forget AFTER INSERT ON kv BEGIN DELETE FROM kv WHERE key = new.key; END");
+     }},
     {"DirectoryInItsPlace", [](const TempDir& d) { fs::create_directory(d.file("kerbside.db")); }},
 };
 
