@@ -27,6 +27,12 @@ Settings& liveSettings() {
   return s;
 }
 
+// A key as the file wrote it, escaped, so a newline in it cannot split the error line.
+std::string shown(const std::string& key) {
+  const std::string quoted = json(key).dump();
+  return quoted.substr(1, quoted.size() - 2);
+}
+
 Result<double> number(const json& j, const std::string& key, double min, double max) {
   if (!j.is_number()) return Error{"ads settings: '" + key + "' must be a number"};
   const double v = j.get<double>();
@@ -41,7 +47,7 @@ Result<void> readNetwork(const json& j, const std::string& key, NetworkSettings&
     Result<double> r = Error{""};
     if (k == "fillRate") r = number(v, key + "." + k, 0, 1);
     else if (k == "loadLatency") r = number(v, key + "." + k, 0, 600);
-    else return Error{"ads settings: unknown key '" + key + "." + k + "'"};
+    else return Error{"ads settings: unknown key '" + key + "." + shown(k) + "'"};
     if (!r) return Error{r.error()};
     (k == "fillRate" ? out.fillRate : out.loadLatencySeconds) = r.value();
   }
@@ -70,7 +76,7 @@ Result<Settings> parseSettings(std::string_view text, const Settings& base) {
       if (!r) return Error{r.error()};
       (k == "advertSeconds" ? s.advertSeconds : s.skipAfterSeconds) = r.value();
     } else {
-      return Error{"ads settings: unknown key '" + k + "'"};
+      return Error{"ads settings: unknown key '" + shown(k) + "'"};
     }
   }
   return s;

@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSettings{"FillAboveOne", R"({"secondary": {"fillRate": 1.5}})", "secondary.fillRate"},
                       BadSettings{"NegativeLatency", R"({"primary": {"loadLatency": -1}})", "primary.loadLatency"},
                       BadSettings{"FillAsText", R"({"primary": {"fillRate": "all"}})", "must be a number"},
-                      BadSettings{"UnknownViewer", R"({"viewer": "sleepy"})", "'viewer'"}),
+                      BadSettings{"UnknownViewer", R"({"viewer": "sleepy"})", "'viewer'"},
+                      BadSettings{"KeyWithANewline", R"({"vie\nwer": 1})", R"(unknown key 'vie\nwer')"},
+                      BadSettings{"NetworkKeyWithANewline", R"({"primary": {"a\nb": 1}})", R"(primary.a\nb)"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Settings, ReadEveryKeyOverTheBase) {
