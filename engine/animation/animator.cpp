@@ -22,9 +22,9 @@ void Animator::ensureController() {
   // scene that sets a parameter before the controller is bound loses nothing.
   boundController_ = controller;
   if (!controller) return;
-  for (const auto& [name, value] : controller->parameters) {
-    auto it = std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return p.first == name; });
-    if (it == params_.end()) params_.emplace_back(name, value);
+  for (const auto& param : controller->parameters) {
+    auto it = std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return p.first == param.first; });
+    if (it == params_.end()) params_.emplace_back(param.first, param.second);
   }
   if (!controller->findState(state_)) {
     state_ = controller->defaultState;
