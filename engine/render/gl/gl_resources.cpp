@@ -138,7 +138,10 @@ void TextureCache::clear() {
 
 unsigned TextureCache::get(const render::Texture* texture) {
   if (texture && texture->renderTarget) return target(texture).colorTexture();
-  if (!texture || texture->pixels.empty() || texture->width <= 0 || texture->height <= 0) {
+  // Pixels that do not cover the stated size (fields set by hand, a bad download) would
+  // be read past their end by the upload: such a texture shows as plain white.
+  if (!texture || texture->width <= 0 || texture->height <= 0 ||
+      texture->pixels.size() < static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4) {
     if (!white_) {
       const uint8_t px[4] = {255, 255, 255, 255};
       glGenTextures(1, &white_);
@@ -157,8 +160,9 @@ unsigned TextureCache::get(const render::Texture* texture) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texture->pixels.data());
   glGenerateMipmap(GL_TEXTURE_2D);
+  // Clamped: a sprite's edge must not pick up the opposite edge of its texture.
+  filterAndWrap(GL_LINEAR, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   e.version = texture->version;
   return e.id;
 }

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 
+#include "engine/core/assets.h"
 #include "engine/render/gl/glyph_atlas.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/render/gl/ui_pass.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -218,6 +221,27 @@ TEST_F(UiPixels, ACanvasScaledFromItsReferenceResolutionFillsTheSameShareOfTheSc
   draw();
   EXPECT_TRUE(at(kWidth / 2 - 3, kHeight / 2 - 3).near({255, 255, 255}, 2));
   EXPECT_TRUE(at(kWidth / 2 + 3, kHeight / 2 + 3).near({0, 0, 0}, 2));
+}
+
+TEST_F(UiPixels, ASpriteShowsItsTextureAndATextureShortOfPixelsShowsWhite) {
+  render::Texture* tex = nullptr;
+  stage([&] {
+    tex = &Assets::emplace<render::Texture>("Flag", 2, 1);
+    tex->setPixels(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});  // red left, blue right
+    auto& sprite = Assets::emplace<render::Sprite>("FlagSprite");
+    sprite.texture = tex;
+    auto* img = element(pixelCanvas(), 100, 100, 200, 100)->addComponent<ui::Image>();
+    img->sprite = &sprite;
+  });
+  draw();
+  EXPECT_TRUE(at(130, 150).near({255, 0, 0}, 4)) << ::testing::PrintToString(at(130, 150));
+  EXPECT_TRUE(at(270, 150).near({0, 0, 255}, 4)) << ::testing::PrintToString(at(270, 150));
+  // Fields set by hand that disagree: 64 x 64 stated, one pixel held.
+  tex->width = tex->height = 64;
+  tex->pixels.resize(4);
+  ++tex->version;
+  draw();
+  EXPECT_TRUE(at(200, 150).near({255, 255, 255}, 2)) << ::testing::PrintToString(at(200, 150));
 }
 
 TEST_F(UiPixels, AScreenshotIsAPngOfTheFrameTopRowFirst) {
