@@ -75,6 +75,25 @@ std::string describeParseError(const std::string& label, const std::string& what
 
 }  // namespace
 
+std::string oneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) out += c;
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else {
+      static const char* kHex = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
 Result<json> parseJsonText(std::string_view text, const std::string& label, int maxDepth) {
   json root;
   CappedDom dom(root, maxDepth);

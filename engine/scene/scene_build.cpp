@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/scene/bind.h"
+#include "engine/scene/json_text.h"
 #include "engine/scene/scene_file.h"
 
 namespace engine::scene {
@@ -33,7 +34,7 @@ class SceneBuilder final : public FieldContext {
     return created_[it->second];
   }
 
-  void error(const std::string& message) override { file_.problems_.push_back(prefix_ + where() + ": " + message); }
+  void error(const std::string& message) override { file_.problems_.push_back(oneLine(prefix_ + where() + ": " + message)); }
 
  private:
   void applyAssets() {

@@ -44,7 +44,7 @@ class SceneParser {
     std::vector<int> children;
   };
 
-  void fileProblem(const std::string& message) { out_.problems_.push_back(out_.label_ + ": " + message); }
+  void fileProblem(const std::string& message) { out_.problems_.push_back(oneLine(out_.label_ + ": " + message)); }
   // Object problems wait for the tree to be arranged: only then is the object's path known.
   void problem(int raw, std::string message) {
     if (raw < 0) fileProblem(message);
@@ -273,7 +273,7 @@ class SceneParser {
     for (const auto& [id, raw] : ids_) out_.ids_[id] = outIndex[raw];
     for (const auto& [raw, message] : pending_) {
       const std::string& path = out_.objects_[outIndex[raw]].path;
-      out_.problems_.push_back(out_.label_ + ": " + path + ": " + message);
+      out_.problems_.push_back(oneLine(out_.label_ + ": " + path + ": " + message));
     }
   }
 

@@ -99,6 +99,10 @@ const Fault kFaults[] = {
     {"FaultInANestedChild",
      sceneWith(R"({"name": "Bus", "children": [{"name": "Door", "children": [{"name": "Hinge", "components": [{"type": "Rocket"}]}]}]})"),
      "scenes/T.json: Bus/Door/Hinge: unknown component type 'Rocket'"},
+    // names and keys from the file cannot split a problem line (control bytes are escaped)
+    {"NewlinesInANameAndAKey", sceneWith(R"({"name": "Bus\nStop", "col\nour\u001b": 1})"),
+     R"(scenes/T.json: Bus\nStop: unknown key 'col\nour\x1b')"},
+    {"NewlineInAFieldName", sceneWith(probe(R"("col\nour": 1)")), R"(scenes/T.json: Bus: Probe.col\nour: no such field)"},
 };
 
 class SceneFault : public engine::test::RuntimeTest, public ::testing::WithParamInterface<Fault> {
