@@ -149,6 +149,26 @@ TEST_F(ScenePixels, EveryQualityLevelDrawsTheSameScene) {
   }
 }
 
+TEST_F(ScenePixels, HighQualitySmoothsTheEdgesMediumLeavesHard) {
+  stage([&] {
+    camera({0, 1, -5}, {0, 1, 0});
+    box({0, 1, 0}, {2, 2, 2}, material("Red", Color::red(), true))->transform().setEulerAngles({0, 0, 30});
+  });
+  // Above the horizon only a blend of the red box and the blue sky has a middling blue.
+  auto blended = [&] {
+    int n = 0;
+    for (int y = kHeight / 2 + 4; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) n += at(x, y).b > 20 && at(x, y).b < 200 ? 1 : 0;
+    return n;
+  };
+  render::QualitySettings::setQualityLevel(3);
+  draw();
+  EXPECT_EQ(blended(), 0);
+  render::QualitySettings::setQualityLevel(4);
+  draw();
+  EXPECT_GT(blended(), 100);
+}
+
 TEST_F(ScenePixels, TheRouteLineIsARibbonInItsColourOverTheRoad) {
   Camera* cam = nullptr;
   render::LineRenderer* line = nullptr;
