@@ -11,6 +11,7 @@
 #include "game/progress/register_progress.h"
 #include "game/promo/register_promo.h"
 #include "game/sceneflow/register_sceneflow.h"
+#include "game/world/register_world.h"
 
 void registerGameComponents() {
   // Enumerations and records first: a component's field kinds name them.
@@ -25,4 +26,5 @@ void registerGameComponents() {
   registerMenuComponents();
   registerGarageComponents();
   registerActors();
+  registerWorldComponents();
 }

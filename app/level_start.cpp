@@ -1,0 +1,73 @@
+#include "app/level_start.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/windowed_loop.h"
+#include "engine/core/runtime.h"
+#include "engine/scene/scene_preparer.h"
+#include "engine/services/house_ads.h"
+#include "game/level/GameManager.h"
+#include "game/progress/KV_SaveData.h"
+#include "game/sceneflow/scenes.h"
+#include "game/world/Autopilot.h"
+
+namespace kerbside {
+
+namespace {
+constexpr double kHeadlessDelta = 1.0 / 60.0;
+constexpr double kDefaultLevelSeconds = 60.0;
+// A bot needs longer than a look at the scene: the longest level with its stops runs
+// a few minutes of game time.
+constexpr double kDefaultAutopilotSeconds = 900.0;
+
+std::filesystem::path scenesDirectory(const Options& o) {
+  return o.scenesDir ? std::filesystem::path(*o.scenesDir) : engine::scene::defaultScenesDirectory();
+}
+
+/// The objects that survive scene loads, as the splash would have left them.
+void createSurvivors(engine::Runtime& rt, const Options& o) {
+  const std::string splash(sceneName(Scenes::KV_Splash));
+  if (std::filesystem::exists(scenesDirectory(o) / (splash + ".json"))) rt.loadSceneNow(splash);
+  if (!GameManager::instance) {
+    engine::GameObject* manager = rt.createObject("GameManager");
+    manager->addComponent<GameManager>();
+  }
+}
+}  // namespace
+
+std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
+  if (!o.level && !o.autopilot) return std::nullopt;
+  if (!o.level) {
+    std::fprintf(stderr, "kerbside: --autopilot drives a level: give it --level N (the menus are not driven yet)\n");
+    return 2;
+  }
+  const int index = *o.level - 1;
+  createSurvivors(rt, o);
+  KV_SaveData& save = KV_SaveData::Instance();
+  save.CurrentLevel = index;
+  if (o.vehicle) save.finalPlayer(*o.vehicle);
+  GameManager::instance->LevelNo = index;
+
+  Autopilot* bot = nullptr;
+  if (o.autopilot) {
+    engine::GameObject* driver = rt.createObject("Autopilot");
+    rt.keepAcrossLoads(driver);
+    bot = driver->addComponent<Autopilot>();
+    bot->levelNumber = *o.level;
+  }
+  if (!rt.loadSceneNow(sceneName(Scenes::KV_Gameplay))) return 1;  // the loader has said why
+
+  int code = 0;
+  if (o.headless && !o.screenshot) {
+    const double limit = o.maxSeconds.value_or(o.autopilot ? kDefaultAutopilotSeconds : kDefaultLevelSeconds);
+    engine::ads::runFor(rt, limit, kHeadlessDelta);
+    code = rt.exitCode();
+  } else {
+    code = runWindowed(rt, o);
+  }
+  return bot ? bot->finish() : code;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,167 @@
+#include "game/world/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/level/KV_GameController.h"
+#include "game/navigation/MapeLine1.h"
+#include "game/progress/KV_SaveData.h"
+
+namespace {
+constexpr float kPi = 3.14159265f;
+// A scripted stop parks the vehicle with a drag of 7 or more; driving drag is 0.05.
+constexpr float kHeldDrag = 1.0f;
+// Closer than this to the end of the route the bot stands on the brake: it is in the
+// objective's volume, or the stop has parked it there.
+constexpr float kArrived = 2.5f;
+
+bool shown(const engine::Ref<engine::GameObject>& o) { return o.get() && o.get()->activeInHierarchy(); }
+
+/// The point `ahead` metres along the polyline from its start.
+engine::Vec3 pointAlong(const std::vector<engine::Vec3>& c, float ahead) {
+  for (size_t i = 0; i + 1 < c.size(); ++i) {
+    const float seg = glm::length(c[i + 1] - c[i]);
+    if (ahead <= seg) return c[i] + (c[i + 1] - c[i]) * (seg > 0 ? ahead / seg : 0.0f);
+    ahead -= seg;
+  }
+  return c.back();
+}
+
+float remaining(const std::vector<engine::Vec3>& c) {
+  float len = 0;
+  for (size_t i = 0; i + 1 < c.size(); ++i) len += glm::length(c[i + 1] - c[i]);
+  return len;
+}
+}  // namespace
+
+Autopilot::Command Autopilot::steerAlong(const std::vector<engine::Vec3>& corners, engine::Vec3 position,
+                                         engine::Vec3 forward, float speed, float cruise, float maxSteerDegrees) {
+  Command cmd;
+  if (corners.size() < 2) {
+    cmd.brake = 1;
+    return cmd;
+  }
+  std::vector<engine::Vec3> path = corners;
+  path.front() = position;
+  const float left = remaining(path);
+  if (left < kArrived) {
+    cmd.brake = 1;
+    return cmd;
+  }
+  const float lookAhead = std::clamp(5.0f + speed * 0.7f, 6.0f, 16.0f);
+  const engine::Vec3 aim = pointAlong(path, std::min(lookAhead, left));
+  const engine::Vec3 flatForward = glm::normalize(engine::Vec3(forward.x, 0, forward.z));
+  const engine::Vec3 to = aim - position;
+  const float heading = std::atan2(flatForward.x, flatForward.z);
+  const float bearing = std::atan2(to.x, to.z);
+  float turn = bearing - heading;
+  while (turn > kPi) turn -= 2 * kPi;
+  while (turn < -kPi) turn += 2 * kPi;
+  cmd.steer = std::clamp(turn / (maxSteerDegrees * kPi / 180), -1.0f, 1.0f);
+
+  // Slow for the next bend within reach: the sharper it is, the slower.
+  float target = cruise;
+  float along = 0;
+  for (size_t i = 1; i + 1 < path.size() && along < 45; ++i) {
+    along += glm::length(path[i] - path[i - 1]);
+    const engine::Vec3 a = glm::normalize(path[i] - path[i - 1] + engine::Vec3(1e-4f));
+    const engine::Vec3 b = glm::normalize(path[i + 1] - path[i] + engine::Vec3(1e-4f));
+    const float bend = std::acos(std::clamp(glm::dot(engine::Vec3(a.x, 0, a.z), engine::Vec3(b.x, 0, b.z)), -1.0f, 1.0f));
+    const float cornerSpeed = std::max(4.5f, cruise * (1 - bend / kPi * 1.6f));
+    target = std::min(target, cornerSpeed + along * 0.22f);
+  }
+  // The final approach: roll into the objective's volume slowly enough to stop in it.
+  target = std::min(target, 2.0f + left * 0.3f);
+  // Facing away from the aim: crawl round rather than race off.
+  if (std::abs(turn) > kPi / 3) target = std::min(target, 4.0f);
+
+  const float gap = target - speed;
+  if (gap >= 0) {
+    cmd.throttle = std::clamp(gap * 0.4f, 0.15f, 1.0f);
+  } else {
+    cmd.throttle = 0;
+    cmd.brake = std::clamp(-gap * 0.3f, 0.0f, 1.0f);
+  }
+  return cmd;
+}
+
+void Autopilot::onUpdate() {
+  if (outcome_ != Outcome::Driving) return;
+  KV_GameController* controller = KV_GameController::instance.get();
+  MapeLine1* route = MapeLine1::instance.get();
+  if (!controller || !route) return;  // the gameplay scene has not loaded yet
+  if (startTime_ < 0) {
+    startTime_ = runtime().time().time();
+    coinsAtStart_ = KV_SaveData::Instance().Coins();
+  }
+  if (shown(controller->Game_Elements.LevelComplete)) return end(Outcome::Completed);
+  if (shown(controller->Game_Elements.LevelFailed)) return end(Outcome::Failed);
+
+  engine::GameObject* bus = route->active_Bus.get();
+  if (!bus) return;
+  auto* vehicle = bus->getComponent<engine::VehicleController>();
+  auto* body = bus->getComponent<engine::RigidBody>();
+  if (!vehicle || !body) return;
+
+  engine::VehicleInput input;
+  const bool routed = route->pick1 || route->Drop1 || route->Drop2;
+  const float speed = vehicle->forwardSpeed();
+  if (body->linearDrag() > kHeldDrag || !routed || route->lastPath().corners.size() < 2) {
+    input.brake = 1;  // a scripted stop holds the vehicle, or there is nowhere to go
+    stuckSeconds_ = 0;
+    vehicle->setExternalInput(input);
+    return;
+  }
+  const float dt = runtime().time().deltaTime();
+  const engine::Vec3 forward = bus->transform().rotation() * engine::Vec3(0, 0, 1);
+  Command cmd = steerAlong(route->lastPath().corners, bus->transform().position(), forward, speed, cruiseSpeed,
+                           vehicle->maxSteerAngle);
+  // Against a wall or a kerb stone: back off for a moment, wheels the other way.
+  if (reverseSeconds_ > 0) {
+    reverseSeconds_ -= dt;
+    input.throttle = -0.6f;
+    input.steer = -cmd.steer;
+    vehicle->setExternalInput(input);
+    return;
+  }
+  stuckSeconds_ = (cmd.throttle > 0.1f && std::abs(speed) < 0.4f) ? stuckSeconds_ + dt : 0;
+  if (stuckSeconds_ > 2.5) {
+    stuckSeconds_ = 0;
+    reverseSeconds_ = 1.8;
+  }
+  input.steer = cmd.steer;
+  input.throttle = cmd.throttle;
+  input.brake = cmd.brake;
+  vehicle->setExternalInput(input);
+}
+
+void Autopilot::end(Outcome outcome) {
+  outcome_ = outcome;
+  const double took = runtime().time().time() - (startTime_ < 0 ? 0 : startTime_);
+  char line[160];
+  std::snprintf(line, sizeof line, "level %d %s in %.1f s game time, coins %d -> %d", levelNumber,
+                outcome == Outcome::Completed ? "completed" : "failed", took, coinsAtStart_,
+                KV_SaveData::Instance().Coins());
+  summary_ = line;
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  if (quitWhenDone) runtime().quit(outcome == Outcome::Completed ? 0 : 1);
+}
+
+int Autopilot::finish() {
+  if (outcome_ == Outcome::Completed) return 0;
+  if (outcome_ == Outcome::Failed) return 1;
+  const double took = startTime_ < 0 ? 0 : runtime().time().time() - startTime_;
+  char line[160];
+  std::snprintf(line, sizeof line, "level %d not finished in %.1f s game time, coins %d -> %d", levelNumber, took,
+                coinsAtStart_, KV_SaveData::Instance().Coins());
+  summary_ = line;
+  std::printf("%s\n", line);
+  return 3;
+}

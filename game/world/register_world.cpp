@@ -1,0 +1,29 @@
+#include "game/world/register_world.h"
+
+#include <string>
+
+#include "engine/scene/bind.h"
+#include "engine/scene/scene_hooks.h"
+#include "game/world/Autopilot.h"
+#include "game/world/CharacterModel.h"
+#include "game/world/SeatAnchor.h"
+#include "game/world/town_generator.h"
+
+void registerWorldComponents() {
+  using engine::scene::bind;
+  world::registerTownGenerator();
+  bind::component<CharacterModel>("CharacterModel")
+      .field("shirt", &CharacterModel::shirt)
+      .field("trousers", &CharacterModel::trousers)
+      .field("skin", &CharacterModel::skin)
+      .field("seated", &CharacterModel::seated);
+  // Seats are taken once the level controller has kept the chosen vehicle.
+  bind::component<SeatAnchor>("SeatAnchor")
+      .order(100)
+      .field("vehicles", &SeatAnchor::vehicles)
+      .field("seat", &SeatAnchor::seat);
+  bind::component<Autopilot>("Autopilot")
+      .field("levelNumber", &Autopilot::levelNumber)
+      .field("cruiseSpeed", &Autopilot::cruiseSpeed)
+      .field("quitWhenDone", &Autopilot::quitWhenDone);
+}

@@ -1,0 +1,610 @@
+#!/usr/bin/env python3
+"""Writes scenes/KV_Gameplay.json: the town (the "Town" generator), the vehicles, the level
+controller, the level loader, the route line, the HUD and every level's stops, walkers and
+cameras. The street plan numbers are those of game/world/town_layout.h.
+
+    tools/make_gameplay_scene.py [--out scenes/KV_Gameplay.json]
+
+Levels are described in LEVELS below, one record each; a stop is placed on a lane of a
+road with the pose the vehicle is parked at, and everything around it (the marker, the
+trigger volume, the shelter, the walkers and their way-points, the scene camera) is
+derived from that pose.
+"""
+import argparse
+import json
+import math
+import os
+
+# ---- the street plan (game/world/town_layout.h)
+ROAD_WIDTH = 12
+AVENUE_WIDTH = 20
+PAVEMENT = 4
+KERB = 0.12
+
+# ---- vehicle geometry shared by the four vehicles: the passengers' door point and the
+# seats are at the same local places in each, so one walker route fits them all.
+DOOR_POINT = (2.1, 0.0, 0.0)       # local, on the kerb side, between the two doors
+SEATS = [(0.45, 0.35, -0.8), (-0.45, 0.35, -0.8), (0.45, 0.35, -2.0), (-0.45, 0.35, -2.0)]
+PARK_HEIGHT = 0.85                 # the vehicle origin above the road when parked
+SPAWN_HEIGHT = 1.0
+
+
+def rot_y(v, yaw):
+    """Turns the local vector v by yaw degrees about y (the engine's convention: +z
+    forward turns towards +x for a positive yaw)."""
+    a = math.radians(yaw)
+    x, y, z = v
+    return (x * math.cos(a) + z * math.sin(a), y, -x * math.sin(a) + z * math.cos(a))
+
+
+def add(a, b):
+    return tuple(p + q for p, q in zip(a, b))
+
+
+def r3(v):
+    return [round(float(c), 3) for c in v]
+
+
+def look_rotation(frm, to):
+    dx, dy, dz = (t - f for f, t in zip(frm, to))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
+class Scene:
+    def __init__(self):
+        self.objects = []
+        self.ids = set()
+
+    def obj(self, name, id=None, parent=None, tag=None, active=True, position=None, rotation=None, scale=None,
+            components=None, children=None):
+        o = {"name": name}
+        if id:
+            assert id not in self.ids, id
+            self.ids.add(id)
+            o["id"] = id
+        if tag:
+            o["tag"] = tag
+        if not active:
+            o["active"] = False
+        if parent is not None and "__frame" in parent and position is not None:
+            # Children of a stop are written in world coordinates here, stored locally.
+            origin, turn = parent["__frame"]
+            position = rot_y(tuple(p - q for p, q in zip(position, origin)), -turn)
+            if rotation is not None:
+                rotation = [rotation[0], rotation[1] - turn, rotation[2]]
+        if position is not None:
+            o["position"] = r3(position)
+        if rotation is not None:
+            o["rotation"] = r3(rotation)
+        if scale is not None:
+            o["scale"] = r3(scale)
+        if components:
+            o["components"] = components
+        if children:
+            o["children"] = children
+        if parent is not None:
+            parent.setdefault("children", []).append(o)
+        else:
+            self.objects.append(o)
+        return o
+
+
+def comp(type_, enabled=True, **fields):
+    c = {"type": type_, "fields": fields}
+    if not enabled:
+        c["enabled"] = False
+    return c
+
+
+def mesh(kind, size, material, offset=None, segments=None):
+    f = {"kind": kind, "size": r3(size), "material": material}
+    if offset is not None:
+        f["offset"] = r3(offset)
+    if segments:
+        f["segments"] = segments
+    return comp("MeshRenderer", **f)
+
+
+def box_trigger(size, center=(0, 0, 0)):
+    return comp("BoxCollider", isTrigger=True, size=r3(size), center=r3(center))
+
+
+# ---------------------------------------------------------------------------- assets
+MATERIALS = {
+    "BusYellow": [0.98, 0.74, 0.12, 1], "MinibusBlue": [0.16, 0.47, 0.86, 1], "CoachRed": [0.85, 0.18, 0.16, 1],
+    "TaxiGreen": [0.15, 0.72, 0.45, 1], "VehicleGlass": [0.22, 0.32, 0.42, 1], "Tyre": [0.08, 0.08, 0.09, 1],
+    "Hubcap": [0.75, 0.76, 0.78, 1], "Bumper": [0.2, 0.2, 0.22, 1], "DoorPanel": [0.3, 0.36, 0.44, 1],
+    "SeatFabric": [0.25, 0.3, 0.55, 1], "Headlight": [1, 0.97, 0.85, 1],
+    "Skin": [0.95, 0.78, 0.62, 1], "SkinDark": [0.55, 0.38, 0.26, 1],
+    "ShirtRed": [0.85, 0.25, 0.22, 1], "ShirtBlue": [0.22, 0.45, 0.85, 1], "ShirtGreen": [0.3, 0.7, 0.35, 1],
+    "ShirtOrange": [0.95, 0.58, 0.2, 1], "Jeans": [0.2, 0.26, 0.42, 1], "TrousersGrey": [0.35, 0.35, 0.38, 1],
+    "Uniform": [0.12, 0.18, 0.38, 1], "HiVis": [0.85, 0.95, 0.2, 1],
+    "StopMarker": {"color": [1.0, 0.82, 0.1, 0.55], "shading": "Unlit", "transparent": True},
+    "DropMarker": {"color": [0.2, 0.85, 0.4, 0.55], "shading": "Unlit", "transparent": True},
+    "RouteLine": {"color": [0.15, 0.85, 1.0, 0.95], "shading": "Unlit", "alwaysOnTop": True},
+    "Cone": [1.0, 0.45, 0.1, 1], "Crate": [0.62, 0.45, 0.25, 1],
+}
+
+
+def materials():
+    out = {}
+    for name, spec in MATERIALS.items():
+        out[name] = spec if isinstance(spec, dict) else {"color": spec}
+    return out
+
+
+# ---------------------------------------------------------------------------- people
+def person(scene, parent, name, id, position, yaw, shirt, trousers="Jeans", skin="Skin", active=True, seated=False,
+           extra=None, tag=None, body=True):
+    comps = [comp("CharacterModel", shirt=shirt, trousers=trousers, skin=skin, seated=seated),
+             comp("Animator", controller="Humanoid", walkSpeed=1.3)]
+    if body:
+        # A kinematic body, so its entries into the way-point volumes are reported.
+        comps += [comp("RigidBody", isKinematic=True, useGravity=False),
+                  comp("CapsuleCollider", radius=0.3, height=1.8, center=[0, 0.9, 0])]
+    comps += extra or []
+    return scene.obj(name, id=id, parent=parent, position=position, rotation=[0, yaw, 0], active=active,
+                     components=comps, tag=tag)
+
+
+def waypoint(scene, parent, id, position, tag, size=1.4):
+    """A way-point with its tagged volume on the spot: reaching it removes it."""
+    wp = scene.obj(id, id=id, parent=parent, position=position)
+    scene.obj(id + "Volume", parent=parent, tag=tag, position=add(position, (0, 1, 0)),
+              components=[box_trigger((size, 2, size))])
+    return wp
+
+
+# ---------------------------------------------------------------------------- vehicles
+VEHICLES = [
+    # name, paint, length, width, height, axles, track, radius, tuning
+    {"name": "CityBus", "paint": "BusYellow", "length": 11.0, "width": 2.55, "height": 3.0,
+     "front": 3.6, "rear": -3.4, "track": 2.2, "radius": 0.5, "driver": (-0.7, 0.15, 4.4),
+     "tuning": {"engineForce": 9000, "brakeForce": 9000, "topSpeed": 70, "maxSteerAngle": 36,
+                "highSpeedSteerAngle": 10, "mass": 9000, "wheelFriction": 2.6, "driveAxle": 0,
+                "suspensionStiffness": 40}},
+    {"name": "Minibus", "paint": "MinibusBlue", "length": 6.4, "width": 2.1, "height": 2.5,
+     "front": 2.2, "rear": -2.0, "track": 1.8, "radius": 0.42, "driver": (-0.5, 0.1, 1.9),
+     "tuning": {"engineForce": 5200, "brakeForce": 5200, "topSpeed": 85, "maxSteerAngle": 38,
+                "highSpeedSteerAngle": 10, "mass": 3200, "wheelFriction": 2.7, "driveAxle": 1,
+                "suspensionStiffness": 40}},
+    {"name": "Coach", "paint": "CoachRed", "length": 12.0, "width": 2.55, "height": 3.4,
+     "front": 4.0, "rear": -3.8, "track": 2.2, "radius": 0.52, "driver": (-0.7, 0.35, 4.9),
+     "tuning": {"engineForce": 11000, "brakeForce": 9000, "topSpeed": 95, "maxSteerAngle": 34,
+                "highSpeedSteerAngle": 8, "mass": 11000, "wheelFriction": 2.6, "driveAxle": 0,
+                "suspensionStiffness": 42}},
+    {"name": "Taxi", "paint": "TaxiGreen", "length": 4.6, "width": 1.85, "height": 1.5,
+     "front": 1.45, "rear": -1.35, "track": 1.6, "radius": 0.36, "driver": (-0.4, -0.1, 0.1),
+     "tuning": {"engineForce": 3200, "brakeForce": 3500, "topSpeed": 100, "maxSteerAngle": 38,
+                "highSpeedSteerAngle": 9, "mass": 1300, "wheelFriction": 2.8, "driveAxle": 1,
+                "suspensionStiffness": 38}},
+]
+
+
+def vehicle(scene, index, v, spawn, missions):
+    vid = "vehicle%d" % index
+    L, W, H, R = v["length"], v["width"], v["height"], v["radius"]
+    t = dict(v["tuning"])
+    mass = t.pop("mass")
+    rest = 0.35
+    bottom = -(rest + R) + 0.1          # local y of the road under the parked vehicle
+    body_y = bottom + 0.45 + H / 2       # the body clears the road by 0.45 m
+    comps = [
+        comp("RigidBody", mass=mass, linearDrag=0.05, angularDrag=0.5),
+        comp("BoxCollider", size=r3((W, H, L)), center=r3((0, body_y, 0))),
+        comp("VehicleController", wheelRadius=R, frontAxle=v["front"], rearAxle=v["rear"], trackWidth=v["track"],
+             suspensionRestLength=rest, wheels=[vid + "WheelFL", vid + "WheelFR", vid + "WheelRL", vid + "WheelRR"],
+             **t),
+    ]
+    comps += missions(vid)
+    # Hidden until the level controller shows the chosen one (and destroys the others), so
+    # four bodies never share the spawn point for a physics step.
+    car = scene.obj(v["name"], id=vid, tag="Player", active=False, position=spawn[0], rotation=[0, spawn[1], 0],
+                    components=comps)
+    paint = v["paint"]
+    scene.obj("Body", parent=car, components=[mesh("Box", (W, H * 0.62, L), paint, offset=(0, body_y - H * 0.19, 0))])
+    scene.obj("Windows", parent=car,
+              components=[mesh("Box", (W + 0.04, H * 0.3, L * 0.9), "VehicleGlass", offset=(0, body_y + H * 0.27, -L * 0.02))])
+    scene.obj("Windscreen", parent=car,
+              components=[mesh("Box", (W * 0.92, H * 0.34, 0.08), "VehicleGlass", offset=(0, body_y + H * 0.22, L / 2 + 0.01))])
+    scene.obj("Roof", parent=car, components=[mesh("Box", (W, H * 0.08, L), paint, offset=(0, body_y + H * 0.46, 0))])
+    for z in (L / 2 + 0.05, -L / 2 - 0.05):
+        scene.obj("Bumper", parent=car, components=[mesh("Box", (W, 0.3, 0.14), "Bumper", offset=(0, bottom + 0.6, z))])
+    for x in (-W / 2 + 0.35, W / 2 - 0.35):
+        scene.obj("Headlight", parent=car,
+                  components=[mesh("Box", (0.4, 0.2, 0.06), "Headlight", offset=(x, bottom + 0.95, L / 2 + 0.1))])
+    # Wheels: front left, front right, rear left, rear right, at their centres at rest.
+    for label, x, z in (("FL", -v["track"] / 2, v["front"]), ("FR", v["track"] / 2, v["front"]),
+                        ("RL", -v["track"] / 2, v["rear"]), ("RR", v["track"] / 2, v["rear"])):
+        w = scene.obj("Wheel" + label, id=vid + "Wheel" + label, parent=car, position=(x, bottom + R, z))
+        scene.obj("Tyre", parent=w, rotation=[0, 0, 90], components=[mesh("Cylinder", (2 * R, 0.3, 2 * R), "Tyre", segments=12)])
+        scene.obj("Hub", parent=w, rotation=[0, 0, 90], components=[mesh("Cylinder", (R, 0.32, R), "Hubcap", segments=8)])
+    # Two passenger doors on the kerb side; each turns its "Hinge" child outwards.
+    door_h = min(2.0, H * 0.8)
+    for did, name, z, ctl in ((vid + "Door", "Door", 0.45, "Door_open"), (vid + "Door1", "Door1", -1.75, "Door_Open")):
+        d = scene.obj(name, id=did, parent=car, position=(W / 2 + 0.02, bottom + 0.45 + door_h / 2, z),
+                      components=[comp("Animator", controller=ctl, applyRootMotion=False)])
+        hinge = scene.obj("Hinge", parent=d)
+        scene.obj("Panel", parent=hinge, components=[mesh("Box", (0.08, door_h, 1.2), "DoorPanel", offset=(0, 0, 0.6))])
+    # The driver, hands on the wheel.
+    dx, dy, dz = v["driver"]
+    wheel = scene.obj("SteeringWheel", parent=car, position=(dx, dy + 1.05, dz + 0.55), rotation=[-60, 0, 0],
+                      components=[mesh("Cylinder", (0.42, 0.04, 0.42), "Bumper", segments=12)])
+    scene.obj("GripLeft", id=vid + "GripL", parent=wheel, position=(-0.19, 0, 0))
+    scene.obj("GripRight", id=vid + "GripR", parent=wheel, position=(0.19, 0, 0))
+    scene.obj("Gaze", id=vid + "Gaze", parent=car, position=(dx, dy + 1.3, dz + 12))
+    person(scene, car, "Driver", vid + "Driver", (dx, dy - 0.45, dz), 0, "ShirtBlue", "TrousersGrey", seated=True,
+           body=False, extra=[comp("IkDriving", ikActive=True, rightHandObj=vid + "GripR", leftHandObj=vid + "GripL",
+                                   lookObj=vid + "Gaze")])
+    return car
+
+
+# ---------------------------------------------------------------------------- stops
+def stop_frame(pose):
+    """The world position of a point given in the parked vehicle's local frame."""
+    pos, yaw = pose
+
+    def at(local):
+        return add(pos, rot_y(local, yaw))
+    return at
+
+
+def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 3, 9)):
+    """The objective object: a glowing pad on the lane, the tagged trigger volume around
+    the parking pose. Its position is the route line's target."""
+    pos, yaw = pose
+    ground = (pos[0], 0.0, pos[2])
+    m = scene.obj(id, id=id, parent=parent, position=ground, rotation=[0, yaw, 0], active=active)
+    m["__frame"] = (ground, yaw)
+    scene.obj("Pad", id=id + "Pad", parent=m, position=add(ground, (0, 0.06, 0)),
+              components=[mesh("Cylinder", (5.5, 0.06, 5.5), material, segments=20)])
+    scene.obj("Beacon", parent=m, position=add(ground, (0, 3, 0)),
+              components=[mesh("Cone", (1.2, 1.6, 1.2), material, segments=8)], rotation=[180, yaw, 0])
+    scene.obj(tag + "Volume", parent=m, tag=tag, position=add(ground, (0, 1.5, 0)), rotation=[0, yaw, 0],
+              components=[box_trigger(volume)])
+    return m
+
+
+def scene_camera(scene, parent, id, pose, local_eye=(7, 4.2, 11), local_look=(1.5, 1.0, 0)):
+    at = stop_frame(pose)
+    eye, look = at(local_eye), at(local_look)
+    return scene.obj(id, id=id, parent=parent, active=False, position=eye, rotation=look_rotation(eye, look),
+                     components=[comp("Camera", fieldOfView=55, depth=1, farClip=600)])
+
+
+def boarding(scene, parent, id, pose, side_offset, shirt, vehicles_ids, seat):
+    """A passenger waiting on the pavement who walks to the door and takes a seat."""
+    at = stop_frame(pose)
+    start = at((DOOR_POINT[0] + 3.2, KERB, side_offset))
+    kerb = at((DOOR_POINT[0] + 0.9, KERB, side_offset * 0.4))
+    door = at((DOOR_POINT[0], 0, 0))
+    seated = person(scene, parent, id + "Seated", id + "Seated", door, 0, shirt, active=False, seated=True, body=False,
+                    extra=[comp("SeatAnchor", vehicles=vehicles_ids, seat=list(seat))])
+    waypoint(scene, parent, id + "Kerb", kerb, "Lookat_1")
+    waypoint(scene, parent, id + "Door", door, "Lookat_2", size=1.2)
+    face = look_rotation(start, kerb)[1]
+    person(scene, parent, id, id, start, face, shirt,
+           extra=[comp("PassengerAnimation3", Target0=id + "Kerb", Target1=id + "Door", Passenger=id + "Seated")])
+
+
+def alighting(scene, parent, id, pose, side_offset, shirt):
+    """A passenger who steps off by the door and walks to the shelter's bench to sit."""
+    at = stop_frame(pose)
+    start = at((DOOR_POINT[0] + 0.6, KERB, side_offset * 0.3))
+    p1 = at((DOOR_POINT[0] + 1.8, KERB, side_offset))
+    p2 = at((DOOR_POINT[0] + 3.4, KERB, side_offset * 1.4))
+    bench = at((DOOR_POINT[0] + 4.4, KERB, side_offset * 1.4))
+    waypoint(scene, parent, id + "W1", p1, "Droplook1")
+    waypoint(scene, parent, id + "W2", p2, "Droplook2")
+    waypoint(scene, parent, id + "W3", bench, "Droplook3")
+    person(scene, parent, id, id, start, look_rotation(start, p1)[1], shirt,
+           extra=[comp("DroopPassenger2", target1=id + "W1", target2=id + "W2", target3=id + "W3")])
+
+
+def shelter_for(pose):
+    """A bus shelter on the pavement beside the stop, its open side to the road."""
+    at = stop_frame(pose)
+    p = at((DOOR_POINT[0] + 4.6, 0, 1.5))
+    return [round(p[0], 2), round(p[2], 2), round(pose[1] + 180, 2)]
+
+
+# ---------------------------------------------------------------------------- levels
+# A pose is ((x, y, z), yaw): on a lane, facing the way of traffic.
+def north(x, z): return ((x + 3, PARK_HEIGHT, z), 0)
+def south(x, z): return ((x - 3, PARK_HEIGHT, z), 180)
+def east(z, x, lane=3): return ((x, PARK_HEIGHT, z - lane), 90)
+def west(z, x, lane=3): return ((x, PARK_HEIGHT, z + lane), -90)
+
+
+def spawn_of(pose):
+    (x, _, z), yaw = pose
+    return ((x, SPAWN_HEIGHT, z), yaw)
+
+
+LEVELS = [
+    {"number": 1, "spawn": north(40, -130), "stop": east(0, 85, lane=7),
+     "objective": "Drive to the bus stop. Follow the blue line: arrows or WASD to steer and drive, space to brake.",
+     "coins": 100, "gems": 0, "timed": None},
+    {"number": 2, "spawn": east(-80, -110), "pickup": north(-40, -40), "drop": north(-40, 130),
+     "objective": "Pick the passengers up at the stop, then take them through the roundabout to the park.",
+     "coins": 150, "gems": 0, "timed": None},
+]
+
+
+class Gameplay:
+    def __init__(self):
+        self.s = Scene()
+        self.shelters = []
+        self.levels = []          # Level_Data records
+        self.pickups, self.dropoffs, self.droop = [], [], []
+        self.m1 = {}              # OnTrigerPlayScript fields of the level objects
+        self.m2 = {}              # OnTrigerPlay fields
+
+    def vehicle_ids(self):
+        return ["vehicle%d" % i for i in range(len(VEHICLES))]
+
+    # -- level 1: a single stop
+    def level1(self, lv, root):
+        s = self.s
+        pose = lv["stop"]
+        stop = stop_marker(s, root, "L1Stop", pose, "StopMarker", "Level_1")
+        self.shelters.append(shelter_for(pose))
+        finish = s.obj("L1Finish", id="L1Finish", parent=root, active=False, position=(pose[0][0], 0, pose[0][2]))
+        chars = s.obj("L1Characters", id="L1Characters", parent=root, active=False, position=(pose[0][0], 0, pose[0][2]))
+        scene_camera(s, root, "L1Camera", pose)
+        self.m1.update(Element="L1StopPad", position_1=r3(pose[0]), rotation_1=[0, pose[1], 0], Camera6="L1Camera")
+        return stop, finish, chars
+
+    # -- level 2: pickup "Level_2", drop-off "Drop"
+    def level2(self, lv, root):
+        s = self.s
+        pick, drop = lv["pickup"], lv["drop"]
+        stop = stop_marker(s, root, "L2Pickup", pick, "StopMarker", "Level_2")
+        self.shelters.append(shelter_for(pick))
+        boarding(s, stop, "L2Walk", pick, 1.2, "ShirtRed", self.vehicle_ids(), SEATS[0])
+        boarding(s, stop, "L2Walk1", pick, -1.2, "ShirtGreen", self.vehicle_ids(), SEATS[1])
+        scene_camera(s, stop, "L2Camera1", pick)
+        dropoff = stop_marker(s, root, "L2Drop", drop, "DropMarker", "Drop", active=False)
+        self.shelters.append(shelter_for(drop))
+        alighting(s, dropoff, "L2Walk2", drop, 1.2, "ShirtOrange")
+        alighting(s, dropoff, "L2Walk3", drop, -1.2, "ShirtBlue")
+        scene_camera(s, dropoff, "L2Camera3", drop)
+        chars = s.obj("L2Characters", id="L2Characters", parent=root, active=False,
+                      position=(drop[0][0], 0, drop[0][2]))
+        self.m1.update(Walk="L2Walk", Walk1="L2Walk1", Camera1="L2Camera1", position=r3(pick[0]),
+                       rotation=[0, pick[1], 0], Drop="L2DropPad", Camera3="L2Camera3", Walk2="L2Walk2",
+                       Walk3="L2Walk3", Position_2=r3(drop[0]), Rotation_2=[0, drop[1], 0])
+        return stop, dropoff, chars
+
+    def build_levels(self):
+        for lv in LEVELS:
+            n = lv["number"]
+            root = self.s.obj("Level%d" % n, id="level%d" % n, active=False)
+            stop, drop, chars = getattr(self, "level%d" % n)(lv, root)
+            spawn = spawn_of(lv["spawn"])
+            self.s.obj("SpawnPoint", id="spawn%d" % n, parent=root, position=spawn[0], rotation=[0, spawn[1], 0])
+            self.pickups.append(stop["id"])
+            self.dropoffs.append(drop["id"])
+            self.droop.append(chars["id"])
+            timed = lv["timed"]
+            self.levels.append({
+                "LevelObject": "level%d" % n, "SpawnPoint": "spawn%d" % n, "Objectives": lv["objective"],
+                "isTimeBased": timed is not None, "Minutes": (timed or 0) // 60, "Seconds": (timed or 0) % 60,
+                "isRewardBase": True, "coinReward": lv["coins"], "gemReward": lv["gems"]})
+
+    # -- the driving view, the guide camera, the route line
+    def cameras(self):
+        s = self.s
+        s.obj("DrivingCamera", id="drivingCamera", components=[
+            comp("Camera", fieldOfView=60, depth=0, farClip=700, clearColor=[0.62, 0.80, 0.95, 1]),
+            comp("DrivingCamera", distance=14, height=5.5, lookHeight=1.8, followSpeed=5, turnSpeed=3)],
+            position=(0, 8, -20))
+        s.obj("GuideCamera", id="guideCamera", position=(0, 140, 0), rotation=[90, 0, 0], components=[
+            comp("Camera", fieldOfView=50, farClip=400, clearColor=[0.3, 0.35, 0.3, 1], targetTexture="Minimap"),
+            comp("targetCameraForNav", offset=[0, 140, 0])])
+        s.obj("RouteLine", id="routeLine", components=[
+            comp("LineRenderer", width=1.6, color=[0.15, 0.85, 1.0, 0.95], material="RouteLine"),
+            comp("MapeLine1", Bus=self.vehicle_ids())])
+        s.obj("Sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
+        s.obj("NavSettings", components=[comp("NavSettings", cellSize=0.8, agentRadius=2.6, agentHeight=2.0,
+                                              agentClimb=0.45)])
+
+    def missions(self, vid):
+        shared = dict(Door=vid + "Door", Door1=vid + "Door1", Door3=vid + "Door", Door4=vid + "Door1")
+        f1 = dict(self.m1)
+        f1.update(shared, Camera2="drivingCamera", Camera4="drivingCamera", Camera5="drivingCamera",
+                  Camera8="drivingCamera", Camera12="drivingCamera", Camera15="drivingCamera",
+                  canvas="drivingCanvas", Canvas="drivingCanvas", PopUp="popUp", PopUp1="popUp1",
+                  MyText="popUpCount", Pick="pickHint")
+        f2 = dict(self.m2)
+        f2.update(shared, Camera2="drivingCamera", Camera5="drivingCamera", Camera8="drivingCamera",
+                  Camera10="drivingCamera", Camera12="drivingCamera", Camera14="drivingCamera",
+                  Level6Camera2="drivingCamera", Canvas="drivingCanvas", Canvas1="drivingCanvas")
+        return [comp("OnTrigerPlayScript", **f1), comp("OnTrigerPlay", **f2)]
+
+    def vehicles(self):
+        spawn = spawn_of(LEVELS[0]["spawn"])
+        for i, v in enumerate(VEHICLES):
+            vehicle(self.s, i, v, spawn, self.missions)
+
+    # -- the HUD: play group (PlayerOff), dialogs, driving controls
+    def ui(self):
+        s = self.s
+
+        def rect(anchor, size, pos=(0, 0), pivot=None, amin=None, amax=None):
+            return comp("RectLayout", anchorMin=list(amin or anchor), anchorMax=list(amax or anchor),
+                        pivot=list(pivot or anchor), sizeDelta=list(size), anchoredPosition=list(pos))
+
+        def panel(parent, name, id, anchor, size, pos, color, active=True, extra=None):
+            return s.obj(name, id=id, parent=parent, active=active,
+                         components=[rect(anchor, size, pos), comp("Image", color=color)] + (extra or []))
+
+        def label(parent, name, id, text, size, font=28, color=(1, 1, 1, 1), anchor=(0.5, 0.5), pos=(0, 0),
+                  align="MiddleCenter"):
+            return s.obj(name, id=id, parent=parent, components=[
+                rect(anchor, size, pos), comp("Text", text=text, fontSize=font, color=list(color), alignment=align)])
+
+        def button(parent, name, id, text, anchor, size, pos, color, clicks, active=True):
+            b = s.obj(name, id=id, parent=parent, active=active, components=[
+                rect(anchor, size, pos), comp("Image", color=color), comp("Button", onClick=clicks)])
+            label(b, "Label", None, text, size, font=30)
+            return b
+
+        def ctl(op, arg=None):
+            c = {"target": "gameController", "component": "KV_GameController", "operation": op}
+            if arg is not None:
+                c["arg"] = arg
+            return c
+
+        canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+        hud = s.obj("HUD", id="hud", active=False, components=[canvas])
+        coins = panel(hud, "Coins", "coinsPanel", (0, 1), (230, 60), (24, -20), [0, 0, 0, 0.45])
+        label(coins, "CoinsText", "coinsText", "0", (200, 60), font=32, color=(1, 0.86, 0.25, 1))
+        s.obj("CashLabel", parent=coins, components=[comp("KV_CashUpdate", CashText="coinsText", cash=True)])
+        timer = panel(hud, "Timer", "timer", (0.5, 1), (180, 60), (0, -20), [0, 0, 0, 0.45])
+        label(timer, "TimerText", "timerText", "00:00", (180, 60), font=36)
+        button(hud, "PauseButton", "pauseButton", "II", (1, 1), (72, 72), (-24, -20), [0.95, 0.45, 0.2, 1],
+               [ctl("gamePause")])
+        objective = panel(hud, "ObjectivePanel", "objectivePanel", (0.5, 1), (760, 90), (0, -96), [0.05, 0.1, 0.2, 0.75],
+                          extra=[comp("DisableAfterTime", time=7)])
+        label(objective, "ObjectiveText", "objectiveText", "", (730, 90), font=24)
+        pick = panel(hud, "PickHint", "pickHint", (0, 1), (300, 44), (24, -90), [0.98, 0.74, 0.12, 0.85])
+        label(pick, "Text", None, "Follow the blue line to the stop", (290, 44), font=22, color=(0.1, 0.1, 0.1, 1))
+        frame = s.obj("MinimapFrame", parent=hud, components=[rect((1, 1), (236, 236), (-20, -104)),
+                                                               comp("Image", color=[1, 1, 1, 0.6])])
+        s.obj("Minimap", parent=frame, components=[rect((0.5, 0.5), (228, 228)), comp("RawImage", texture="Minimap")])
+        pop = panel(hud, "CollisionWarning", "popUp", (0.5, 0.5), (520, 90), (0, 140), [0.85, 0.15, 0.1, 0.85])
+        label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (440, 90), font=22,
+              anchor=(0, 0.5), pos=(230, 0))
+        label(pop, "Count", "popUpCount", "", (60, 90), font=40, anchor=(1, 0.5), pos=(-40, 0))
+        pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 120), [0.1, 0.45, 0.2, 0.85],
+                     active=False)
+        label(pop1, "Text", None, "Well driven! Stop at the marked bus stops to pick passengers up and set them down.",
+              (600, 110), font=24)
+        # Dialogs: not part of the play group, so they show after it has been hidden.
+        dialogs = s.obj("Dialogs", id="dialogs", components=[comp("Canvas", scaleMode="ScaleWithScreenSize",
+                                                                  referenceResolution=[1280, 720],
+                                                                  matchWidthOrHeight=0.5, sortingOrder=5)])
+        banner = panel(dialogs, "LevelCompleteText", "levelCompleteText", (0.5, 0.5), (640, 110), (0, 80),
+                       [0.1, 0.55, 0.25, 0.9], active=False)
+        label(banner, "Text", None, "Level complete!", (640, 110), font=54)
+        fbanner = panel(dialogs, "LevelFailedText", "levelFailedText", (0.5, 0.5), (640, 110), (0, 80),
+                        [0.7, 0.12, 0.1, 0.9], active=False)
+        label(fbanner, "Text", None, "Level failed", (640, 110), font=54)
+        done = panel(dialogs, "LevelComplete", "levelComplete", (0.5, 0.5), (640, 420), (0, 0), [0.05, 0.1, 0.2, 0.92],
+                     active=False)
+        label(done, "Title", None, "Level complete", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
+        reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (400, 70), (0, 50))])
+        label(reward, "Caption", None, "Reward", (200, 70), font=30, anchor=(0, 0.5), pos=(100, 0))
+        label(reward, "Amount", "rewardText", "0", (200, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(1, 0.5),
+              pos=(-100, 0))
+        button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (380, 64), (0, -30),
+               [0.55, 0.3, 0.85, 1], [ctl("doubleRewardBtn")])
+        button(done, "Next", "nextButton", "Next level", (0.5, 0), (260, 72), (150, 40), [0.2, 0.7, 0.3, 1],
+               [ctl("NextBtn")])
+        button(done, "Menu", "doneMenu", "Menu", (0.5, 0), (200, 72), (-170, 40), [0.4, 0.4, 0.45, 1], [ctl("mainMenu")])
+        failed = panel(dialogs, "LevelFailed", "levelFailed", (0.5, 0.5), (640, 360), (0, 0), [0.2, 0.05, 0.05, 0.92],
+                       active=False)
+        label(failed, "Title", None, "Level failed", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
+        button(failed, "Restart", "failRestart", "Try again", (0.5, 0), (260, 72), (150, 40), [0.2, 0.7, 0.3, 1],
+               [ctl("restart")])
+        button(failed, "Menu", "failMenu", "Menu", (0.5, 0), (200, 72), (-170, 40), [0.4, 0.4, 0.45, 1], [ctl("mainMenu")])
+        pause = panel(dialogs, "PauseMenu", "pauseMenu", (0.5, 0.5), (620, 440), (0, 0), [0.05, 0.1, 0.2, 0.94],
+                      active=False)
+        label(pause, "Title", None, "Paused", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -45))
+        for row, (caption, op, value) in enumerate((("Volume", "SetVolium", 1.0), ("Music", "SetLevel", 1.0))):
+            y = 60 - row * 80
+            label(pause, caption, None, caption, (160, 50), font=28, anchor=(0.5, 0.5), pos=(-200, y))
+            track = s.obj(caption + "Slider", id="slider" + caption, parent=pause, components=[
+                rect((0.5, 0.5), (320, 28), (60, y)), comp("Image", color=[0.3, 0.3, 0.35, 1]),
+                comp("Slider", minValue=0.0001 if op == "SetLevel" else 0, maxValue=1, value=value,
+                     fillRect="fill" + caption, handleRect="handle" + caption,
+                     onValueChanged=[ctl(op)])])
+            s.obj("Fill", id="fill" + caption, parent=track, components=[
+                comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0, 0.5], sizeDelta=[0, 0],
+                     anchoredPosition=[0, 0]), comp("Image", color=[0.2, 0.7, 1, 1])])
+            s.obj("Handle", id="handle" + caption, parent=track, components=[
+                rect((1, 0.5), (30, 44), (0, 0), pivot=(0.5, 0.5)), comp("Image", color=[1, 1, 1, 1])])
+        button(pause, "Resume", "resumeButton", "Resume", (0.5, 0), (240, 72), (150, 40), [0.2, 0.7, 0.3, 1],
+               [ctl("resume")])
+        button(pause, "Restart", "pauseRestart", "Restart", (0.5, 0), (200, 72), (-60, 40), [0.9, 0.6, 0.2, 1],
+               [ctl("Times"), ctl("restart")])
+        button(pause, "Menu", "pauseMenuButton", "Menu", (0.5, 0), (150, 72), (-235, 40), [0.4, 0.4, 0.45, 1],
+               [ctl("Times"), ctl("mainMenu")])
+        loading = panel(dialogs, "LoadingScreen", "loadingScreen", (0.5, 0.5), (1280, 720), (0, 0), [0.05, 0.08, 0.12, 1],
+                        active=False)
+        label(loading, "Text", None, "Loading...", (600, 90), font=48)
+
+        # Driving controls: arrows left and right on the left, pedals on the right.
+        drive = s.obj("DrivingCanvas", id="drivingCanvas", components=[
+            comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
+                 sortingOrder=1),
+            comp("ControlSchemeView", arrowControls=["arrows", "pedals"], tiltControls=["pedals"], wheelControls=["pedals"],
+                 joystickControls=["pedals"])])
+        arrows = s.obj("Arrows", id="arrows", parent=drive, components=[rect((0, 0), (360, 160), (30, 30))])
+        pedals = s.obj("Pedals", id="pedals", parent=drive, components=[rect((1, 0), (360, 200), (-30, 30))])
+        for name, control, parent, anchor, pos, color in (
+                ("Left", "Left", arrows, (0, 0), (0, 0), [1, 1, 1, 0.35]),
+                ("Right", "Right", arrows, (1, 0), (0, 0), [1, 1, 1, 0.35]),
+                ("Brake", "Brake", pedals, (0, 0), (0, 0), [0.9, 0.25, 0.2, 0.5]),
+                ("Gas", "Gas", pedals, (1, 0), (0, 0), [0.3, 0.85, 0.35, 0.5])):
+            b = s.obj(name, parent=parent, components=[rect(anchor, (150, 150), pos),
+                                                       comp("Image", color=color),
+                                                       comp("DriveControlButton", control=control)])
+            label(b, "Label", None, {"Left": "<", "Right": ">", "Brake": "BRAKE", "Gas": "GAS"}[name], (150, 150),
+                  font=40 if name in ("Left", "Right") else 28)
+
+    def controller(self):
+        s = self.s
+        s.obj("GameController", id="gameController", components=[
+            comp("KV_GameController", mixer="GameMixer", PreviousScene="KV_LevelSelection", MainMenu="KV_MainMenu",
+                 players=self.vehicle_ids(), playableLevels=len(LEVELS), levels=self.levels,
+                 Game_Elements={
+                     "levelCompleteText": "levelCompleteText", "LevelComplete": "levelComplete",
+                     "levelFailedText": "levelFailedText", "LevelFailed": "levelFailed",
+                     "levelCompleteReward": "rewardText", "gameCompleteRewardCoinsObj": "rewardCoins",
+                     "doubleRewardBtn": "doubleReward", "PauseMenu": "pauseMenu", "LoadingScreen": "loadingScreen",
+                     "Timer": "timer", "Timer_txt": "timerText", "objectivePanel": "objectivePanel",
+                     "objectiveText": "objectiveText"},
+                 PlayerOff="hud", Env="town"),
+            comp("LevelLoader", PickUp=self.pickups, DropOff=self.dropoffs, MapPoint="routeLine",
+                 DroopCharacters=self.droop)])
+
+    def write(self, path):
+        self.build_levels()
+        self.cameras()
+        self.ui()
+        self.vehicles()
+        self.controller()
+        doc = {
+            "scene": "KV_Gameplay",
+            "assets": {"textures": {"Minimap": {"width": 256, "height": 256, "renderTarget": True}},
+                       "materials": materials(),
+                       "audioMixers": {"GameMixer": {"parameters": {"MusicVol": 0},
+                                                     "groups": {"Music": "MusicVol", "Effects": ""}}}},
+            "generators": [{"type": "Town", "name": "Town", "id": "town", "seed": 7, "shelters": self.shelters}],
+            "objects": self.s.objects,
+        }
+        def strip(objects):
+            for o in objects:
+                o.pop("__frame", None)
+                strip(o.get("children", []))
+        strip(self.s.objects)
+        with open(path, "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(here, "..", "scenes", "KV_Gameplay.json"))
+    args = ap.parse_args()
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+    Gameplay().write(args.out)
+
+
+if __name__ == "__main__":
+    main()
