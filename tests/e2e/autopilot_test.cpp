@@ -1,0 +1,98 @@
+// Whole-game runs of the kerbside executable: the autopilot drives a level of the real
+// gameplay scene to its end, and the save file shows the reward and the unlock.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/storage/save_store.h"
+#include "tests/support/runtime_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+};
+
+/// Runs the game headless with `args`; stdout is captured, the log goes to the void.
+Outcome kerbside(const std::string& args) {
+  const std::string command = std::string(KERBSIDE_EXE) + " --headless --scenes-dir " + KERBSIDE_SCENES + " " + args +
+                              " 2>/dev/null";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class GameRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("kerbside-e2e-" + std::string(info->test_suite_name()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string dir_string() const { return dir_.string(); }
+  /// Seeds the save as a player who has come this far.
+  void seed(int coins, int levelReached) {
+    auto store = engine::openSaveStore(dir_string());
+    store->setInt("coins", coins);
+    store->setInt("Level", levelReached);
+  }
+  int saved(const char* key, int fallback) { return engine::openSaveStore(dir_string())->getInt(key, fallback); }
+  fs::path dir_;
+};
+
+struct LevelCase {
+  const char* name;
+  int level;
+  int vehicle;
+  int reward;
+};
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
+class AutopilotLevel : public GameRun, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(AutopilotLevel, CompletesPaysTheRewardAndUnlocksTheNextLevel) {
+  const LevelCase& c = GetParam();
+  seed(1000, c.level);
+  const Outcome run = kerbside("--autopilot --level " + std::to_string(c.level) + " --vehicle " + std::to_string(c.vehicle) +
+                           " --save-dir " + dir_string());
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  const std::string summary = "level " + std::to_string(c.level) + " completed in ";
+  EXPECT_NE(run.out.find(summary), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("coins 1000 -> " + std::to_string(1000 + c.reward)), std::string::npos) << run.out;
+  EXPECT_EQ(saved("coins", 0), 1000 + c.reward);
+  EXPECT_EQ(saved("Level", 0), c.level + 1) << "completing the highest level reached unlocks the next";
+}
+
+const LevelCase kLevels[] = {
+    {"Level1CityBus", 1, 0, 100},
+    {"Level2CityBus", 2, 0, 150},
+};
+INSTANTIATE_TEST_SUITE_P(E2e, AutopilotLevel, ::testing::ValuesIn(kLevels), engine::test::CaseName{});
+
+TEST_F(GameRun, OutOfGameTimeExitsWithThreeAndSaysSo) {
+  const Outcome run = kerbside("--autopilot --level 2 --vehicle 0 --max-seconds 5 --save-dir " + dir_string());
+  EXPECT_EQ(run.exitCode, 3) << run.out;
+  EXPECT_NE(run.out.find("level 2 not finished in 5.0 s game time"), std::string::npos) << run.out;
+  EXPECT_EQ(saved("coins", 0), 0) << "nothing is paid for an unfinished level";
+}
+
+TEST_F(GameRun, EveryScenePassesTheCheck) {
+  const Outcome run = kerbside("--validate-scenes");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+}  // namespace
