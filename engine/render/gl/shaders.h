@@ -14,8 +14,13 @@ uniform mat4 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalBias;
+uniform vec3 uSunDir;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 out vec3 vWorld;
-out vec3 vNormal;
+// Every face has its own vertices and normal, so lighting per vertex is exact.
+out float vDirect;
+out vec3 vAmbient;
 #if TEXTURED
 out vec2 vUv;
 #endif
@@ -25,12 +30,14 @@ out vec4 vLight;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = normalize(mat3(uNormalMat) * aNormal);
+  vec3 n = normalize(mat3(uNormalMat) * aNormal);
+  vDirect = max(dot(n, uSunDir), 0.0);
+  vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
 #if TEXTURED
   vUv = aUv;
 #endif
 #if SHADOW_TAPS > 0
-  vLight = uLightViewProj * vec4(w.xyz + vNormal * uNormalBias, 1.0);
+  vLight = uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0);
 #endif
   gl_Position = uViewProj * w;
 }
@@ -38,7 +45,8 @@ void main() {
 
 inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
+in float vDirect;
+in vec3 vAmbient;
 #if TEXTURED
 in vec2 vUv;
 #endif
@@ -52,10 +60,7 @@ uniform int uLit;
 uniform int uShadowed;
 uniform float uShadowTexel;
 uniform float uShadowStrength;
-uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
@@ -82,13 +87,11 @@ void main() {
 #endif
   vec3 c = base.rgb;
   if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    float direct = max(dot(n, uSunDir), 0.0);
+    float direct = vDirect;
 #if SHADOW_TAPS > 0
     if (uShadowed == 1) direct *= 1.0 - uShadowStrength * (1.0 - sunVisibility());
 #endif
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    c = base.rgb * (ambient + uSunColor * direct);
+    c = base.rgb * (vAmbient + uSunColor * direct);
   }
   float f = clamp((length(vWorld - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fragColor = vec4(mix(c, uFogColor, f), base.a);
