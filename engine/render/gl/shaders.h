@@ -37,7 +37,9 @@ void main() {
   vUv = aUv;
 #endif
 #if SHADOW_TAPS > 0
-  vLight = uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0);
+  // The sun's projection is orthographic (w = 1), so the map position is affine and can
+  // be interpolated already mapped to 0..1.
+  vLight = vec4((uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0)).xyz * 0.5 + 0.5, 1.0);
 #endif
   gl_Position = uViewProj * w;
 }
@@ -67,7 +69,7 @@ uniform vec2 uFog;
 out vec4 fragColor;
 #if SHADOW_TAPS > 0
 float sunVisibility() {
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  vec3 p = vLight.xyz;
   // Outside the map counts as lit (its border is 1, and nothing beyond the far plane).
   if (p.z >= 1.0) return 1.0;
 #if SHADOW_TAPS == 1
