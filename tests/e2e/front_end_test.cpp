@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -461,6 +462,13 @@ const View kViews[] = {
     {"Garage", "KV_PlayerSelection", [](GameRun&) {}, "GarageCanvas"},
     {"GarageLockedVehicle", "KV_PlayerSelection", [](GameRun& g) { g.click("GarageCanvas/NextButton"); }, "GarageCanvas"},
     {"Modes", "KV_LevelSelection", [](GameRun&) {}, "LevelCanvas/ModeSelection"},
+    {"LoadingPanel", "KV_LevelSelection",
+     [](GameRun& g) {
+       g.click("LevelCanvas/ModeSelection/BackButton");
+       GameObject& next = g.at("LevelCanvas/LoadingScreen/ContinueButton");
+       EXPECT_TRUE(g.untilLoaded([&] { return next.activeSelf(); }));
+     },
+     "LevelCanvas/LoadingScreen"},
     {"LevelGrid", "KV_LevelSelection", [](GameRun& g) { g.click("LevelCanvas/ModeSelection/Mode1"); }, "LevelCanvas/Levels"},
 };
 
@@ -468,6 +476,8 @@ struct ViewOnScreen {
   const View* view;
   Screen screen;
 };
+
+void PrintTo(const ViewOnScreen& v, std::ostream* os) { *os << v.view->name << " on " << v.screen.name; }
 
 class Reach : public FrontEnd, public ::testing::WithParamInterface<ViewOnScreen> {};
 
@@ -498,7 +508,7 @@ TEST_P(Reach, EveryButtonIsOnScreenBigEnoughForAThumbAndOnTop) {
 
   std::vector<engine::ui::Button*> buttons;
   collectButtons(game.at(view.top), buttons);
-  ASSERT_GE(buttons.size(), 2u);
+  ASSERT_FALSE(buttons.empty());
   // 48 dp on a phone whose landscape height is 411 dp.
   const float thumb = game.size.y * 48.0f / 411.0f;
   const float margin = 8;
@@ -587,8 +597,8 @@ TEST_P(Pictures, FrameIsNotBlankAndEachButtonIsDrawnWhereItIsPressed) {
     int checked = 0;
     for (engine::ui::Button* b : buttons) {
       const engine::ui::Rect r = game.rectOf(b->gameObject());
-      // Near the left edge, half way up: clear of centred labels and of the bottom edge.
-      const Vec2 p{r.x + 0.06f * r.width + 2, r.y + 0.55f * r.height};
+      // Near the top-left corner: clear of centred labels and of the darker bottom edge.
+      const Vec2 p{r.x + 0.06f * r.width + 2, r.y + 0.85f * r.height};
       const std::optional<engine::Color> want = imageColourAt(game, p);
       if (!want) continue;
       ++checked;
