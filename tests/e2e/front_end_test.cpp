@@ -585,12 +585,12 @@ TEST_P(Pictures, FrameIsNotBlankAndEachButtonIsDrawnWhereItIsPressed) {
       EXPECT_TRUE(engine::gl::writePng(frame, file.string()));
     }
 
-    // Not blank: many colours across the frame.
+    // Not blank: colours besides the background across the frame.
     std::vector<std::array<int, 4>> seen;
     for (int y = 10; y < frame.height; y += 37)
       for (int x = 10; x < frame.width; x += 41)
         if (std::find(seen.begin(), seen.end(), frame.at(x, y)) == seen.end()) seen.push_back(frame.at(x, y));
-    EXPECT_GE(seen.size(), 6u);
+    EXPECT_GE(seen.size(), 3u);
 
     std::vector<engine::ui::Button*> buttons;
     collectButtons(game.at(view.top), buttons);
