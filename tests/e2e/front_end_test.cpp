@@ -460,7 +460,12 @@ const View kViews[] = {
     {"Settings", "KV_MainMenu", [](GameRun& g) { g.click("MenuCanvas/SettingsButton"); }, "MenuCanvas/SettingsDialogue"},
     {"ExitQuestion", "KV_MainMenu", [](GameRun& g) { g.click("MenuCanvas/QuitButton"); }, "MenuCanvas/ExitDialogue"},
     {"Garage", "KV_PlayerSelection", [](GameRun&) {}, "GarageCanvas"},
-    {"GarageLockedVehicle", "KV_PlayerSelection", [](GameRun& g) { g.click("GarageCanvas/NextButton"); }, "GarageCanvas"},
+    {"GarageCoinVehicle", "KV_PlayerSelection", [](GameRun& g) { g.click("GarageCanvas/NextButton"); }, "GarageCanvas"},
+    {"GarageAdvertVehicle", "KV_PlayerSelection",
+     [](GameRun& g) {
+       for (int i = 0; i < 3; ++i) g.click("GarageCanvas/NextButton");
+     },
+     "GarageCanvas"},
     {"Modes", "KV_LevelSelection", [](GameRun&) {}, "LevelCanvas/ModeSelection"},
     {"LoadingPanel", "KV_LevelSelection",
      [](GameRun& g) {
