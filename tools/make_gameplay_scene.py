@@ -311,6 +311,8 @@ def shelter_for(pose):
 
 
 # ---------------------------------------------------------------------------- levels
+# Countdowns (seconds) are the autopilot's time with the city bus plus 30 % or more,
+# rounded up; the scripted stops' waits count against the clock.
 # A pose is ((x, y, z), yaw): on a lane, facing the way of traffic.
 def north(x, z): return ((x + 3, PARK_HEIGHT, z), 0)
 def south(x, z): return ((x - 3, PARK_HEIGHT, z), 180)
@@ -323,6 +325,12 @@ def spawn_of(pose):
     return ((x, SPAWN_HEIGHT, z), yaw)
 
 
+# Shared places: the fuel station's pump bay (levels 3 and 8 park there alike, so the
+# nozzle and the attendant serve both) and the checkpoint at the bridge head (5 and 9).
+PUMP_POSE = ((151.6, PARK_HEIGHT, 104.0), 180)
+CHECKPOINT_POSE = south(40, -172)
+SPEED_CHECK_POSE = east(0, 166, lane=7)
+
 LEVELS = [
     {"number": 1, "spawn": north(40, -130), "stop": east(0, 85, lane=7),
      "objective": "Drive to the bus stop. Follow the blue line: arrows or WASD to steer and drive, space to brake.",
@@ -330,6 +338,33 @@ LEVELS = [
     {"number": 2, "spawn": east(-80, -110), "pickup": north(-40, -40), "drop": north(-40, 130),
      "objective": "Pick the passengers up at the stop, then take them through the roundabout to the park.",
      "coins": 150, "gems": 0, "timed": None},
+    {"number": 3, "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
+     "objective": "Pick the passengers up, fill the tank at the fuel station, then drop them off. Mind the clock!",
+     "coins": 200, "gems": 2, "timed": 75},
+    {"number": 4, "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
+     "drop": north(200, 45),
+     "objective": "Pick the passengers up and stop at the speed camera on the avenue for the officer's check.",
+     "coins": 250, "gems": 0, "timed": None},
+    {"number": 5, "spawn": south(40, -30), "pickup": south(40, -115), "middle": CHECKPOINT_POSE,
+     "drop": east(-236, 90),
+     "objective": "Pick the passengers up, pass the security check at the bridge and drop them across the river.",
+     "coins": 300, "gems": 5, "timed": 92},
+    {"number": 6, "spawn": north(-120, -150), "pickup": east(-80, -85), "drop": west(-236, 150),
+     "objective": "A long trip: pick the passengers up and take them across the bridge to the south bank.",
+     "coins": 350, "gems": 0, "timed": None},
+    {"number": 7, "spawn": north(-200, -150), "pickup": north(-200, -45), "drop": east(160, -115),
+     "objective": "Pick the passengers up and take them round the bend to the north side. Be quick!",
+     "coins": 400, "gems": 3, "timed": 66},
+    {"number": 8, "spawn": north(200, -60), "pickup": north(200, 30), "middle": PUMP_POSE, "drop": north(40, 125),
+     "objective": "Pick the passengers up, refuel at the station, then drop them off in the north.",
+     "coins": 450, "gems": 0, "timed": None},
+    {"number": 9, "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
+     "drop": west(-236, -20),
+     "objective": "Pick the passenger up, pass the security check and drop him on the south bank in time.",
+     "coins": 500, "gems": 5, "timed": 104},
+    {"number": 10, "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
+     "objective": "The longest run: from the south bank over the bridge to the far north-east of town.",
+     "coins": 600, "gems": 10, "timed": 95},
 ]
 
 
@@ -377,6 +412,224 @@ class Gameplay:
                        rotation=[0, pick[1], 0], Drop="L2DropPad", Camera3="L2Camera3", Walk2="L2Walk2",
                        Walk3="L2Walk3", Position_2=r3(drop[0]), Rotation_2=[0, drop[1], 0])
         return stop, dropoff, chars
+
+    # -- helpers shared by the levels
+    def pickup(self, root, id, pose, tag, walkers, camera=True):
+        """A pickup stop: marker with its volume, shelter, boarding walkers, scene camera."""
+        stop = stop_marker(self.s, root, id, pose, "StopMarker", tag)
+        self.shelters.append(shelter_for(pose))
+        sides = (1.2, -1.2)
+        for i, (wid, shirt) in enumerate(walkers):
+            boarding(self.s, stop, wid, pose, sides[i], shirt, self.vehicle_ids(), SEATS[i])
+        if camera:
+            scene_camera(self.s, stop, id + "Camera", pose)
+        return stop
+
+    def dropoff(self, parent, id, pose, tag, walkers, active=False, camera=True):
+        """A drop-off stop: marker with its volume, shelter, alighting walkers, scene camera."""
+        stop = stop_marker(self.s, parent, id, pose, "DropMarker", tag, active=active)
+        self.shelters.append(shelter_for(pose))
+        sides = (1.2, -1.2)
+        for i, (wid, shirt) in enumerate(walkers):
+            alighting(self.s, stop, wid, pose, sides[i], shirt)
+        if camera:
+            scene_camera(self.s, stop, id + "Camera", pose)
+        return stop
+
+    @staticmethod
+    def pose_fields(pos_name, rot_name, pose):
+        return {pos_name: r3(pose[0]), rot_name: [0, pose[1], 0]}
+
+    def fuel_stop(self, root, id, tag, sign_id):
+        """The pump bay stop: its volume, and a "refuel here" sign of the level's own."""
+        stop = stop_marker(self.s, root, id, PUMP_POSE, "StopMarker", tag, active=False)
+        self.s.obj("RefuelSign", id=sign_id, parent=root, position=(150, 0, 92), rotation=[0, 180, 0], components=[
+            mesh("Box", (3, 1.2, 0.2), "StopMarker", offset=(0, 3.2, 0)), mesh("Cylinder", (0.2, 2.6, 0.2), "Bumper",
+                                                                                  offset=(0, 1.3, 0))])
+        return stop
+
+    # -- level 3: pickup "Level_3", fuel scene "Pump1", drop-off "Drop1"
+    def level3(self, lv, root):
+        stop = self.pickup(root, "L3Pickup", lv["pickup"], "Level_3", [("L3Walk3", "ShirtRed"), ("L3Walk4", "ShirtGreen")],
+                           camera=False)
+        pump = self.fuel_stop(root, "L3Pump", "Pump1", "L3FuelSign")
+        final = self.dropoff(root, "L3Drop", lv["drop"], "Drop1", [("L3Walk5", "ShirtOrange"), ("L3Walk6", "ShirtBlue")],
+                             camera=False)
+        self.s.obj("L3Elements", id="L3Elements", parent=root, position=(156, 0, 96), components=[
+            mesh("Cone", (1.0, 1.4, 1.0), "StopMarker", offset=(0, 4.5, 0))], rotation=[180, 0, 0])
+        self.m1.update(Target_3="L3PickupPad", walk3="L3Walk3", walk4="L3Walk4", walk5="L3Walk5", walk6="L3Walk6",
+                       Drop1="L3DropPad", Elements="L3Elements", gasStation_1="L3FuelSign")
+        self.m1.update(self.pose_fields("position_3", "rotation_3", lv["pickup"]))
+        self.m1.update(self.pose_fields("position__3", "rotation__3", PUMP_POSE))
+        self.m1.update(self.pose_fields("position__4", "rotation__4", lv["drop"]))
+        return stop, pump, final
+
+    # -- level 4: pickup "Level_4", speed check "SpeedCheckCamera", drop-off "Drop3"
+    def level4(self, lv, root):
+        s = self.s
+        stop = self.pickup(root, "L4Pickup", lv["pickup"], "Level_4", [("L4Walk7", "ShirtRed"), ("L4Walk8", "ShirtBlue")])
+        check = stop_marker(s, root, "L4SpeedCheck", SPEED_CHECK_POSE, "StopMarker", "SpeedCheckCamera", active=False)
+        at = stop_frame(SPEED_CHECK_POSE)
+        # The officer steps off the pavement to the driver's window and stops there.
+        route = [at((8.0, KERB, 4.0)), at((6.2, KERB, 4.6)), at((4.6, 0, 4.8)), at((-0.6, 0, 6.6)),
+                 at((-2.2, 0, 5.6)), at((-2.6, 0, 4.6))]
+        officer_ids = []
+        for k, p in enumerate(route, start=1):
+            officer_ids.append(waypoint(s, check, "L4Officer%d" % k, p, "Officer%d" % k, size=1.1)["id"])
+        s.obj("L4DriverWindow", id="L4DriverWindow", parent=check, position=at((-1.3, 1.8, 4.4)))
+        person(s, check, "Policeofficer", "L4Officer", at((9.0, KERB, 3.0)), SPEED_CHECK_POSE[1] - 90, "Uniform",
+               "Uniform", extra=[comp("PoliceofficerCheckung", ikActive=True, lookObj="L4DriverWindow",
+                                      **{"target%d" % k: officer_ids[k - 1] for k in range(1, 7)})])
+        # The officer's animator waits for the check to switch it on.
+        check["children"][-1]["components"][1]["enabled"] = False
+        scene_camera(s, check, "L4Camera7", SPEED_CHECK_POSE, local_eye=(6, 3.5, 14), local_look=(0, 1.2, 3))
+        final = self.dropoff(root, "L4Drop", lv["drop"], "Drop3", [("L4Walk9", "ShirtOrange"), ("L4Walk10", "ShirtGreen")])
+        self.m1.update(Policeofficer="L4Officer", Target_4="L4PickupPad", Target_5="L4SpeedCheckPad",
+                       Camera13="L4PickupCamera", Camera14="L4DropCamera", Camera7="L4Camera7", walk7="L4Walk7",
+                       walk8="L4Walk8", walk9="L4Walk9", walk10="L4Walk10", SpeedCheckCamera="L4SpeedCheck")
+        self.m1.update(self.pose_fields("position_4", "rotation_4", lv["pickup"]))
+        self.m1.update(self.pose_fields("position_5", "rotation_5", SPEED_CHECK_POSE))
+        self.m1.update(self.pose_fields("position_6", "rotation_6", lv["drop"]))
+        return stop, check, final
+
+    def checkpoint_levels(self, lv, root, n, tags, walkers_in, walkers_out):
+        """Levels 5 and 9: pickup, the security check, the final drop under DropPoint."""
+        s = self.s
+        stop = self.pickup(root, "L%dPickup" % n, lv["pickup"], tags[0], walkers_in)
+        check = stop_marker(s, root, "L%dCheck" % n, CHECKPOINT_POSE, "StopMarker", tags[1], active=False)
+        scene_camera(s, check, "L%dCamera11" % n, CHECKPOINT_POSE, local_eye=(-7, 4.5, 10), local_look=(-1.5, 1, 0))
+        drop_point = self.dropoff(root, "L%dDropPoint" % n, lv["drop"], tags[2], walkers_out)
+        marker = s.obj("L%dDropMarker" % n, id="L%dDropMarker" % n, parent=root, active=False,
+                       position=(lv["drop"][0][0], 0, lv["drop"][0][2]))
+        return stop, check, drop_point, marker
+
+    def level5(self, lv, root):
+        stop, check, drop_point, marker = self.checkpoint_levels(
+            lv, root, 5, ("Level_5", "SecurityCheckPoint", "Drop2"), [("L5Walk11", "ShirtRed"), ("L5Walk12", "ShirtBlue")],
+            [("L5Walk13", "ShirtGreen"), ("L5Walk14", "ShirtOrange")])
+        self.m1.update(DropPoint="L5DropPoint", Target4="L5PickupPad", Camera11="L5Camera11", walk11="L5Walk11",
+                       walk12="L5Walk12", walk13="L5Walk13", walk14="L5Walk14")
+        self.m1.update(self.pose_fields("position__5", "rotation__5", lv["pickup"]))
+        self.m1.update(self.pose_fields("position__6", "rotation__6", lv["drop"]))
+        self.m1.update(self.pose_fields("position__7", "rotation__7", CHECKPOINT_POSE))
+        return stop, check, marker
+
+    # -- level 6: "Level6" pickup, "Level6Drop"
+    def level6(self, lv, root):
+        stop = self.pickup(root, "L6Pickup", lv["pickup"], "Level6", [("L6Walk", "ShirtGreen"), ("L6Walk1", "ShirtRed")])
+        drop = self.dropoff(root, "L6Drop", lv["drop"], "Level6Drop", [("L6Walk2", "ShirtBlue"), ("L6Walk3", "ShirtOrange")])
+        chars = self.s.obj("L6Characters", id="L6Characters", parent=root, active=False)
+        self.m2.update(Walk="L6Walk", Walk1="L6Walk1", Walk2="L6Walk2", Walk3="L6Walk3", Camera1="L6PickupCamera",
+                       Level6Camera1="L6DropCamera", level6Pickup="L6PickupPad", level6Droop="L6DropPad")
+        self.m2.update(self.pose_fields("level6Position", "level6Rotation", lv["pickup"]))
+        self.m2.update(self.pose_fields("level6DropPosition", "level6DropRotation", lv["drop"]))
+        return stop, drop, chars
+
+    # -- level 7: "Level7" pickup, "Level7Drop" (no camera cuts)
+    def level7(self, lv, root):
+        stop = self.pickup(root, "L7Pickup", lv["pickup"], "Level7", [("L7Walk0", "ShirtBlue"), ("L7Walk1", "ShirtRed")],
+                           camera=False)
+        drop = self.dropoff(root, "L7Drop", lv["drop"], "Level7Drop", [("L7Walk2", "ShirtGreen"), ("L7Walk3", "ShirtOrange")],
+                            camera=False)
+        chars = self.s.obj("L7Characters", id="L7Characters", parent=root, active=False)
+        self.m2.update(Walk_0="L7Walk0", Walk_1="L7Walk1", Walk_2="L7Walk2", Walk_3="L7Walk3", level7Pickup="L7PickupPad",
+                       level7Droop="L7DropPad")
+        self.m2.update(self.pose_fields("level7Position", "level7rotation", lv["pickup"]))
+        self.m2.update(self.pose_fields("level7DropPosition", "level7DropRotation", lv["drop"]))
+        return stop, drop, chars
+
+    # -- level 8: "Level8" pickup, fuel scene "Pump", "Level8Drop"
+    def level8(self, lv, root):
+        stop = self.pickup(root, "L8Pickup", lv["pickup"], "Level8", [("L8Walk3", "ShirtOrange"), ("L8Walk4", "ShirtBlue")],
+                           camera=False)
+        pump = self.fuel_stop(root, "L8Pump", "Pump", "L8FuelSign")
+        final = self.dropoff(root, "L8Drop", lv["drop"], "Level8Drop", [("L8Walk5", "ShirtRed"), ("L8Walk6", "ShirtGreen")],
+                             camera=False)
+        self.m2.update(Target_3="L8PickupPad", walk3="L8Walk3", walk4="L8Walk4", walk5="L8Walk5", walk6="L8Walk6",
+                       Drop1="L8DropPad", gasStation_1="L8FuelSign")
+        self.m2.update(self.pose_fields("level8Position", "level8Rotation", lv["pickup"]))
+        self.m2.update(self.pose_fields("level8DropPosition", "level8DropRotation", PUMP_POSE))
+        self.m2.update(self.pose_fields("level8DropP", "level8DropR", lv["drop"]))
+        # The first script's plain "Pump" row parks at the same place.
+        self.m1.update(self.pose_fields("position3", "rotation3", PUMP_POSE))
+        return stop, pump, final
+
+    def level9(self, lv, root):
+        stop, check, drop_point, marker = self.checkpoint_levels(
+            lv, root, 9, ("Level9", "SecurityCheck", "Level9Drop"), [("L9Walk12", "ShirtGreen")], [("L9Walk14", "ShirtRed")])
+        self.m2.update(DropPoint="L9DropPoint", Target4="L9PickupPad", Camera11="L9Camera11", Camera9="L9PickupCamera",
+                       Camera7="L9DropPointCamera", walk12="L9Walk12", walk14="L9Walk14")
+        self.m2.update(self.pose_fields("position__5", "rotation__5", lv["pickup"]))
+        self.m2.update(self.pose_fields("position__6", "rotation__6", lv["drop"]))
+        self.m2.update(self.pose_fields("position__7", "rotation__7", CHECKPOINT_POSE))
+        return stop, check, marker
+
+    # -- level 10: "level10" pickup, "Level10Drop" (the longest run)
+    def level10(self, lv, root):
+        stop = self.pickup(root, "L10Pickup", lv["pickup"], "level10", [("L10Walk8", "ShirtRed")])
+        drop = self.dropoff(root, "L10Drop", lv["drop"], "Level10Drop", [("L10Walk11", "ShirtBlue")])
+        chars = self.s.obj("L10Characters", id="L10Characters", parent=root, active=False)
+        self.m2.update(Walk8="L10Walk8", Walk11="L10Walk11", Camera="L10PickupCamera", Camera13="L10DropCamera",
+                       level10Droop="L10DropPad")
+        self.m2.update(self.pose_fields("level10Position", "level10Rotation", lv["pickup"]))
+        self.m2.update(self.pose_fields("level10DropPosition", "level10DropRotation", lv["drop"]))
+        return stop, drop, chars
+
+    # -- things several levels use: the fuel scene's actors, the checkpoint, the station
+    # doors, the road works (outside every level object)
+    def shared(self):
+        s = self.s
+        at = stop_frame(PUMP_POSE)
+        station = s.obj("FuelScene", id="fuelScene")
+        filler = at((-1.6, 0.3, -2.5))
+        pump_side = at((-3.6, 1.0, -2.0))
+        s.obj("NozzlePlace", id="nozzlePlace", parent=station, position=filler)
+        s.obj("Nozzle", id="nozzle", parent=station, position=pump_side,
+              components=[mesh("Box", (0.25, 0.25, 0.6), "Bumper")])
+        s.obj("FuelLerp", id="fuelLerp", parent=station, components=[
+            comp("lerp", pointA="nozzle", pointB="nozzlePlace", interpolateAmount=1.5, star=False)])
+        person(s, station, "Attendant", "attendant", at((-3.2, KERB, -3.6)), PUMP_POSE[1] + 90, "HiVis", "TrousersGrey",
+               body=False, extra=[comp("FuelHand", ikActive=True, rightHandObj="nozzle")])
+        # The kiosk's doors open when a vehicle rolls onto the forecourt.
+        kiosk = s.obj("StationDoors", id="stationDoors", position=(160, KERB, 116.9))
+        for did, x, ctl in (("stationDoor1", -1.2, "Door_Open"), ("stationDoor2", 1.2, "Door_Open1")):
+            d = s.obj("StationDoor", id=did, parent=kiosk, position=(x, 1.1, 0), components=[
+                comp("Animator", enabled=False, controller=ctl, applyRootMotion=False)])
+            hinge = s.obj("Hinge", parent=d, position=(-x, 0, 0))
+            s.obj("Panel", parent=hinge, components=[mesh("Box", (1.2, 2.2, 0.1), "VehicleGlass",
+                                                          offset=(x / 2, 0, 0))])
+        s.obj("StationDoorVolume", tag="StationDoor", position=(156, 1.5, 96), components=[box_trigger((30, 3, 6))])
+        # The security checkpoint: a barrier arm (no collider: it can never trap the bus) and the guard.
+        cat = stop_frame(CHECKPOINT_POSE)
+        barrier = s.obj("SecurityCheckPoint", id="securityCheckPoint", position=cat((3.3, 0, 7)),
+                        rotation=[0, CHECKPOINT_POSE[1] - 90, 0],
+                        components=[comp("Animator", enabled=False, controller="Barrier", applyRootMotion=False),
+                                    mesh("Box", (0.5, 1.2, 0.5), "Stone", offset=(0, 0.6, 0))])
+        arm = s.obj("Arm", parent=barrier, position=(0, 1.0, 0))
+        s.obj("Bar", parent=arm, components=[mesh("Box", (0.18, 0.18, 7.5), "StopMarker", offset=(0, 0, 3.8))])
+        # From the booth's pavement to the driver's window (the driver sits on the left).
+        guard_route = [cat((-8.0, KERB, 3.8)), cat((-6.4, 0, 4.2)), cat((-4.6, 0, 4.6)), cat((-3.4, 0, 4.8)),
+                       cat((-2.8, 0, 4.6)), cat((-2.3, 0, 4.4))]
+        guard = s.obj("CheckpointGuardRoute", id="guardRoute")
+        ids = [waypoint(s, guard, "Guard%d" % k, p, "Officer%d" % k, size=1.1)["id"] for k, p in enumerate(guard_route, 1)]
+        s.obj("CheckpointDriverWindow", id="guardLook", parent=guard, position=cat((-1.3, 1.8, 4.4)))
+        person(s, guard, "Guard", "guard", cat((-9.2, KERB, 3.5)), CHECKPOINT_POSE[1] - 90, "Uniform", "Uniform",
+               extra=[comp("PoliceofficerCheckung", ikActive=True, lookObj="guardLook",
+                           **{"target%d" % k: ids[k - 1] for k in range(1, 7)})])
+        guard["children"][-1]["components"][1]["enabled"] = False
+        # Road works on two quiet streets: cones and crates that fail the level on the third hit.
+        works = s.obj("RoadWorks")
+        for k, (x, z) in enumerate([(-123.5, 20), (-123.5, 26), (-123.5, 32), (-121, 38), (150, -163.5), (156, -163.5),
+                                    (162, -163.5), (168, -161)]):
+            crate = k % 4 == 3
+            s.obj("Crate" if crate else "Cone", parent=works, tag="Pickable", position=(x, 0.6 if crate else 0.45, z),
+                  components=[comp("RigidBody", mass=25 if crate else 8, linearDrag=0.2, angularDrag=0.5),
+                              comp("BoxCollider", size=[1.1, 1.1, 1.1] if crate else [0.6, 0.9, 0.6])] +
+                  [mesh("Box", (1.1, 1.1, 1.1), "Crate") if crate else mesh("Cone", (0.6, 0.9, 0.6), "Cone", segments=8)])
+        self.m1.update(lerp="fuelLerp", reactTransform="fuelGauge", StationDoor1="stationDoor1",
+                       StationDoor2="stationDoor2", SecurityCheckPoint="securityCheckPoint", Walk5="guard")
+        self.m2.update(lerp="fuelLerp", reactTransform="fuelGauge", SecurityCheckPoint="securityCheckPoint",
+                       Walk5="guard")
 
     def build_levels(self):
         for lv in LEVELS:
@@ -481,6 +734,12 @@ class Gameplay:
         label(pop, "Count", "popUpCount", "", (60, 90), font=40, anchor=(1, 0.5), pos=(-40, 0))
         pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 120), [0.1, 0.45, 0.2, 0.85],
                      active=False)
+        gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
+        label(gauge, "Caption", None, "FUEL", (90, 56), font=24, anchor=(0, 0.5), pos=(50, 0))
+        s.obj("Fill", parent=gauge, components=[rect((1, 0.5), (300, 30), (-15, 0), pivot=(1, 0.5)),
+                                                comp("Image", color=[0.3, 0.85, 0.35, 1], type="Filled",
+                                                     fillMethod="Horizontal", fillAmount=0),
+                                                comp("PetrolFillingBar", speed=0.22)])
         label(pop1, "Text", None, "Well driven! Stop at the marked bus stops to pick passengers up and set them down.",
               (600, 110), font=24)
         # Dialogs: not part of the play group, so they show after it has been hidden.
@@ -573,6 +832,7 @@ class Gameplay:
                  DroopCharacters=self.droop)])
 
     def write(self, path):
+        self.shared()
         self.build_levels()
         self.cameras()
         self.ui()

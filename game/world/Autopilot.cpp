@@ -54,7 +54,7 @@ Autopilot::Command Autopilot::steerAlong(const std::vector<engine::Vec3>& corner
     cmd.brake = 1;
     return cmd;
   }
-  const float lookAhead = std::clamp(5.0f + speed * 0.7f, 6.0f, 16.0f);
+  const float lookAhead = std::clamp(3.0f + speed * 0.6f, 4.5f, 14.0f);
   const engine::Vec3 aim = pointAlong(path, std::min(lookAhead, left));
   const engine::Vec3 flatForward = glm::normalize(engine::Vec3(forward.x, 0, forward.z));
   const engine::Vec3 to = aim - position;
@@ -112,7 +112,16 @@ void Autopilot::onUpdate() {
   engine::VehicleInput input;
   const bool routed = route->pick1 || route->Drop1 || route->Drop2;
   const float speed = vehicle->forwardSpeed();
-  if (body->linearDrag() > kHeldDrag || !routed || route->lastPath().corners.size() < 2) {
+  // Off the drivable mesh (a wheel over the kerb on a tight corner) the route line has no
+  // path: keep to the last one found for the same objective until the road is back.
+  const int objective = route->pick1 ? 1 : route->Drop1 ? 2 : route->Drop2 ? 3 : 0;
+  if (route->lastPath().corners.size() >= 2) {
+    lastCorners_ = route->lastPath().corners;
+    lastObjective_ = objective;
+  } else if (lastObjective_ != objective) {
+    lastCorners_.clear();
+  }
+  if (body->linearDrag() > kHeldDrag || !routed || lastCorners_.size() < 2) {
     input.brake = 1;  // a scripted stop holds the vehicle, or there is nowhere to go
     stuckSeconds_ = 0;
     vehicle->setExternalInput(input);
@@ -120,7 +129,7 @@ void Autopilot::onUpdate() {
   }
   const float dt = runtime().time().deltaTime();
   const engine::Vec3 forward = bus->transform().rotation() * engine::Vec3(0, 0, 1);
-  Command cmd = steerAlong(route->lastPath().corners, bus->transform().position(), forward, speed, cruiseSpeed,
+  Command cmd = steerAlong(lastCorners_, bus->transform().position(), forward, speed, cruiseSpeed,
                            vehicle->maxSteerAngle);
   // Against a wall or a kerb stone: back off for a moment, wheels the other way.
   if (reverseSeconds_ > 0) {

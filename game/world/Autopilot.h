@@ -7,6 +7,7 @@
 /// run: exit 0 on completion, 1 on failure (see `finish` for running out of time).
 ///   level 1 completed in 87.4 s game time, coins 100 -> 200
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -49,6 +50,8 @@ class Autopilot : public engine::Component {
   double startTime_ = -1;
   double stuckSeconds_ = 0;
   double reverseSeconds_ = 0;
+  std::vector<engine::Vec3> lastCorners_;
+  int lastObjective_ = 0;
   Outcome outcome_ = Outcome::Driving;
   std::string summary_;
 };

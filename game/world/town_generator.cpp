@@ -345,11 +345,11 @@ void fuelStation(Builder& b, GameObject* parent) {
 }
 
 void speedCamera(Builder& b, GameObject* parent) {
-  // On the avenue's north pavement near its east end.
-  GameObject* c = b.group(parent, "SpeedCameraPole", {170, kKerbHeight, kAvenueWidth / 2 + 1.2f});
+  // On the avenue's south pavement near its east end, by the officer's lay-by.
+  GameObject* c = b.group(parent, "SpeedCameraPole", {172, kKerbHeight, -kAvenueWidth / 2 - 1.2f});
   b.shape(c, "Pole", PrimitiveKind::Cylinder, {0.25f, 4.5f, 0.25f}, {0, 2.25f, 0}, b.p.metal);
   b.shape(c, "Housing", PrimitiveKind::Box, {0.7f, 0.7f, 1.1f}, {0, 4.7f, 0}, b.p.signYellow);
-  b.shape(c, "Lens", PrimitiveKind::Cylinder, {0.35f, 0.1f, 0.35f}, {-0.4f, 4.7f, 0}, b.p.glass, {0, 0, 90});
+  b.shape(c, "Lens", PrimitiveKind::Cylinder, {0.35f, 0.1f, 0.35f}, {-0.6f, 4.7f, 0}, b.p.glass, {0, 0, 90});
 }
 
 void checkpointBooth(Builder& b, GameObject* parent) {

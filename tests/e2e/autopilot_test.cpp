@@ -77,9 +77,14 @@ TEST_P(AutopilotLevel, CompletesPaysTheRewardAndUnlocksTheNextLevel) {
   EXPECT_EQ(saved("Level", 0), c.level + 1) << "completing the highest level reached unlocks the next";
 }
 
+// Every level with the city bus, and level 2 with each of the other vehicles; the timed
+// levels (3, 5, 7, 9, 10) fail on their countdown if the bot is too slow.
 const LevelCase kLevels[] = {
-    {"Level1CityBus", 1, 0, 100},
-    {"Level2CityBus", 2, 0, 150},
+    {"Level1CityBus", 1, 0, 100},  {"Level2CityBus", 2, 0, 150},  {"Level3CityBus", 3, 0, 200},
+    {"Level4CityBus", 4, 0, 250},  {"Level5CityBus", 5, 0, 300},  {"Level6CityBus", 6, 0, 350},
+    {"Level7CityBus", 7, 0, 400},  {"Level8CityBus", 8, 0, 450},  {"Level9CityBus", 9, 0, 500},
+    {"Level10CityBus", 10, 0, 600}, {"Level2Minibus", 2, 1, 150},  {"Level2Coach", 2, 2, 150},
+    {"Level2Taxi", 2, 3, 150},
 };
 INSTANTIATE_TEST_SUITE_P(E2e, AutopilotLevel, ::testing::ValuesIn(kLevels), engine::test::CaseName{});
 
