@@ -45,6 +45,7 @@
 #include "game/ads/adsManager.h"
 #include "game/audio/KV_SoundManager.h"
 #include "game/level/GameManager.h"
+#include "game/level/KV_GameController.h"
 #include "game/progress/KV_SaveData.h"
 #include "game/promo/cpManager.h"
 #include "game/sceneflow/LoadScene.h"
@@ -401,6 +402,27 @@ TEST_F(FrontEnd, CareerOpensTheGridWithProgressLocksAndAnOpenLevelGoesToTheLoadi
   ASSERT_NE(GameManager::instance.get(), nullptr);
   EXPECT_EQ(GameManager::instance->LevelNo, 2);
   EXPECT_EQ(game.store().getInt("playMode"), 1);
+}
+
+TEST_F(FrontEnd, ChosenLevelStartsInTheGameplaySceneWithTheGameplayMusic) {
+  GameRun& game = start();
+  game.store().setInt("Level", 2);
+  game.startAtMainMenu();
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_LevelSelection"));
+  game.frame();
+  game.click("LevelCanvas/ModeSelection/Mode1");
+  game.click("LevelCanvas/Levels/LevelButtons/2");
+  GameObject& next = game.at("LevelCanvas/LoadingScreen/ContinueButton");
+  ASSERT_TRUE(game.untilLoaded([&] { return next.activeSelf(); }));
+  game.click("LevelCanvas/LoadingScreen/ContinueButton");
+  ASSERT_TRUE(game.until([&] { return game.inScene("KV_Gameplay"); }, 1));
+  game.seconds(0.5);
+  ASSERT_NE(KV_GameController::instance.get(), nullptr);
+  EXPECT_EQ(KV_SaveData::instance.CurrentLevel, 1);
+  EXPECT_EQ(GameManager::instance->LevelNo, 1);
+  EXPECT_FALSE(KV_SoundManager::instance->mainMenuSound->activeInHierarchy());
+  EXPECT_TRUE(KV_SoundManager::instance->gamePlaySound->activeInHierarchy());
+  for (const std::string& e : game.errors()) ADD_FAILURE() << e;
 }
 
 TEST_F(FrontEnd, BackFromTheModesGoesThroughTheLoadingPanelToTheGarage) {
