@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +52,7 @@
 #include "game/promo/cpManager.h"
 #include "game/sceneflow/LoadScene.h"
 #include "game/sceneflow/scenes.h"
+#include "tests/engine/web/local_server.h"
 
 namespace {
 
@@ -468,6 +471,41 @@ TEST_F(FrontEnd, LockedModeUnlocksForGoodThroughARewardedAdvert) {
 
 // ---- every button within reach, on both screen shapes
 
+// The promotions' images and links, served from this machine for the tiles' views.
+std::string tilePng() {
+  engine::gl::FramePixels f;
+  f.width = f.height = 32;
+  for (int i = 0; i < 32 * 32; ++i) f.rgba.insert(f.rgba.end(), {40, 120, 200, 255});
+  const fs::path file = fs::temp_directory_path() / "kerbside-front-end-tile.png";
+  if (!engine::gl::writePng(f, file.string())) return {};
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+engine::test::LocalServer& promotionServer() {
+  static engine::test::LocalServer server([png = tilePng()](const engine::test::HttpRequest& r) {
+    engine::test::HttpResponse out;
+    if (r.path == "/tile.png") {
+      out.body = png;
+      out.contentType = "image/png";
+    } else {
+      out.status = 404;
+    }
+    return out;
+  });
+  return server;
+}
+
+// The menu again, its promotions' images now reachable: the tiles show.
+void showPromotions(GameRun& g) {
+  for (cpManager::Links& link : cpManager::instance->_links) link.ImageUrl = promotionServer().url("/tile.png");
+  EXPECT_TRUE(g.rt.loadSceneNow("KV_MainMenu"));
+  for (const char* tile : {"MenuCanvas/MoreGames/Tile1", "MenuCanvas/MoreGames/Tile2", "MenuCanvas/MoreGames/Tile3"}) {
+    GameObject& caption = *g.at(tile).children().at(0);
+    EXPECT_TRUE(g.untilLoaded([&] { return caption.activeSelf(); })) << tile;
+  }
+}
+
 struct View {
   const char* name;
   const char* scene;
@@ -479,6 +517,7 @@ struct View {
 
 const View kViews[] = {
     {"MainMenu", "KV_MainMenu", [](GameRun&) {}, "MenuCanvas"},
+    {"MainMenuWithPromotions", "KV_MainMenu", showPromotions, "MenuCanvas/MoreGames"},
     {"Settings", "KV_MainMenu", [](GameRun& g) { g.click("MenuCanvas/SettingsButton"); }, "MenuCanvas/SettingsDialogue"},
     {"ExitQuestion", "KV_MainMenu", [](GameRun& g) { g.click("MenuCanvas/QuitButton"); }, "MenuCanvas/ExitDialogue"},
     {"Garage", "KV_PlayerSelection", [](GameRun&) {}, "GarageCanvas"},
@@ -572,6 +611,8 @@ std::optional<engine::Color> imageColourAt(const GameRun& game, Vec2 p) {
   const std::vector<engine::ui::UiElement> list = engine::ui::drawList(game.rt, game.size);
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     if (!it->rect.contains(p)) continue;
+    if (const auto* raw = it->object->getComponent<engine::ui::RawImage>(); raw && raw->isActiveAndEnabled())
+      return std::nullopt;
     const auto* image = it->object->getComponent<engine::ui::Image>();
     if (!image || !image->isActiveAndEnabled()) continue;
     const engine::Color c = image->drawColor();
