@@ -5,15 +5,14 @@
 namespace engine::render {
 
 namespace {
-// Each step up costs more fill (samples) or more passes (shadows) and draws farther; 1, 3
-// and 4 are the menu's Low, Medium and High and differ in what they cost and show: Low
-// has no shadows, Medium adds them, High sharpens them and smooths edges. Only Very Low
-// draws below the window's resolution: on a software rasteriser the stretch to the
-// window costs about what the smaller view saves, so it pays only at half size.
+// Each step up costs more fill (resolution, samples) or more passes (shadows) and draws
+// farther; 1, 3 and 4 are the menu's Low, Medium and High and differ in what they cost
+// and show: Low draws at three quarters of the window's size without shadows, Medium at
+// full size with them, High sharpens them and smooths edges.
 const std::vector<QualityLevel> kLevels = {
     {"Very Low", 0.5f, false, 0, 0, 120, 0.02f},
-    {"Low", 1.0f, false, 0, 0, 180, 0.01f},
-    {"Medium Low", 1.0f, false, 0, 2, 220, 0.006f},
+    {"Low", 0.75f, false, 0, 0, 180, 0.01f},
+    {"Medium Low", 0.85f, true, 512, 0, 220, 0.006f},
     {"Medium", 1.0f, true, 1024, 0, 260, 0.004f},
     {"High", 1.0f, true, 2048, 4, 400, 0.002f},
     {"Ultra", 1.0f, true, 4096, 8, 600, 0.0f},

@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/debug_overlay.h"
+#include "engine/render/gl/shaders.h"
 #include "engine/render/gl/ui_pass.h"
 #include "engine/render/quality_settings.h"
 #include "engine/window/window.h"
@@ -37,7 +38,9 @@ Result<void> writePng(const FramePixels& frame, const std::string& path) {
 }
 
 Renderer::Renderer(Window& window) : window_(window) {}
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
 
 Result<std::unique_ptr<Renderer>> Renderer::create(Window& window) {
   std::unique_ptr<Renderer> r(new Renderer(window));
@@ -48,6 +51,9 @@ Result<std::unique_ptr<Renderer>> Renderer::create(Window& window) {
 Result<void> Renderer::init() {
   if (epoxy_gl_version() < 33) return Error{"renderer: OpenGL 3.3 is not available here"};
   if (auto r = scene_.init(); !r) return Error{"renderer: " + r.error()};
+  if (auto r = upscale_.build(shaders::kUpscaleVertex, shaders::kUpscaleFragment); !r)
+    return Error{"renderer: upscale program: " + r.error()};
+  glGenVertexArrays(1, &emptyVao_);
   ui_ = std::make_unique<UiPass>();
   if (auto r = ui_->init(); !r) return Error{"renderer: " + r.error()};
   return {};
@@ -93,18 +99,28 @@ void Renderer::drawFrame(Runtime& rt) {
     scene_.draw(*cam, vw, vh, q, textures_, stats_);
     const Framebuffer* source = &view_;
     // A multisampled view resolves at its own size; only then may it be stretched.
-    if (view_.samples() > 0 && (vw != w || vh != h)) {
-      resolved_.ensure(vw, vh, 0);
+    if (view_.samples() > 0) {
+      const bool stretch = vw != w || vh != h;
+      if (stretch) resolved_.ensure(vw, vh, 0);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, view_.id());
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.id());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stretch ? resolved_.id() : 0);
       glBlitFramebuffer(0, 0, vw, vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      source = &resolved_;
+      source = stretch ? &resolved_ : nullptr;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, vw, vh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, vw == w && vh == h ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
+    if (source) {
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      upscale_.use();
+      upscale_.set("uTex", 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, source->colorTexture());
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+    }
   }
 
   ui_->draw(rt, w, h, textures_, stats_);

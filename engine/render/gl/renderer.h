@@ -63,6 +63,8 @@ class Renderer : public Subsystem {
   TextureCache textures_;
   Framebuffer view_;       // the 3-D view at the quality's scale and samples
   Framebuffer resolved_;   // multisampled view resolved before scaling up
+  Program upscale_;        // stretches a smaller view over the window
+  unsigned emptyVao_ = 0;  // the full-screen triangle needs no vertex buffer
   FrameStats stats_;
   std::array<int, 2> drawn_{0, 0};  // size of the frame last drawn
   DebugOverlay* overlay_ = nullptr;

@@ -145,6 +145,24 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
+// The 3-D view drawn below the window's resolution, stretched over the window by one
+// full-screen triangle (cheaper than a framebuffer blit on a software rasteriser).
+inline constexpr const char* kUpscaleVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv); }
+)";
+
 // Screen-space UI: pixel positions (origin bottom-left, y up), uv, vertex colour. Mode 0 samples an
 // RGBA texture; mode 1 a one-channel glyph atlas as coverage.
 inline constexpr const char* kUiVertex = R"(#version 330 core
