@@ -433,8 +433,8 @@ def main_menu_scene():
         return O(f"Tile{i + 1}", [R((0, 0), (i * 250, 0), (220, 220), pivot=(0, 0)), {"type": "RawImage"},
                                  BTN([call(f"tile{i + 1}", "LoadCp", "OpenLink"), menu("playBtnSound")], interactable=False),
                                  {"type": "LoadCp", "fields": {"CpID": i, "YourRawImage": f"tile{i + 1}"}}], [
-            O("Caption", [R((0, 0), (0, -8), (40, 56), amax=(1, 0), pivot=(0.5, 1)), IMG([0.05, 0.08, 0.16, 0.7], ray=False)], [
-                O("Name", [FILL(6, 0, 6, 0), TXT(name, 28, WHITE)])], active=False),
+            O("Caption", [R((0, 0), (0, -8), (0, 56), amax=(1, 0), pivot=(0.5, 1)), IMG([0.05, 0.08, 0.16, 0.7], ray=False)], [
+                O("Name", [FILL(6, 0, 6, 0), TXT(name, 24, WHITE)])], active=False),
         ], id=f"tile{i + 1}")
 
 
@@ -450,7 +450,7 @@ def main_menu_scene():
                [menu("DialogueOpen", {"object": "settingsDialogue"})]),
         button("RateButton", "Rate us \u2605", R((1, 1), (-560, -40), (300, 130), pivot=(1, 1)), [0.95, 0.55, 0.15, 1], [menu("rateUs")]),
         button("PlayButton", "PLAY", R((1, 0), (-90, 180), (560, 190), pivot=(1, 0)), GREEN, [menu("PlayBtn")], size=96),
-        O("MoreGames", [R((0, 0.5), (70, -150), (720, 220), pivot=(0, 0.5))],
+        O("MoreGames", [R((0, 0), (70, 394), (720, 220), pivot=(0, 0))],
           [tile(0, "Harbour Ferry"), tile(1, "Tow Truck Rescue"), tile(2, "Airport Shuttle")]),
         button("PrivacyLink", "Privacy", R((0, 0), (60, 170), (220, 130), pivot=(0, 0)), [0.3, 0.38, 0.52, 1],
                [menu("openLink", "https://kerbside.game/privacy")], size=36),

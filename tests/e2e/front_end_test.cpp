@@ -28,6 +28,7 @@
 #include "engine/input/input.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/quality_settings.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/scene/scene_validate.h"
 #include "engine/services/house_ads.h"
@@ -605,14 +606,19 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, Reach, ::testing::ValuesIn(allViews()), [](co
 
 // ---- what the player sees: the frame drawn in a window of each shape
 
-// The colour the topmost opaque plain image at `p` is drawn in, or none when what lies
-// there is see-through, filled, textured or not an image.
+// The colour the topmost opaque plain image (or one-colour promotion tile) at `p` is drawn
+// in, or none when what lies there is see-through, filled, textured or not an image.
 std::optional<engine::Color> imageColourAt(const GameRun& game, Vec2 p) {
   const std::vector<engine::ui::UiElement> list = engine::ui::drawList(game.rt, game.size);
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     if (!it->rect.contains(p)) continue;
-    if (const auto* raw = it->object->getComponent<engine::ui::RawImage>(); raw && raw->isActiveAndEnabled())
-      return std::nullopt;
+    if (const auto* raw = it->object->getComponent<engine::ui::RawImage>(); raw && raw->isActiveAndEnabled()) {
+      // A promotion tile: its images are of one colour.
+      if (!raw->texture || raw->texture->pixels.size() < 4) return std::nullopt;
+      const auto& px = raw->texture->pixels;
+      const engine::Color tint = raw->drawColor();
+      return engine::Color{px[0] / 255.0f * tint.r, px[1] / 255.0f * tint.g, px[2] / 255.0f * tint.b, 1};
+    }
     const auto* image = it->object->getComponent<engine::ui::Image>();
     if (!image || !image->isActiveAndEnabled()) continue;
     const engine::Color c = image->drawColor();
