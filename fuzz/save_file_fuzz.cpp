@@ -21,12 +21,22 @@ std::string readAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const fs::path& saveDir() {
-  static const fs::path dir = [] {
+// One folder for the whole run, removed when the process ends.
+struct SaveDir {
+  fs::path path;
+  SaveDir() {
     std::string pattern = (fs::temp_directory_path() / "kerbside-fuzz-save-XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data()));
-  }();
-  return dir;
+    path = mkdtemp(pattern.data());
+  }
+  ~SaveDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+const fs::path& saveDir() {
+  static const SaveDir dir;
+  return dir.path;
 }
 }  // namespace
 
