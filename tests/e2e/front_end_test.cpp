@@ -71,6 +71,31 @@ struct Screen {
 // A 16:9 monitor and a 19.5:9 phone held sideways.
 constexpr Screen kScreens[] = {{"Wide16x9", 1280, 720}, {"Phone19x9", 1560, 720}};
 
+// The promotions' images, served from this machine: no test waits on the outside network.
+std::string tilePng() {
+  engine::gl::FramePixels f;
+  f.width = f.height = 32;
+  for (int i = 0; i < 32 * 32; ++i) f.rgba.insert(f.rgba.end(), {40, 120, 200, 255});
+  const fs::path file = fs::temp_directory_path() / "kerbside-front-end-tile.png";
+  if (!engine::gl::writePng(f, file.string())) return {};
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+engine::test::LocalServer& promotionServer() {
+  static engine::test::LocalServer server([png = tilePng()](const engine::test::HttpRequest& r) {
+    engine::test::HttpResponse out;
+    if (r.path == "/tile.png") {
+      out.body = png;
+      out.contentType = "image/png";
+    } else {
+      out.status = 404;
+    }
+    return out;
+  });
+  return server;
+}
+
 // One run of the game as the executable starts one: the save file in a folder, the
 // game's scene files and build list, the input state and the UI's pointer dispatch.
 class GameRun {
@@ -121,9 +146,19 @@ class GameRun {
     return done();
   }
   bool inScene(std::string_view name) const { return rt.activeSceneName() == name; }
-  /// From the splash, as the game starts, to the main menu it leads to by itself.
-  void startAtMainMenu() {
+  /// The splash, as the game starts, with the promotions' addresses turned to the test
+  /// server: it has their images when `promotionsOnline`, else it answers "not found".
+  void startAtSplash(bool promotionsOnline = false) {
     ASSERT_TRUE(rt.loadSceneNow("KV_Splash"));
+    ASSERT_NE(cpManager::instance.get(), nullptr);
+    for (cpManager::Links& link : cpManager::instance->_links) {
+      link.ImageUrl = promotionServer().url(promotionsOnline ? "/tile.png" : "/gone.png");
+      link.TextUrl = promotionServer().url("/gone.txt");
+    }
+  }
+  /// From the splash to the main menu it leads to by itself.
+  void startAtMainMenu() {
+    startAtSplash();
     ASSERT_TRUE(until([&] { return inScene("KV_MainMenu"); }, 5));
     frame();  // the menu's start hooks have run
   }
@@ -238,7 +273,7 @@ class EachScreen : public FrontEnd, public ::testing::WithParamInterface<const c
 
 TEST_P(EachScreen, LoadsAfterTheSplashWithoutAnErrorLine) {
   GameRun& game = start();
-  ASSERT_TRUE(game.rt.loadSceneNow("KV_Splash"));
+  game.startAtSplash();
   game.seconds(1.5);  // the survivors are made and the advert facade is on
   if (std::string_view(GetParam()) != "KV_Splash") {
     ASSERT_TRUE(game.rt.loadSceneNow(GetParam()));
@@ -257,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, EachScreen, ::testing::Values("KV_Splash", "K
 
 TEST_F(FrontEnd, SplashLeadsToTheMainMenuByItselfAndItsSurvivorsStay) {
   GameRun& game = start();
-  ASSERT_TRUE(game.rt.loadSceneNow("KV_Splash"));
+  game.startAtSplash();
   game.seconds(2.8);
   EXPECT_TRUE(game.inScene("KV_Splash"));
   ASSERT_TRUE(game.until([&] { return game.inScene("KV_MainMenu"); }, 0.5));
@@ -471,31 +506,6 @@ TEST_F(FrontEnd, LockedModeUnlocksForGoodThroughARewardedAdvert) {
 }
 
 // ---- every button within reach, on both screen shapes
-
-// The promotions' images and links, served from this machine for the tiles' views.
-std::string tilePng() {
-  engine::gl::FramePixels f;
-  f.width = f.height = 32;
-  for (int i = 0; i < 32 * 32; ++i) f.rgba.insert(f.rgba.end(), {40, 120, 200, 255});
-  const fs::path file = fs::temp_directory_path() / "kerbside-front-end-tile.png";
-  if (!engine::gl::writePng(f, file.string())) return {};
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-engine::test::LocalServer& promotionServer() {
-  static engine::test::LocalServer server([png = tilePng()](const engine::test::HttpRequest& r) {
-    engine::test::HttpResponse out;
-    if (r.path == "/tile.png") {
-      out.body = png;
-      out.contentType = "image/png";
-    } else {
-      out.status = 404;
-    }
-    return out;
-  });
-  return server;
-}
 
 // The menu again, its promotions' images now reachable: the tiles show.
 void showPromotions(GameRun& g) {
