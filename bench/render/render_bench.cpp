@@ -34,7 +34,8 @@ engine::Window& window() {
   return *w;
 }
 
-// Arguments: quality level, blocks per side, static town (1) or every renderer on its own (0).
+// Arguments: quality level, blocks per side, static town (1) or every renderer on its own
+// (0); the HUD has its usual six elements plus 34 in seventeen icons, forty in all.
 void BM_TownFrame(benchmark::State& state) {
   auto renderer = engine::gl::Renderer::create(window());
   if (!renderer) {
@@ -46,6 +47,7 @@ void BM_TownFrame(benchmark::State& state) {
   engine::render::SampleTownOptions options;
   options.blocksPerSide = static_cast<int>(state.range(1));
   options.staticTown = state.range(2) != 0;
+  options.hudIcons = 17;
   rt.beginStaging();
   const engine::render::SampleTown town = engine::render::buildSampleTown(rt, options);
   rt.endStaging();

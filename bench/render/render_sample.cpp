@@ -1,5 +1,5 @@
 // Writes a PNG of the sample town drawn by the real renderer, offscreen:
-//   render_sample OUT.png [QUALITY 0..5] [WIDTH HEIGHT]
+//   render_sample OUT.png [QUALITY 0..5] [WIDTH HEIGHT [HUD_ICONS]]
 // With RENDER_SAMPLE_OVERLAY=1 the developer overlay is drawn too.
 // The pictures in the README and the renderer's look checks come from it.
 #include <cstdio>
@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   rt.beginStaging();
-  engine::render::buildSampleTown(rt);
+  engine::render::SampleTownOptions town;
+  if (argc > 5) town.hudIcons = std::atoi(argv[5]);
+  engine::render::buildSampleTown(rt, town);
   rt.endStaging();
   rt.frame(1.0 / 60);
   (*renderer)->drawFrame(rt);

@@ -69,6 +69,18 @@ GlyphAtlas::GlyphAtlas() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  reserveWhite();
+}
+
+// A solid 4 x 4 patch in the corner: plain UI rectangles sample it, so they batch with
+// the text around them instead of switching textures at every label.
+void GlyphAtlas::reserveWhite() {
+  const std::vector<uint8_t> white(16, 255);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RED, GL_UNSIGNED_BYTE, white.data());
+  shelfX_ = 5;
+  shelfHeight_ = 4;
 }
 
 GlyphAtlas::~GlyphAtlas() {
@@ -86,6 +98,7 @@ void GlyphAtlas::reset() {
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+  reserveWhite();
 }
 
 void GlyphAtlas::beginFrame() {

@@ -45,6 +45,8 @@ class GlyphAtlas {
   void beginFrame();
   /// The atlas texture (GL_R8); glyphs added by layout() are uploaded before it returns.
   unsigned texture() const { return texture_; }
+  /// A point of the atlas that is fully covered: a solid rectangle drawn with the atlas.
+  static Vec2 whiteUv() { return Vec2(2.0f / kSize); }
 
  private:
   struct Glyph {
@@ -56,6 +58,7 @@ class GlyphAtlas {
   Face* face(const std::string& file);
   const Glyph* glyph(Face& f, int pixelSize, uint32_t codepoint);
   void reset();
+  void reserveWhite();
 
   void* library_ = nullptr;  // FT_Library
   std::map<std::string, std::unique_ptr<Face>> faces_;

@@ -163,9 +163,15 @@ void UiPass::image(const ui::Image& img, const ui::Rect& r, TextureCache& textur
     }
   }
   if (color.a <= 0) return;
-  const FillShape shape = fillShape(img, r, uv0, uv1);
+  FillShape shape = fillShape(img, r, uv0, uv1);
   if (shape.points.size() < 3) return;
-  use(textures.get(tex), 0);
+  if (!tex) {
+    // A plain rectangle: the atlas's solid patch, in the same batch as the text.
+    use(atlas_->texture(), 1);
+    std::fill(shape.uvs.begin(), shape.uvs.end(), gl::GlyphAtlas::whiteUv());
+  } else {
+    use(textures.get(tex), 0);
+  }
   polygon(shape.points, shape.uvs, color);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/sample/sample_town.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -90,7 +91,7 @@ void person(Builder& b, Vec3 at, Material* shirt, Material* skin) {
   b.shape(o, "Head", PrimitiveKind::Box, {0.38f, 0.38f, 0.38f}, {0, 1.75f, 0}, skin, {}, false);
 }
 
-GameObject* hud(Runtime& rt) {
+GameObject* hud(Runtime& rt, int icons) {
   GameObject* canvasObject = rt.createObject("HUD");
   auto* canvas = canvasObject->addComponent<ui::Canvas>();
   canvas->referenceResolution = {1280, 720};
@@ -125,6 +126,16 @@ GameObject* hud(Runtime& rt) {
   auto* lt = label->addComponent<ui::Text>();
   lt->text = "Pause";
   lt->fontSize = 30;
+  const char* words[] = {"Fuel", "Stop", "Drop", "Gems", "Map", "Horn"};
+  for (int i = 0; i < icons; ++i) {
+    const float x = 24.0f + static_cast<float>(i / 8) * 84.0f, y = 120.0f + static_cast<float>(i % 8) * 62.0f;
+    GameObject* icon = element("Icon", canvasObject, {0, 0}, {76, 54}, {x, y});
+    icon->addComponent<ui::Image>()->color = {0.15f + 0.1f * static_cast<float>(i % 5), 0.5f, 0.8f, 0.85f};
+    GameObject* word = element("IconLabel", icon, {0.5f, 0.5f}, {76, 54}, {0, 0});
+    auto* wt = word->addComponent<ui::Text>();
+    wt->text = words[i % 6];
+    wt->fontSize = 20;
+  }
   return canvasObject;
 }
 
@@ -198,7 +209,7 @@ SampleTown buildSampleTown(Runtime& rt, const SampleTownOptions& options) {
   out.camera->transform().setPosition(carAt + Vec3(0, 4.2f, -10));
   out.camera->transform().lookAt(carAt + Vec3(0, 1.2f, 6));
   out.camera->addComponent<Camera>();
-  if (options.hud) out.hud = hud(rt);
+  if (options.hud) out.hud = hud(rt, std::max(0, options.hudIcons));
   out.meshRenderers = b.count;
   return out;
 }

@@ -16,6 +16,9 @@ struct SampleTownOptions {
   /// Mark the town's buildings, roads and trees static (batched per material).
   bool staticTown = true;
   bool hud = true;
+  /// Extra HUD icons, each a tinted square with a one-word label (two UI elements), along
+  /// the left edge: a busy screen's worth of canvas for the benchmark.
+  int hudIcons = 0;
 };
 
 struct SampleTown {
