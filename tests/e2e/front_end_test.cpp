@@ -2,6 +2,7 @@
 // level selection, from the game's own scene files, pressed through the UI's hit testing
 // on a 16:9 screen and on a phone-shaped one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -76,10 +77,16 @@ std::string tilePng() {
   engine::gl::FramePixels f;
   f.width = f.height = 32;
   for (int i = 0; i < 32 * 32; ++i) f.rgba.insert(f.rgba.end(), {40, 120, 200, 255});
-  const fs::path file = fs::temp_directory_path() / "kerbside-front-end-tile.png";
+  // One file per process: CTest runs the cases side by side.
+  const fs::path file = fs::temp_directory_path() / ("kerbside-front-end-tile-" + std::to_string(::getpid()) + ".png");
   if (!engine::gl::writePng(f, file.string())) return {};
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  fs::remove(file);
+  return bytes;
 }
 
 engine::test::LocalServer& promotionServer() {
