@@ -54,7 +54,7 @@ Autopilot::Command Autopilot::steerAlong(const std::vector<engine::Vec3>& corner
     cmd.brake = 1;
     return cmd;
   }
-  const float lookAhead = std::clamp(3.0f + speed * 0.6f, 4.5f, 14.0f);
+  const float lookAhead = std::clamp(5.0f + speed * 0.8f, 8.0f, 16.0f);
   const engine::Vec3 aim = pointAlong(path, std::min(lookAhead, left));
   const engine::Vec3 flatForward = glm::normalize(engine::Vec3(forward.x, 0, forward.z));
   const engine::Vec3 to = aim - position;
@@ -73,8 +73,8 @@ Autopilot::Command Autopilot::steerAlong(const std::vector<engine::Vec3>& corner
     const engine::Vec3 a = glm::normalize(path[i] - path[i - 1] + engine::Vec3(1e-4f));
     const engine::Vec3 b = glm::normalize(path[i + 1] - path[i] + engine::Vec3(1e-4f));
     const float bend = std::acos(std::clamp(glm::dot(engine::Vec3(a.x, 0, a.z), engine::Vec3(b.x, 0, b.z)), -1.0f, 1.0f));
-    const float cornerSpeed = std::max(4.5f, cruise * (1 - bend / kPi * 1.6f));
-    target = std::min(target, cornerSpeed + along * 0.22f);
+    const float cornerSpeed = std::max(3.0f, cruise * (1 - bend / kPi * 1.7f));
+    target = std::min(target, cornerSpeed + along * 0.16f);
   }
   // The final approach: roll into the objective's volume slowly enough to stop in it.
   target = std::min(target, 2.0f + left * 0.3f);
@@ -86,7 +86,7 @@ Autopilot::Command Autopilot::steerAlong(const std::vector<engine::Vec3>& corner
     cmd.throttle = std::clamp(gap * 0.4f, 0.15f, 1.0f);
   } else {
     cmd.throttle = 0;
-    cmd.brake = std::clamp(-gap * 0.3f, 0.0f, 1.0f);
+    cmd.brake = std::clamp(-gap * 0.5f, 0.0f, 1.0f);
   }
   return cmd;
 }
@@ -140,10 +140,12 @@ void Autopilot::onUpdate() {
     return;
   }
   stuckSeconds_ = (cmd.throttle > 0.1f && std::abs(speed) < 0.4f) ? stuckSeconds_ + dt : 0;
+  // Each time it sticks again it backs off further.
   if (stuckSeconds_ > 2.5) {
     stuckSeconds_ = 0;
-    reverseSeconds_ = 1.8;
+    reverseSeconds_ = std::min(1.8 + 1.2 * stuckTimes_++, 6.0);
   }
+  if (std::abs(speed) > 3) stuckTimes_ = 0;
   input.steer = cmd.steer;
   input.throttle = cmd.throttle;
   input.brake = cmd.brake;

@@ -50,6 +50,7 @@ class Autopilot : public engine::Component {
   double startTime_ = -1;
   double stuckSeconds_ = 0;
   double reverseSeconds_ = 0;
+  int stuckTimes_ = 0;
   std::vector<engine::Vec3> lastCorners_;
   int lastObjective_ = 0;
   Outcome outcome_ = Outcome::Driving;
