@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/flow_pilot.h"
 #include "app/level_start.h"
 #include "app/registration.h"
 #include "app/windowed_loop.h"
@@ -90,6 +91,7 @@ int runGame(const Options& o) {
   // Bodies, colliders, trigger and contact events, and the vehicles' wheels.
   engine::PhysicsWorld::install(rt);
 
+  if (o.autopilot && !o.level && o.headless) return runFlowAutopilot(rt, o);
   if (std::optional<int> code = runLevelOrAutopilot(rt, o)) return *code;
   const std::string first = o.scene.value_or(std::string(sceneName(Scenes::KV_Splash)));
   if (!rt.loadSceneNow(first)) return 1;  // the loader has said why, in one line
