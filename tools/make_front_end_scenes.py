@@ -12,6 +12,7 @@ each one also loads on its own.
 """
 import argparse
 import json
+import math
 import os
 
 WHITE = [1, 1, 1, 1]
@@ -588,32 +589,55 @@ def player_selection_scene():
         return call(SEL, "KV_PlayerSelection", op, arg)
 
 
-    # The four vehicles as the gameplay scene builds them (same sizes and paint names, so a
-    # paint changed in one scene shows in the other).
+    # The four vehicles as the gameplay scene builds them: the same sizes and factory paint.
+    # Each showroom model is painted with a material of its own ("CityBusPaint", ...) that only
+    # its PlayerCustomization and the customization view colour. The gameplay scene declares
+    # its own paint materials, which reset to the factory colour on every load, and its
+    # vehicles' appliers paint them again from the save; a paint tried on here never leaks
+    # into another scene through a shared material.
     VEHICLES = [
-        {"name": "City bus", "obj": "CityBus", "paint": "BusYellow", "length": 11.0, "width": 2.55, "height": 3.0,
+        {"name": "City bus", "obj": "CityBus", "paint": [0.98, 0.74, 0.12, 1], "length": 11.0, "width": 2.55, "height": 3.0,
          "front": 3.6, "rear": -3.4, "track": 2.2, "radius": 0.5, "stats": (55, 45, 40),
          "unlock": None, "price": 0, "about": "Free. Room for everyone."},
-        {"name": "Minibus", "obj": "Minibus", "paint": "MinibusBlue", "length": 6.4, "width": 2.1, "height": 2.5,
+        {"name": "Minibus", "obj": "Minibus", "paint": [0.16, 0.47, 0.86, 1], "length": 6.4, "width": 2.1, "height": 2.5,
          "front": 2.2, "rear": -2.0, "track": 1.8, "radius": 0.42, "stats": (70, 65, 60),
          "unlock": "coins", "price": 1500, "about": "Nimble in narrow streets."},
-        {"name": "Coach", "obj": "Coach", "paint": "CoachRed", "length": 12.0, "width": 2.55, "height": 3.4,
+        {"name": "Coach", "obj": "Coach", "paint": [0.85, 0.18, 0.16, 1], "length": 12.0, "width": 2.55, "height": 3.4,
          "front": 4.0, "rear": -3.8, "track": 2.2, "radius": 0.52, "stats": (80, 40, 55),
          "unlock": "gems", "price": 25, "about": "Fast on the long roads."},
-        {"name": "Taxi", "obj": "Taxi", "paint": "TaxiGreen", "length": 4.6, "width": 1.85, "height": 1.5,
+        {"name": "Taxi", "obj": "Taxi", "paint": [0.15, 0.72, 0.45, 1], "length": 4.6, "width": 1.85, "height": 1.5,
          "front": 1.45, "rear": -1.35, "track": 1.6, "radius": 0.36, "stats": (90, 85, 80),
          "unlock": "advert", "price": 0, "about": "Quickest off the mark."},
     ]
 
-    MATERIALS = {
-        "BusYellow": {"color": [0.98, 0.74, 0.12, 1]}, "MinibusBlue": {"color": [0.16, 0.47, 0.86, 1]},
-        "CoachRed": {"color": [0.85, 0.18, 0.16, 1]}, "TaxiGreen": {"color": [0.15, 0.72, 0.45, 1]},
+    def paint_material(v):
+        return v["obj"] + "Paint"
+
+    # The paint palette, position = colour id. Colour 0 stands for each vehicle's own paint
+    # (the appliers' defaultColor), so its entry here is never shown.
+    PAINTS = [("Own", [1, 1, 1, 1]), ("White", [0.95, 0.95, 0.93, 1]), ("Charcoal", [0.2, 0.21, 0.24, 1]),
+              ("Orange", [0.98, 0.5, 0.12, 1]), ("Purple", [0.5, 0.3, 0.78, 1]), ("Pink", [0.95, 0.45, 0.66, 1])]
+    PALETTE = "ShowroomPaint"
+
+    # The parts: item 0 of each list is the vehicle's own and free.
+    TYRES = [("Standard", "Tyre", "Hubcap"), ("Whitewall", "Tyre", "Whitewall"), ("Sport", "Tyre", "RimGold"),
+             ("Off-road", "TyreKnobbly", "RimRed")]
+    SPOILERS = ["None", "Lip", "Wing", "Racing"]
+    DECALS = ["None", "Stripes", "Chequers", "Flash"]
+
+    MATERIALS = {paint_material(v): {"color": v["paint"]} for v in VEHICLES}
+    MATERIALS.update({
         "VehicleGlass": {"color": [0.22, 0.32, 0.42, 1]}, "Tyre": {"color": [0.08, 0.08, 0.09, 1]},
         "Hubcap": {"color": [0.75, 0.76, 0.78, 1]}, "Bumper": {"color": [0.2, 0.2, 0.22, 1]},
         "Headlight": {"color": [1, 0.97, 0.85, 1]},
+        "TyreKnobbly": {"color": [0.16, 0.14, 0.12, 1]}, "Whitewall": {"color": [0.96, 0.96, 0.94, 1]},
+        "RimGold": {"color": [0.95, 0.74, 0.22, 1]}, "RimRed": {"color": [0.86, 0.2, 0.18, 1]},
+        "SpoilerCarbon": {"color": [0.13, 0.13, 0.15, 1]},
+        "DecalWhite": {"color": [0.97, 0.97, 0.97, 1]}, "DecalBlack": {"color": [0.06, 0.06, 0.07, 1]},
+        "DecalFlash": {"color": [1.0, 0.86, 0.1, 1]},
         "ShowroomFloor": {"color": [0.62, 0.64, 0.68, 1]}, "Turntable": {"color": [0.36, 0.4, 0.48, 1]},
         "TurntableRim": {"color": [1.0, 0.8, 0.2, 1]}, "ShowroomWall": {"color": [0.9, 0.93, 0.98, 1]},
-    }
+    })
 
 
     def mesh(kind, size, material, offset=None, segments=None):
@@ -635,11 +659,68 @@ def player_selection_scene():
         return {k: o[k] for k in ["id", "name", "active", "position", "rotation", "components", "children"] if k in o}
 
 
+    def tyre_set(n, name, tyre, rim, RAD, active):
+        """One tyre model of a wheel; every set keeps the wheel's diameter."""
+        width = {"Sport": 0.26, "Off-road": 0.36}.get(name, 0.3)
+        rings = [("Tyre", 2 * RAD, width, tyre)]
+        if name == "Whitewall":
+            rings.append(("Wall", 1.5 * RAD, width + 0.01, rim))
+            rings.append(("Hub", 0.9 * RAD, width + 0.02, "Hubcap"))
+        elif name == "Sport":
+            rings.append(("Rim", 1.45 * RAD, width + 0.02, rim))
+            rings.append(("Hub", 0.45 * RAD, width + 0.04, "Hubcap"))
+        else:
+            rings.append(("Hub", (0.8 if name == "Off-road" else 1.0) * RAD, width + 0.02, rim))
+        return M(name.replace("-", ""), [], rot=[0, 0, 90], active=active, id=n, children=[
+            M(part, [mesh("Cylinder", (d, w, d), material, segments=12 if part == "Tyre" else 8)]) for part, d, w, material in rings])
+
+    def spoilers(i, W, L, roof):
+        """Spoiler 0 is none at all; the others sit on the roof's rear edge."""
+        z = -L / 2 + 0.35
+        out = [M("NoSpoiler", [], id=f"v{i}Spoiler0", active=False)]
+        out.append(M("Lip", [mesh("Box", (W * 0.92, 0.08, 0.5), "SpoilerCarbon", offset=(0, roof + 0.04, z - 0.05))],
+                     id=f"v{i}Spoiler1", active=False))
+        for n, name, rise, wing, plate in ((2, "Wing", 0.33, (W * 0.96, 0.07, 0.6), None),
+                                           (3, "Racing", 0.62, (W * 1.02, 0.08, 0.7), "RimRed")):
+            kids = [M("StrutLeft", [mesh("Box", (0.08, rise, 0.2), "Bumper", offset=(-W * 0.3, roof + rise / 2, z))]),
+                    M("StrutRight", [mesh("Box", (0.08, rise, 0.2), "Bumper", offset=(W * 0.3, roof + rise / 2, z))]),
+                    M("Blade", [mesh("Box", wing, "SpoilerCarbon", offset=(0, roof + rise, z))])]
+            if plate:
+                kids += [M("PlateLeft", [mesh("Box", (0.06, 0.3, 0.78), plate, offset=(-wing[0] / 2, roof + rise + 0.05, z))]),
+                         M("PlateRight", [mesh("Box", (0.06, 0.3, 0.78), plate, offset=(wing[0] / 2, roof + rise + 0.05, z))])]
+            out.append(M(name, [], id=f"v{i}Spoiler{n}", active=False, children=kids))
+        return out
+
+    def decals(i, W, L, H):
+        """Decal 0 is none; the others are thin panels on both flanks of the body."""
+        low, high = 0.45, 0.45 + H * 0.62
+
+        def sides(name, size, material, y, z):
+            return [M(name + side, [mesh("Box", (0.02, size[0], size[1]), material, offset=(x, y, z))])
+                    for side, x in (("Left", -W / 2 - 0.012), ("Right", W / 2 + 0.012))]
+
+        stripes = []
+        for k, y in enumerate((low + (high - low) * 0.62, low + (high - low) * 0.45)):
+            stripes += sides(f"Stripe{k + 1}", (0.12 if k == 0 else 0.06, L * 0.86), "DecalWhite", y, 0)
+        cell = L * 0.8 / 12
+        y = low + (high - low) * 0.3
+        chequers = sides("Band", (cell, L * 0.8), "DecalBlack", y, 0)
+        for k in range(6):
+            chequers += sides(f"Square{k + 1}", (cell * 0.98, cell * 0.98), "DecalWhite", y, -L * 0.4 + cell * (2 * k + 0.5))
+        flash = []
+        for k in range(3):
+            flash += sides(f"Bolt{k + 1}", ((high - low) * 0.18, L * 0.3), "DecalFlash",
+                           low + (high - low) * (0.25 + 0.2 * k), L * 0.3 - k * L * 0.28)
+        return [M("NoDecals", [], id=f"v{i}Decals0", active=False),
+                M("Stripes", [], id=f"v{i}Decals1", active=False, children=stripes),
+                M("Chequers", [], id=f"v{i}Decals2", active=False, children=chequers),
+                M("Flash", [], id=f"v{i}Decals3", active=False, children=flash)]
+
     def vehicle_model(i, v):
         L, W, H, RAD = v["length"], v["width"], v["height"], v["radius"]
         bottom = 0.0
         body_y = bottom + 0.45 + H / 2
-        paint = v["paint"]
+        paint = paint_material(v)
         parts = [
             M("Body", [mesh("Box", (W, H * 0.62, L), paint, offset=(0, body_y - H * 0.19, 0))]),
             M("Windows", [mesh("Box", (W + 0.04, H * 0.3, L * 0.9), "VehicleGlass", offset=(0, body_y + H * 0.27, -L * 0.02))]),
@@ -650,18 +731,26 @@ def player_selection_scene():
             M("HeadlightLeft", [mesh("Box", (0.4, 0.2, 0.06), "Headlight", offset=(-W / 2 + 0.35, bottom + 0.95, L / 2 + 0.1))]),
             M("HeadlightRight", [mesh("Box", (0.4, 0.2, 0.06), "Headlight", offset=(W / 2 - 0.35, bottom + 0.95, L / 2 + 0.1))]),
         ]
+        wheels = []
         for label_, x, z in (("FL", -v["track"] / 2, v["front"]), ("FR", v["track"] / 2, v["front"]),
                              ("RL", -v["track"] / 2, v["rear"]), ("RR", v["track"] / 2, v["rear"])):
+            ids = [f"v{i}{label_}Tyre{n}" for n in range(len(TYRES))]
             parts.append(M("Wheel" + label_, [], pos=(x, bottom + RAD, z), children=[
-                M("Tyre", [mesh("Cylinder", (2 * RAD, 0.3, 2 * RAD), "Tyre", segments=12)], rot=[0, 0, 90]),
-                M("Hub", [mesh("Cylinder", (RAD, 0.32, RAD), "Hubcap", segments=8)], rot=[0, 0, 90])]))
+                tyre_set(ids[n], name, tyre, rim, RAD, n == 0) for n, (name, tyre, rim) in enumerate(TYRES)]))
+            wheels.append({"name": label_, "Models": ids})
+        parts += spoilers(i, W, L, bottom + 0.45 + H)
+        parts += decals(i, W, L, H)
         # the vehicle's name and a line about it, shown with the vehicle
         parts.append(canvas("NameCanvas", [
             label("Name", v["name"], R((0.5, 1), (0, -50), (900, 110), pivot=(0.5, 1)), size=80, color=NAVY),
             label("About", v["about"], R((0.5, 1), (0, -160), (1000, 56), pivot=(0.5, 1)), size=38, color=darker(NAVY, 1.3),
                   font="Regular"),
         ], sorting=1))
-        return M(v["obj"], [], pos=(0, 0.3, 0), children=parts, id=f"vehicle{i}", active=i == 0)
+        applier = {"type": "PlayerCustomization", "fields": {
+            "playerID": i, "defaultColor": v["paint"], "palette": PALETTE, "paintMaterials": [paint],
+            "tyres": wheels, "spoilers": [f"v{i}Spoiler{n}" for n in range(len(SPOILERS))],
+            "decals": [f"v{i}Decals{n}" for n in range(len(DECALS))]}}
+        return M(v["obj"], [applier], pos=(0, 0.3, 0), children=parts, id=f"vehicle{i}", active=i == 0)
 
 
     def stat_bar(name, title, y, bar_id):
@@ -673,8 +762,160 @@ def player_selection_scene():
         ])
 
 
+    GARAGE, CZ = "garageCanvas", "customization"
+    ORANGE = [0.96, 0.55, 0.16, 1]
+
+    def cz(op, arg=None):
+        return call(CZ, "KV_Customization", op, arg)
+
+    def switch(target, show):
+        return call(target, "PanelSwitch", "Show" if show else "Hide")
+
+    def box(name, anchor, pos, size, colour, children=()):
+        return O(name, [R(anchor, pos, size), IMG(colour, ray=False)], children)
+
+    def colour_of(material):
+        return MATERIALS[material]["color"]
+
+    # What each item button shows above its name: a swatch of the paint, a tyre seen side
+    # on, a spoiler's outline, a decal on a patch of body.
+    def paint_icon(n):
+        if n == 0:  # every vehicle's own colour: the four factory paints side by side
+            return [box(f"Factory{k + 1}", (0, 0.5), (k * 32.5, 0), (32.5, 100), v["paint"]) for k, v in enumerate(VEHICLES)]
+        return []
+
+    def tyre_icon(n):
+        name, tyre, rim = TYRES[n]
+        return [box("Tyre", (0.5, 0.5), (0, 0), (96, 96), colour_of(tyre), [
+            box("Rim", (0.5, 0.5), (0, 0), (58 if name != "Sport" else 70,) * 2, colour_of(rim))])]
+
+    def spoiler_icon(n):
+        out = [box("Roof", (0.5, 0), (0, 12), (118, 18), GREY)]
+        if n == 0:
+            return out
+        rise = {1: 0, 2: 26, 3: 48}[n]
+        if rise:
+            out += [box("StrutLeft", (0.5, 0), (-30, 30), (8, rise), INK), box("StrutRight", (0.5, 0), (30, 30), (8, rise), INK)]
+        out.append(box("Blade", (0.5, 0), (0, 30 + rise), (108 if n < 3 else 118, 12), INK))
+        if n == 3:
+            out += [box("PlateLeft", (0.5, 0), (-59, 24 + rise), (8, 30), colour_of("RimRed")),
+                    box("PlateRight", (0.5, 0), (59, 24 + rise), (8, 30), colour_of("RimRed"))]
+        return out
+
+    def decal_icon(n):
+        if n == 1:
+            return [box("Stripe1", (0.5, 0.5), (0, 14), (124, 12), WHITE), box("Stripe2", (0.5, 0.5), (0, -6), (124, 6), WHITE)]
+        if n == 2:
+            return [box("Band", (0.5, 0.5), (0, -14), (120, 20), colour_of("DecalBlack"))] + [
+                box(f"Square{k + 1}", (0.5, 0.5), (-50 + 40 * k, -14), (20, 20), WHITE) for k in range(3)]
+        if n == 3:
+            return [box(f"Bolt{k + 1}", (0.5, 0.5), (30 - 30 * k, -24 + 22 * k), (46, 14), colour_of("DecalFlash")) for k in range(3)]
+        return []
+
+    ITEM = [0.09, 0.13, 0.24, 1]
+    SWATCH_BACK = {"Paint": None, "Tyres": [0.86, 0.88, 0.92, 1], "Spoilers": [0.86, 0.88, 0.92, 1], "Decals": [0.42, 0.5, 0.62, 1]}
+
+    def item_button(category, n, title, op, swatch, icon):
+        """An item of a strip: its first child is the price label the view writes."""
+        return O(f"{category}{n}", [R((0, 0), (10 + n * 180, 10), (170, 210), pivot=(0, 0)), IMG(ITEM), BTN([cz(op, n)])], [
+            O("Price", [R((0, 0), (0, 6), (0, 50), amax=(1, 0), pivot=(0.5, 0)),
+                        TXT("Free" if n == 0 else "Price:100", 26, YELLOW if n else LIGHT)]),
+            O("Name", [R((0, 0), (0, 56), (0, 40), amax=(1, 0), pivot=(0.5, 0)), TXT(title, 28, WHITE, font="Regular")]),
+            O("Swatch", [R((0.5, 1), (0, -12), (130, 100), pivot=(0.5, 1)), IMG(swatch, ray=False)], icon),
+        ], id=f"{category.lower()}Item{n}")
+
+    def strip(name, id, heading, items, active):
+        return O(name, [R((0, 0), (360, 40), (10 + 180 * len(items), 230), pivot=(0, 0)),
+                        IMG([0.05, 0.08, 0.16, 0.72], ray=False), {"type": "PanelSwitch"}], [
+            O("Heading", [R((0, 1), (12, 4), (1000, 56), pivot=(0, 0)), TXT(heading, 38, WHITE, "MiddleLeft")]),
+        ] + items, id=id, active=active)
+
+    CATEGORIES = [
+        # tab, operation, strip, strip name, heading, items, item operation, buy button, buy operation
+        ("Paint", "colors", "colourBar", "ColourBar", "Paint: 100 coins each, yours for good",
+         [(p[0], paint_icon(n), p[1] if n else WHITE) for n, p in enumerate(PAINTS)], "updateColor", "buyColorsButton", "buyColor"),
+        ("Tyres", "tyres", "tyreBar", "TyreBar", "Tyres: 100 coins a set",
+         [(t[0], tyre_icon(n), SWATCH_BACK["Tyres"]) for n, t in enumerate(TYRES)], "updateTyres", "buyTyresButton", "buyTyres"),
+        ("Spoilers", "Spoilers", "spoilerBar", "SpoilerBar", "Spoilers: 100 coins each",
+         [(t, spoiler_icon(n), SWATCH_BACK["Spoilers"]) for n, t in enumerate(SPOILERS)], "updateSpoiler", "buySpoilerButton",
+         "buySpoiler"),
+        ("Decals", "Decals", "decalBar", "DecalBar", "Decals: 100 coins a set",
+         [(t, decal_icon(n), SWATCH_BACK["Decals"]) for n, t in enumerate(DECALS)], "updateDecals", "buyDecalsButton", "buyDecals"),
+    ]
+    BARS = [c[2] for c in CATEGORIES] + ["engineBar"]
+    TABS = [(c[0], c[1], c[2]) for c in CATEGORIES] + [("Engine", "engines", "engineBar")]
+
+    def show_tab(k):
+        """What a tab press switches: its own strip and mark up, the others' down."""
+        return ([switch(bar, j == k) for j, bar in enumerate(BARS)] +
+                [switch(f"tab{j}Mark", j == k) for j in range(len(TABS))])
+
+    def tab(k, title, op):
+        mark = O("Selected", [R((1, 0), (0, 0), (16, 0), amax=(1, 1), pivot=(1, 0.5)), IMG(YELLOW, ray=False),
+                              {"type": "PanelSwitch"}], id=f"tab{k}Mark", active=k == 0)
+        return button(title + "Tab", title, R((0, 0.5), (60, 260 - 140 * k), (270, 130), pivot=(0, 0.5)), [0.22, 0.34, 0.56, 1],
+                      [cz(op)] + show_tab(k), size=44, children=[mark])
+
+    def buy_button(name, id, op):
+        return button(name, None, R((1, 0), (-60, 40), (380, 200), pivot=(1, 0)), GREEN, [cz(op)], id=id, active=False, children=[
+            O("Buy", [R((0, 0.5), (34, 0), (150, 100), pivot=(0, 0.5)), TXT("Buy", 62, WHITE, "MiddleLeft")]),
+            O("Coin", [R((0, 0.5), (190, 0), (60, 100), pivot=(0, 0.5)), TXT("\u25cf", 52, GOLD)]),
+            O("Amount", [R((0, 0.5), (250, 0), (120, 100), pivot=(0, 0.5)), TXT("100", 56, WHITE, "MiddleLeft")])])
+
+    def dialogue(name, id, title, message, colour):
+        """A message over the view; its button closes it again."""
+        return O(name, [FILL(), IMG(DIM), {"type": "PanelSwitch"}], [
+            O("Panel", [R((0.5, 0.5), (0, 0), (1000, 520)), IMG(PANEL)], [
+                label("Title", title, R((0.5, 1), (0, -40), (920, 110), pivot=(0.5, 1)), size=72, color=colour),
+                O("Message", [R((0.5, 1), (0, -170), (880, 150), pivot=(0.5, 1)), TXT(message, 40, WHITE, font="Regular", wrap=True)]),
+                button("Close", "OK", R((0.5, 0), (0, 40), (400, 150), pivot=(0.5, 0)), BLUE, [switch(id, False)], size=60),
+            ])], id=id, active=False)
+
+    engine_bar = O("EngineBar", [R((0, 0), (360, 40), (10 + 180 * 6, 230), pivot=(0, 0)), IMG([0.05, 0.08, 0.16, 0.72], ray=False),
+                                 {"type": "PanelSwitch"}], [
+        O("Heading", [R((0, 1), (12, 4), (1000, 56), pivot=(0, 0)), TXT("Engine", 38, WHITE, "MiddleLeft")]),
+        O("About", [FILL(30, 20, 30, 20), TXT("Every engine is tuned at the works for its vehicle: compare speed, handling and "
+                                              "acceleration on the showroom's bars.", 36, LIGHT, "MiddleLeft", font="Regular", wrap=True)]),
+    ], id="engineBar", active=False)
+
+    view_children = [button("BackButton", "\u25c0  Back", R((0, 1), (60, -40), (260, 130), pivot=(0, 1)), [0.3, 0.38, 0.52, 1],
+                            [cz("backBtn")]),
+                     currency("Coins", "customCoinsText", True, (1, 1), (-60, -61), pivot=(1, 1))]
+    view_children += [tab(k, title, op) for k, (title, op, _bar) in enumerate(TABS)]
+    for k, (cat, _op, bar, bar_name, heading, items, item_op, _buy, _buy_op) in enumerate(CATEGORIES):
+        view_children.append(strip(bar_name, bar, heading, [item_button(cat, n, t, item_op, back, icon)
+                                                           for n, (t, icon, back) in enumerate(items)], k == 0))
+    view_children.append(engine_bar)
+    view_children += [buy_button("Buy" + c[0] + "Button", c[7], c[8]) for c in CATEGORIES]
+    view_children += [
+        dialogue("NotEnoughCoins", "notEnoughCoins", "Not enough coins",
+                 "Each part costs 100 coins. Finish levels to earn more.", YELLOW),
+        dialogue("Purchased", "purchased", "Purchased!", "Fitted and saved: it stays on this vehicle.", GREEN),
+    ]
+    customization = canvas("CustomizationCanvas", view_children, sorting=2, id=CZ, active=False, extra=[
+        {"type": "PanelSwitch"},
+        {"type": "KV_Customization", "fields": {
+            "palette": PALETTE, "allColors": [p[1] for p in PAINTS],
+            "UI_ColorsObj": [f"paintItem{n}" for n in range(len(PAINTS))],
+            "UI_TyresObj": [f"tyresItem{n}" for n in range(len(TYRES))],
+            "UI_SpoilersObj": [f"spoilersItem{n}" for n in range(len(SPOILERS))],
+            "UI_DecalsObj": [f"decalsItem{n}" for n in range(len(DECALS))],
+            "Players": [{"playerMat": [paint_material(v)]} for v in VEHICLES],
+            "insufficentCash": "notEnoughCoins", "successfullyPurchased": "purchased",
+            "buyColorsBtn": "buyColorsButton", "buyTyresBtn": "buyTyresButton", "buySpoilerBtn": "buySpoilerButton",
+            "buyDecalsBtn": "buyDecalsButton", "colorBar": "colourBar", "tyreBar": "tyreBar",
+            "cameraColorPosition": "cameraPaint", "cameraTyrePosition": "cameraTyres",
+            "cameraSpoilerPosition": "cameraSpoiler", "cameraDecalsPosition": "cameraDecals"}}])
+
+    # Opening the view starts at the paint tab; leaving it brings the selection screen back
+    # with its coin label read again (it missed the purchases while hidden).
+    on_customization = show_tab(0) + [switch(GARAGE, False), switch(CZ, True)]
+    back_to_selection = [switch(CZ, False), switch(GARAGE, True), call("coinsText", "KV_CashUpdate", "updateCash")]
+
     ui = canvas("GarageCanvas", [
         button("BackButton", "\u25c0  Back", R((0, 1), (60, -40), (260, 130), pivot=(0, 1)), [0.3, 0.38, 0.52, 1], [ps("BackBtn")]),
+        button("CustomiseButton", "Customise", R((0.5, 0), (0, 40), (440, 140), pivot=(0.5, 0)), ORANGE,
+               [ps("cutmizationActive")], size=60),
         currency("Coins", "coinsText", True, (1, 1), (-380, -61), pivot=(1, 1)),
         currency("Gems", "gemsText", False, (1, 1), (-60, -61), pivot=(1, 1)),
         O("Stats", [R((0, 0), (60, 180), (540, 360), pivot=(0, 0)), IMG([0.05, 0.08, 0.16, 0.55], ray=False)], [
@@ -704,7 +945,7 @@ def player_selection_scene():
             label("Tip", "Next: choose a mode and a level.", R((0.5, 0.5), (0, -70), (1400, 60)), size=40, font="Regular",
                   color=[0.8, 0.86, 0.96, 1]),
         ], id="loadingScreen", active=False),
-    ])
+    ], id=GARAGE, extra=[{"type": "PanelSwitch"}])
 
     players = []
     for i, v in enumerate(VEHICLES):
@@ -714,12 +955,29 @@ def player_selection_scene():
                         "UnlockThroughGems": v["unlock"] == "gems", "UnlockThroughWatchVideo": v["unlock"] == "advert",
                         "CoinsPrice": v["price"], "playerStats": v["name"]})
 
+    def look_at(position, target):
+        """Euler angles (pitch down, yaw from +z towards +x) that face `target` from `position`."""
+        dx, dy, dz = (t - p for t, p in zip(target, position))
+        yaw = math.degrees(math.atan2(dx, dz))
+        pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+        return [round(pitch, 1), round(yaw % 360, 1), 0]
+
+    # The customization view's camera poses. The turntable keeps turning, so each pose
+    # frames a part of every vehicle as it comes round: the paint from a little closer than
+    # the resting pose, the tyres from low down, the spoiler from above and behind the roof,
+    # the decals square on to a flank.
+    POSES = [("CameraPaint", "cameraPaint", (6.6, 3.6, 10.6), (0, 1.6, 0)),
+             ("CameraTyres", "cameraTyres", (5.6, 1.2, 8.2), (0.3, 0.6, 1.0)),
+             ("CameraSpoiler", "cameraSpoiler", (-5.2, 7.4, -9.6), (0, 2.8, -1.5)),
+             ("CameraDecals", "cameraDecals", (12.5, 2.2, 0.8), (0, 1.5, 0))]
+
     CAMERA_POS, CAMERA_ROT = (8.6, 4.6, 14.0), [10, 211, 0]
     world = [
         M("Sun", [{"type": "DirectionalLight", "fields": {"intensity": 1.0, "shadows": True}}], rot=[50, 200, 0]),
         M("MainCamera", [{"type": "Camera", "fields": {"fieldOfView": 50, "clearColor": [0.72, 0.8, 0.92, 1]}},
                          {"type": "AudioListener"}], pos=CAMERA_POS, rot=CAMERA_ROT, id="mainCamera"),
         M("CameraRest", [], pos=CAMERA_POS, rot=CAMERA_ROT, id="cameraRest"),
+    ] + [M(name, [], pos=pos, rot=look_at(pos, target), id=id) for name, id, pos, target in POSES] + [
         M("Floor", [mesh("Plane", (80, 1, 80), "ShowroomFloor")]),
         M("BackWall", [mesh("Box", (80, 14, 0.5), "ShowroomWall")], pos=(0, 7, -22)),
         M("SideWall", [mesh("Box", (0.5, 14, 80), "ShowroomWall")], pos=(-22, 7, 0)),
@@ -735,9 +993,10 @@ def player_selection_scene():
                          "Acceleration_Bar": "accelerationBar", "PlayBtn": "playButton", "NextBtn": "nextButton",
                          "PrevBtn": "prevButton", "BuyButton": "buyButton", "playerPrice": "priceText",
                          "priceObject": "priceObject", "UnlockButton": "unlockButton", "UnlockLabel": "unlockLabel"},
-        "Players": players}}], id=SEL)
+        "Players": players, "onCustomization": on_customization, "backtoPlayerSelection": back_to_selection}}], id=SEL)
 
-    return [controller] + world + [ui], {"fonts": FONTS, "materials": MATERIALS}
+    return [controller] + world + [ui, customization], {"fonts": FONTS, "materials": MATERIALS,
+                                                        "paintPalettes": {PALETTE: {"colors": [p[1] for p in PAINTS]}}}
 
 
 SCENES = {"KV_Splash": splash_scene, "KV_MainMenu": main_menu_scene, "KV_PlayerSelection": player_selection_scene,

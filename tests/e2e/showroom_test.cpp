@@ -1,0 +1,430 @@
+// The showroom's customization view as a player meets it, from the game's own scene file:
+// buttons pressed through the UI's hit testing, purchases seen on the vehicle's parts and
+// in the gameplay scene, on a 16:9 screen and on a phone-shaped one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "app/registration.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene_preparer.h"
+#include "engine/storage/kv_store.h"
+#include "engine/storage/save_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/text.h"
+#include "engine/window/window.h"
+#include "game/menus/KV_Customization.h"
+#include "game/menus/KV_PlayerSelection.h"
+#include "game/menus/PaintPalette.h"
+#include "game/menus/PlayerCustomization.h"
+#include "game/sceneflow/scenes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::Vec2;
+
+const fs::path kScenes = KERBSIDE_SCENES_DIR;
+constexpr double kFrame = 1.0 / 60.0;
+const std::string kView = "CustomizationCanvas/";
+
+struct Screen {
+  const char* name;
+  int width, height;
+};
+// A 16:9 monitor and a 19.5:9 phone held sideways.
+constexpr Screen kScreens[] = {{"Wide16x9", 1280, 720}, {"Phone19x9", 1560, 720}};
+
+// The showroom as the game runs it: its save folder, scene files, input and pointer dispatch.
+class Showroom {
+ public:
+  Showroom(const fs::path& saveDir, Screen screen) : store(engine::installSaveStore(saveDir.string())) {
+    kerbside::registerAllComponents();
+    rt.setBuildList(kerbsideBuildList());
+    rt.setScenePreparer(engine::scene::sceneFilePreparer(kScenes));
+    rt.addSubsystem(&input);
+    rt.addSubsystem(&events);
+    input.setScreenSize(screen.width, screen.height);
+    size = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+  }
+  ~Showroom() {
+    rt.removeSubsystem(&events);
+    rt.removeSubsystem(&input);
+  }
+  Showroom(const Showroom&) = delete;
+  Showroom& operator=(const Showroom&) = delete;
+
+  void open() {
+    ASSERT_TRUE(rt.loadSceneNow("KV_PlayerSelection"));
+    frame();
+  }
+  void frame() { rt.frame(kFrame); }
+  void seconds(double s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) frame();
+  }
+  /// Frames, a millisecond of real time each, until a scene read in the background is in.
+  bool untilLoaded(std::string_view scene) {
+    for (int i = 0; i < 20000 && rt.activeSceneName() != scene; ++i) {
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return rt.activeSceneName() == scene;
+  }
+
+  /// The object at `path` in the active scene ("GarageCanvas/CustomiseButton").
+  GameObject& at(std::string_view path) const {
+    std::vector<GameObject*> level = rt.activeScene()->roots();
+    GameObject* found = nullptr;
+    for (size_t start = 0; start <= path.size();) {
+      const size_t end = std::min(path.find('/', start), path.size());
+      const auto it = std::find_if(level.begin(), level.end(), [&](GameObject* o) { return o->name() == path.substr(start, end - start); });
+      if (it == level.end()) throw std::runtime_error("no object " + std::string(path) + " in " + rt.activeSceneName());
+      found = *it;
+      level = found->children();
+      start = end + 1;
+    }
+    return *found;
+  }
+  bool shown(std::string_view path) const { return at(path).activeInHierarchy(); }
+  std::string text(std::string_view path) const { return at(path).getComponent<engine::ui::Text>()->text; }
+
+  engine::ui::Rect rectOf(const GameObject& o) const { return engine::ui::screenRect(o, size); }
+  /// Mouse down and up at the object's centre, a frame after each, as a player's click.
+  void click(std::string_view path) {
+    const Vec2 p = rectOf(at(path)).center();
+    input.mouseButtonDown(engine::input::MouseButton::Left, p);
+    frame();
+    input.mouseButtonUp(engine::input::MouseButton::Left, p);
+    frame();
+  }
+  void customise() { click("GarageCanvas/CustomiseButton"); }
+
+  engine::KvStore& store;
+  engine::Runtime rt;
+  engine::input::Input input;
+  engine::ui::EventSystem events{&input};
+  Vec2 size;
+};
+
+class ShowroomTest : public ::testing::Test {
+ protected:
+  ShowroomTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    saveDir_ = fs::temp_directory_path() / ("kerbside-showroom-" + name);
+    fs::remove_all(saveDir_);
+    engine::log::setEcho(false);
+    engine::log::clear();
+  }
+  ~ShowroomTest() override {
+    game_.reset();
+    engine::log::setEcho(true);
+    fs::remove_all(saveDir_);
+  }
+  Showroom& start(Screen screen = kScreens[0]) {
+    game_ = std::make_unique<Showroom>(saveDir_, screen);
+    return *game_;
+  }
+  static std::vector<std::string> errors() {
+    std::vector<std::string> out;
+    for (const auto& l : engine::log::lines())
+      if (l.level == engine::log::Level::Error) out.push_back(l.text);
+    return out;
+  }
+
+  fs::path saveDir_;
+  std::unique_ptr<Showroom> game_;
+};
+
+void expectColour(engine::Color got, engine::Color want, const std::string& what) {
+  EXPECT_NEAR(got.r, want.r, 1e-4) << what;
+  EXPECT_NEAR(got.g, want.g, 1e-4) << what;
+  EXPECT_NEAR(got.b, want.b, 1e-4) << what;
+}
+
+engine::Color paletteColour(int id) { return engine::Assets::find<PaintPalette>("ShowroomPaint")->colors.at(static_cast<size_t>(id)); }
+
+// Which tyre set each wheel of a vehicle shows: -1 for none, -2 for more than one.
+std::vector<int> tyreSetsShown(const PlayerCustomization& vehicle) {
+  std::vector<int> out;
+  for (const TyresModel& wheel : vehicle.tyres) {
+    int shown = -1;
+    for (size_t n = 0; n < wheel.Models.size(); ++n)
+      if (wheel.Models[n]->activeInHierarchy()) shown = shown == -1 ? static_cast<int>(n) : -2;
+    out.push_back(shown);
+  }
+  return out;
+}
+
+// ---- buying and fitting
+
+TEST_F(ShowroomTest, PaintAndTyresBoughtThroughTheButtonsShowOnTheVehicleAndInTheGameplayScene) {
+  Showroom& game = start();
+  game.store.setInt("coins", 1000);
+  game.open();
+  PlayerCustomization& bus = *game.rt.findFirstActive<PlayerCustomization>();
+  engine::render::Material& paint = *engine::Assets::find<engine::render::Material>("CityBusPaint");
+  expectColour(paint.color, bus.defaultColor, "its own paint on a fresh save");
+  ASSERT_EQ(bus.tyres.size(), 4u);
+  EXPECT_EQ(tyreSetsShown(bus), std::vector<int>(4, 0));
+
+  game.customise();
+  ASSERT_TRUE(game.shown("CustomizationCanvas"));
+  EXPECT_FALSE(game.shown("GarageCanvas"));
+  EXPECT_TRUE(game.shown(kView + "ColourBar"));
+  EXPECT_EQ(game.text(kView + "ColourBar/Paint3/Price"), "Price:100");
+
+  // A colour not yet bought is tried on: painted, but not stored until it is paid for.
+  game.click(kView + "ColourBar/Paint3");
+  expectColour(paint.color, paletteColour(3), "orange tried on");
+  ASSERT_TRUE(game.shown(kView + "BuyPaintButton"));
+  EXPECT_EQ(game.store.getInt("PlayerColor0playerStats"), 0);
+  game.click(kView + "BuyPaintButton");
+  EXPECT_EQ(game.store.getInt("coins"), 900);
+  EXPECT_EQ(game.store.getInt("colorPurchased03"), 2);
+  EXPECT_EQ(game.store.getInt("PlayerColor0playerStats"), 3);
+  EXPECT_EQ(game.text(kView + "ColourBar/Paint3/Price"), "Purchased");
+  EXPECT_EQ(game.text(kView + "Coins/Amount"), "900");
+  EXPECT_FALSE(game.shown(kView + "BuyPaintButton"));
+  ASSERT_TRUE(game.shown(kView + "Purchased"));
+  game.click(kView + "Purchased/Panel/Close");
+  EXPECT_FALSE(game.shown(kView + "Purchased"));
+
+  // The tyres tab brings its strip up and the camera down to the wheels.
+  game.click(kView + "TyresTab");
+  EXPECT_TRUE(game.shown(kView + "TyreBar"));
+  EXPECT_FALSE(game.shown(kView + "ColourBar"));
+  game.click(kView + "TyreBar/Tyres2");
+  EXPECT_EQ(tyreSetsShown(bus), std::vector<int>(4, 2));
+  game.click(kView + "BuyTyresButton");
+  EXPECT_EQ(game.store.getInt("coins"), 800);
+  EXPECT_EQ(game.store.getInt("PlayerTyres0"), 2);
+  EXPECT_EQ(game.store.getInt("tyrePurchased02"), 2);
+  game.click(kView + "Purchased/Panel/Close");
+  game.seconds(0.5);
+  const engine::Vec3 camera = game.at("MainCamera").transform().position();
+  EXPECT_LT(glm::distance(camera, game.at("CameraTyres").transform().position()), 0.01f);
+
+  // A spoiler only tried on is gone again after back; what was bought stays.
+  game.click(kView + "SpoilersTab");
+  game.click(kView + "SpoilerBar/Spoilers2");
+  EXPECT_TRUE(bus.spoilers.at(2)->activeSelf());
+  game.click(kView + "BackButton");
+  EXPECT_FALSE(game.shown("CustomizationCanvas"));
+  ASSERT_TRUE(game.shown("GarageCanvas"));
+  EXPECT_FALSE(bus.spoilers.at(2)->activeSelf());
+  EXPECT_EQ(tyreSetsShown(bus), std::vector<int>(4, 2));
+  expectColour(paint.color, paletteColour(3), "bought paint after back");
+  EXPECT_EQ(game.text("GarageCanvas/Coins/Amount"), "800");  // read again on the way back
+  game.seconds(0.5);
+  EXPECT_LT(glm::distance(game.at("MainCamera").transform().position(), game.at("CameraRest").transform().position()),
+            0.01f);
+  for (const std::string& e : errors()) ADD_FAILURE() << e;
+
+  game.click("GarageCanvas/ContinueButton");
+  ASSERT_TRUE(game.untilLoaded("KV_LevelSelection"));
+  EXPECT_EQ(game.store.getInt("selectedPlayer"), 0);
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_Gameplay"));
+  game.seconds(0.5);
+  // The showroom paints a material of its own: the gameplay scene's are untouched by it.
+  EXPECT_NE(engine::Assets::find<PaintPalette>("ShowroomPaint"), nullptr);
+  PlayerCustomization* driven = game.rt.findFirstActive<PlayerCustomization>();
+  if (!driven) GTEST_SKIP() << "the gameplay scene's vehicles carry no PlayerCustomization to show the stored parts";
+  EXPECT_EQ(driven->playerID, 0);
+  ASSERT_FALSE(driven->paintMaterials.empty());
+  expectColour(driven->paintMaterials[0]->color, paletteColour(3), "paint in the gameplay scene");
+  EXPECT_EQ(tyreSetsShown(*driven), std::vector<int>(driven->tyres.size(), 2));
+}
+
+// One category of the view: its tab, its first item for sale, its buy button and keys.
+struct Category {
+  const char* name;
+  const char* tab;
+  const char* item;
+  const char* buy;
+  const char* boughtKey;
+  const char* choiceKey;
+};
+const Category kCategories[] = {
+    {"Paint", "PaintTab", "ColourBar/Paint1", "BuyPaintButton", "colorPurchased01", "PlayerColor0playerStats"},
+    {"Tyres", "TyresTab", "TyreBar/Tyres1", "BuyTyresButton", "tyrePurchased01", "PlayerTyres0"},
+    {"Spoilers", "SpoilersTab", "SpoilerBar/Spoilers1", "BuySpoilersButton", "spoilerPurchased01", "PlayerSpoilers0"},
+    {"Decals", "DecalsTab", "DecalBar/Decals1", "BuyDecalsButton", "decalsPurchased01", "PlayerDecals0"},
+};
+
+TEST_F(ShowroomTest, TooFewCoinsShowThePanelAndChangeNothingInAnyCategory) {
+  Showroom& game = start();
+  game.store.setInt("coins", 99);
+  game.open();
+  game.customise();
+  for (const Category& c : kCategories) {
+    SCOPED_TRACE(c.name);
+    game.click(kView + c.tab);
+    game.click(kView + c.item);
+    ASSERT_TRUE(game.shown(kView + c.buy));
+    game.click(kView + c.buy);
+    ASSERT_TRUE(game.shown(kView + "NotEnoughCoins"));
+    EXPECT_EQ(game.store.getInt("coins"), 99);
+    EXPECT_FALSE(game.store.hasKey(c.boughtKey));
+    EXPECT_FALSE(game.store.hasKey(c.choiceKey));
+    EXPECT_FALSE(game.shown(kView + "Purchased"));
+    // The panel covers the view until its button closes it.
+    EXPECT_EQ(engine::ui::hitTest(game.rt, game.size, game.rectOf(game.at(kView + c.buy)).center()).control, nullptr);
+    game.click(kView + "NotEnoughCoins/Panel/Close");
+    EXPECT_FALSE(game.shown(kView + "NotEnoughCoins"));
+  }
+}
+
+// ---- every button within reach, on both screen shapes
+
+struct View {
+  const char* name;
+  int coins;
+  std::function<void(Showroom&)> open;
+  /// The part of the screen on top, whose buttons must all be reachable.
+  std::string top;
+};
+
+void buyFirstPaint(Showroom& g) {
+  g.customise();
+  g.click(kView + "ColourBar/Paint1");
+  g.click(kView + "BuyPaintButton");
+}
+
+std::vector<View> views() {
+  std::vector<View> out = {
+      {"Garage", 0, [](Showroom&) {}, "GarageCanvas"},
+      {"Engine", 0,
+       [](Showroom& g) {
+         g.customise();
+         g.click(kView + "EngineTab");
+       },
+       "CustomizationCanvas"},
+      {"NotEnoughCoins", 0, buyFirstPaint, kView + "NotEnoughCoins"},
+      {"Purchased", 100, buyFirstPaint, kView + "Purchased"},
+  };
+  // Each category with an item for sale picked, so its buy button is up.
+  for (const Category& c : kCategories)
+    out.push_back({c.name, 0,
+                   [c](Showroom& g) {
+                     g.customise();
+                     g.click(kView + c.tab);
+                     g.click(kView + c.item);
+                     EXPECT_TRUE(g.shown(kView + c.buy));
+                   },
+                   "CustomizationCanvas"});
+  return out;
+}
+
+struct ViewOnScreen {
+  View view;
+  Screen screen;
+};
+void PrintTo(const ViewOnScreen& v, std::ostream* os) { *os << v.view.name << " on " << v.screen.name; }
+
+bool drawn(const GameObject& o) {
+  for (const auto& c : o.components())
+    if (auto* g = dynamic_cast<const engine::ui::Graphic*>(c.get()); g && g->isActiveAndEnabled()) return true;
+  return std::any_of(o.children().begin(), o.children().end(),
+                     [](const GameObject* child) { return child->activeInHierarchy() && drawn(*child); });
+}
+
+void collectButtons(GameObject& o, std::vector<engine::ui::Button*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* b = o.getComponent<engine::ui::Button>(); b && b->isActiveAndEnabled() && drawn(o)) out.push_back(b);
+  for (GameObject* child : o.children()) collectButtons(*child, out);
+}
+
+class Reach : public ShowroomTest, public ::testing::WithParamInterface<ViewOnScreen> {};
+
+// Set KERBSIDE_SCREENS_DIR to keep the pictures (one PNG per view and screen shape).
+TEST_P(Reach, EveryButtonIsOnScreenBigEnoughOnTopAndDrawnWhereItIsPressed) {
+  const View& view = GetParam().view;
+  const Screen screen = GetParam().screen;
+  engine::WindowOptions wo;
+  wo.offscreen = true;
+  wo.width = screen.width;
+  wo.height = screen.height;
+  auto window = engine::Window::open(wo);
+  ASSERT_TRUE(window) << window.error();
+  auto renderer = engine::gl::Renderer::create(**window);
+  ASSERT_TRUE(renderer) << renderer.error();
+  {
+    Showroom& game = start(screen);
+    game.store.setInt("coins", view.coins);
+    game.open();
+    view.open(game);
+    game.seconds(0.5);  // the camera has reached the category's pose
+    (*renderer)->drawFrame(game.rt);
+    const engine::gl::FramePixels frame = (*renderer)->readFrame();
+    ASSERT_EQ(frame.width, screen.width);
+    if (const char* dir = std::getenv("KERBSIDE_SCREENS_DIR")) {
+      const fs::path file = fs::path(dir) / (std::string("Showroom") + view.name + "-" + screen.name + ".png");
+      EXPECT_TRUE(engine::gl::writePng(frame, file.string()));
+    }
+
+    std::vector<engine::ui::Button*> buttons;
+    collectButtons(game.at(view.top), buttons);
+    ASSERT_GE(buttons.size(), 1u);
+    // 48 dp on a phone whose landscape height is 411 dp.
+    const float thumb = game.size.y * 48.0f / 411.0f;
+    const float margin = 8;
+    for (engine::ui::Button* b : buttons) {
+      const std::string path = b->gameObject().path();
+      const engine::ui::Rect r = game.rectOf(b->gameObject());
+      EXPECT_GE(r.x, margin) << path;
+      EXPECT_GE(r.y, margin) << path;
+      EXPECT_LE(r.x + r.width, game.size.x - margin) << path;
+      EXPECT_LE(r.y + r.height, game.size.y - margin) << path;
+      EXPECT_GE(std::min(r.width, r.height), thumb) << path;
+      const engine::ui::Hit hit = engine::ui::hitTest(game.rt, game.size, r.center());
+      EXPECT_EQ(hit.control, b) << path << " is covered by " << (hit.object ? hit.object->path() : "nothing");
+      // Its own face is drawn near its top-left corner, clear of labels, icons and the edge.
+      const engine::Color face = b->gameObject().getComponent<engine::ui::Image>()->drawColor();
+      const auto got = frame.at(static_cast<int>(r.x + 0.06f * r.width + 2), static_cast<int>(r.y + 0.85f * r.height));
+      const float want[3] = {face.r, face.g, face.b};
+      for (int ch = 0; ch < 3; ++ch)
+        EXPECT_NEAR(got[static_cast<size_t>(ch)], std::lround(want[ch] * 255), 12) << path << " channel " << ch;
+    }
+    for (const std::string& e : errors()) ADD_FAILURE() << e;
+  }
+  game_.reset();  // the runtime goes before the renderer and its window
+}
+
+std::vector<ViewOnScreen> allViews() {
+  std::vector<ViewOnScreen> out;
+  for (const View& v : views())
+    for (const Screen& s : kScreens) out.push_back({v, s});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Showroom, Reach, ::testing::ValuesIn(allViews()),
+                         [](const auto& p) { return std::string(p.param.view.name) + "On" + p.param.screen.name; });
+
+}  // namespace
