@@ -262,6 +262,32 @@ TEST_F(ShowroomTest, PaintAndTyresBoughtThroughTheButtonsShowOnTheVehicleAndInTh
   EXPECT_EQ(tyreSetsShown(*driven), std::vector<int>(driven->tyres.size(), 2));
 }
 
+TEST_F(ShowroomTest, EachVehicleIsCustomisedUnderItsOwnNumberAndKeepsItsOwnPaint) {
+  Showroom& game = start();
+  game.store.setInt("coins", 1000);
+  game.open();
+  for (int position = 1; position < 4; ++position) {
+    SCOPED_TRACE(position);
+    game.click("GarageCanvas/NextButton");
+    game.customise();
+    PlayerCustomization& shown = *PlayerCustomization::instance;
+    EXPECT_EQ(shown.playerID, position);
+    game.click(kView + "DecalsTab");
+    game.click(kView + "DecalBar/Decals" + std::to_string(position));
+    game.click(kView + "BuyDecalsButton");
+    EXPECT_EQ(game.store.getInt("decalsPurchased" + std::to_string(position) + std::to_string(position)), 2);
+    EXPECT_EQ(game.store.getInt("PlayerDecals" + std::to_string(position)), position);
+    game.click(kView + "Purchased/Panel/Close");
+    game.click(kView + "BackButton");
+    EXPECT_TRUE(shown.decals.at(static_cast<size_t>(position))->activeSelf());
+    // Its paint material is its own: the vehicle before it kept its factory colour.
+    ASSERT_EQ(shown.paintMaterials.size(), 1u);
+    expectColour(shown.paintMaterials[0]->color, shown.defaultColor, "own paint");
+  }
+  EXPECT_EQ(game.store.getInt("coins"), 700);
+  EXPECT_FALSE(game.store.hasKey("PlayerDecals0"));
+}
+
 // One category of the view: its tab, its first item for sale, its buy button and keys.
 struct Category {
   const char* name;
