@@ -354,6 +354,14 @@ std::vector<View> views() {
        "CustomizationCanvas"},
       {"NotEnoughCoins", 0, buyFirstPaint, kView + "NotEnoughCoins"},
       {"Purchased", 100, buyFirstPaint, kView + "Purchased"},
+      // The smallest vehicle, framed by the same poses.
+      {"TaxiTyres", 0,
+       [](Showroom& g) {
+         for (int i = 0; i < 3; ++i) g.click("GarageCanvas/NextButton");
+         g.customise();
+         g.click(kView + "TyresTab");
+       },
+       "CustomizationCanvas"},
   };
   // Each category with an item for sale picked, so its buy button is up.
   for (const Category& c : kCategories)
