@@ -267,7 +267,7 @@ def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 
     return m
 
 
-def scene_camera(scene, parent, id, pose, local_eye=(7, 4.2, 11), local_look=(1.5, 1.0, 0)):
+def scene_camera(scene, parent, id, pose, local_eye=(0.5, 5.0, 17), local_look=(3.0, 1.0, -1.0)):
     at = stop_frame(pose)
     eye, look = at(local_eye), at(local_look)
     return scene.obj(id, id=id, parent=parent, active=False, position=eye, rotation=look_rotation(eye, look),
@@ -695,9 +695,10 @@ class Gameplay:
                          components=[rect(anchor, size, pos), comp("Image", color=color)] + (extra or []))
 
         def label(parent, name, id, text, size, font=28, color=(1, 1, 1, 1), anchor=(0.5, 0.5), pos=(0, 0),
-                  align="MiddleCenter"):
+                  align="MiddleCenter", pivot=None):
             return s.obj(name, id=id, parent=parent, components=[
-                rect(anchor, size, pos), comp("Text", text=text, fontSize=font, color=list(color), alignment=align)])
+                rect(anchor, size, pos, pivot=pivot),
+                comp("Text", text=text, fontSize=font, color=list(color), alignment=align)])
 
         def button(parent, name, id, text, anchor, size, pos, color, clicks, active=True):
             b = s.obj(name, id=id, parent=parent, active=active, components=[
@@ -723,8 +724,8 @@ class Gameplay:
         objective = panel(hud, "ObjectivePanel", "objectivePanel", (0.5, 1), (760, 90), (0, -96), [0.05, 0.1, 0.2, 0.75],
                           extra=[comp("DisableAfterTime", time=7)])
         label(objective, "ObjectiveText", "objectiveText", "", (730, 90), font=24)
-        pick = panel(hud, "PickHint", "pickHint", (0, 1), (300, 44), (24, -90), [0.98, 0.74, 0.12, 0.85])
-        label(pick, "Text", None, "Follow the blue line to the stop", (290, 44), font=22, color=(0.1, 0.1, 0.1, 1))
+        pick = panel(hud, "PickHint", "pickHint", (0, 1), (360, 44), (24, -90), [0.98, 0.74, 0.12, 0.85])
+        label(pick, "Text", None, "Follow the blue line to the stop", (350, 44), font=22, color=(0.1, 0.1, 0.1, 1))
         frame = s.obj("MinimapFrame", parent=hud, components=[rect((1, 1), (236, 236), (-20, -104)),
                                                                comp("Image", color=[1, 1, 1, 0.6])])
         s.obj("Minimap", parent=frame, components=[rect((0.5, 0.5), (228, 228)), comp("RawImage", texture="Minimap")])
@@ -735,8 +736,8 @@ class Gameplay:
         pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 120), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
-        label(gauge, "Caption", None, "FUEL", (90, 56), font=24, anchor=(0, 0.5), pos=(50, 0))
-        s.obj("Fill", parent=gauge, components=[rect((1, 0.5), (300, 30), (-15, 0), pivot=(1, 0.5)),
+        label(gauge, "Caption", None, "FUEL", (90, 56), font=24, anchor=(0, 0.5), pos=(0, 0), pivot=(0, 0.5))
+        s.obj("Fill", parent=gauge, components=[rect((1, 0.5), (290, 30), (-15, 0), pivot=(1, 0.5)),
                                                 comp("Image", color=[0.3, 0.85, 0.35, 1], type="Filled",
                                                      fillMethod="Horizontal", fillAmount=0),
                                                 comp("PetrolFillingBar", speed=0.22)])
