@@ -579,6 +579,123 @@ def level_selection_scene():
     return [controller, ui], {"fonts": FONTS}
 
 
+# ---------------------------------------------------------------------------- vehicle customization
+# The paint palette and the alternative parts of every vehicle, as the showroom builds them.
+# A scene that shows a vehicle with its bought parts imports these (and declares the palette
+# under PALETTE with PALETTE_COLORS), so a stored item id means the same part everywhere.
+
+# The paint palette, position = colour id. Colour 0 stands for each vehicle's own paint
+# (the appliers' defaultColor), so its entry here is never shown.
+PAINTS = [("Own", [1, 1, 1, 1]), ("White", [0.95, 0.95, 0.93, 1]), ("Charcoal", [0.2, 0.21, 0.24, 1]),
+          ("Orange", [0.98, 0.5, 0.12, 1]), ("Purple", [0.5, 0.3, 0.78, 1]), ("Pink", [0.95, 0.45, 0.66, 1])]
+PALETTE = "ShowroomPaint"
+PALETTE_COLORS = [p[1] for p in PAINTS]
+
+# The parts: item 0 of each list is the vehicle's own and free.
+TYRES = [("Standard", "Tyre", "Hubcap"), ("Whitewall", "Tyre", "Whitewall"), ("Sport", "Tyre", "RimGold"),
+         ("Off-road", "TyreKnobbly", "RimRed")]
+SPOILERS = ["None", "Lip", "Wing", "Racing"]
+DECALS = ["None", "Stripes", "Chequers", "Flash"]
+
+# The parts' own materials ("Tyre" and "Hubcap" are the vehicles' standard ones).
+PART_MATERIALS = {
+    "TyreKnobbly": {"color": [0.16, 0.14, 0.12, 1]}, "Whitewall": {"color": [0.96, 0.96, 0.94, 1]},
+    "RimGold": {"color": [0.95, 0.74, 0.22, 1]}, "RimRed": {"color": [0.86, 0.2, 0.18, 1]},
+    "SpoilerCarbon": {"color": [0.13, 0.13, 0.15, 1]},
+    "DecalWhite": {"color": [0.97, 0.97, 0.97, 1]}, "DecalBlack": {"color": [0.06, 0.06, 0.07, 1]},
+    "DecalFlash": {"color": [1.0, 0.86, 0.1, 1]},
+}
+
+
+def mesh(kind, size, material, offset=None, segments=None):
+    f = {"kind": kind, "size": [round(x, 3) for x in size], "material": material}
+    if offset:
+        f["offset"] = [round(x, 3) for x in offset]
+    if segments:
+        f["segments"] = segments
+    return {"type": "MeshRenderer", "fields": f}
+
+
+def M(name, comps, pos=None, rot=None, children=(), id=None, active=True):
+    o = O(name, comps, children, id=id, active=active)
+    if pos:
+        o["position"] = [round(x, 3) for x in pos]
+    if rot:
+        o["rotation"] = list(rot)
+    # keep position/rotation before components when written
+    return {k: o[k] for k in ["id", "name", "active", "position", "rotation", "components", "children"] if k in o}
+
+
+def tyre_set(id, name, tyre, rim, RAD, active):
+    """One tyre model of a wheel (a child of the wheel); every set keeps the wheel's diameter."""
+    width = {"Sport": 0.26, "Off-road": 0.36}.get(name, 0.3)
+    rings = [("Tyre", 2 * RAD, width, tyre)]
+    if name == "Whitewall":
+        rings.append(("Wall", 1.5 * RAD, width + 0.01, rim))
+        rings.append(("Hub", 0.9 * RAD, width + 0.02, "Hubcap"))
+    elif name == "Sport":
+        rings.append(("Rim", 1.45 * RAD, width + 0.02, rim))
+        rings.append(("Hub", 0.45 * RAD, width + 0.04, "Hubcap"))
+    else:
+        rings.append(("Hub", (0.8 if name == "Off-road" else 1.0) * RAD, width + 0.02, rim))
+    return M(name.replace("-", ""), [], rot=[0, 0, 90], active=active, id=id, children=[
+        M(part, [mesh("Cylinder", (d, w, d), material, segments=12 if part == "Tyre" else 8)]) for part, d, w, material in rings])
+
+
+def spoilers(prefix, W, L, roof):
+    """Spoiler 0 is none at all; the others sit on the roof's rear edge."""
+    z = -L / 2 + 0.35
+    out = [M("NoSpoiler", [], id=f"{prefix}Spoiler0", active=False)]
+    out.append(M("Lip", [mesh("Box", (W * 0.92, 0.08, 0.5), "SpoilerCarbon", offset=(0, roof + 0.04, z - 0.05))],
+                 id=f"{prefix}Spoiler1", active=False))
+    for n, name, rise, wing, plate in ((2, "Wing", 0.33, (W * 0.96, 0.07, 0.6), None),
+                                       (3, "Racing", 0.62, (W * 1.02, 0.08, 0.7), "RimRed")):
+        kids = [M("StrutLeft", [mesh("Box", (0.08, rise, 0.2), "Bumper", offset=(-W * 0.3, roof + rise / 2, z))]),
+                M("StrutRight", [mesh("Box", (0.08, rise, 0.2), "Bumper", offset=(W * 0.3, roof + rise / 2, z))]),
+                M("Blade", [mesh("Box", wing, "SpoilerCarbon", offset=(0, roof + rise, z))])]
+        if plate:
+            kids += [M("PlateLeft", [mesh("Box", (0.06, 0.3, 0.78), plate, offset=(-wing[0] / 2, roof + rise + 0.05, z))]),
+                     M("PlateRight", [mesh("Box", (0.06, 0.3, 0.78), plate, offset=(wing[0] / 2, roof + rise + 0.05, z))])]
+        out.append(M(name, [], id=f"{prefix}Spoiler{n}", active=False, children=kids))
+    return out
+
+
+def decals(prefix, W, L, H, bottom=0.0):
+    """Decal 0 is none; the others are thin panels on both flanks of the body."""
+    low, high = bottom + 0.45, bottom + 0.45 + H * 0.62
+
+    def sides(name, size, material, y, z):
+        return [M(name + side, [mesh("Box", (0.02, size[0], size[1]), material, offset=(x, y, z))])
+                for side, x in (("Left", -W / 2 - 0.012), ("Right", W / 2 + 0.012))]
+
+    stripes = []
+    for k, y in enumerate((low + (high - low) * 0.62, low + (high - low) * 0.45)):
+        stripes += sides(f"Stripe{k + 1}", (0.12 if k == 0 else 0.06, L * 0.86), "DecalWhite", y, 0)
+    cell = L * 0.8 / 12
+    y = low + (high - low) * 0.3
+    chequers = sides("Band", (cell, L * 0.8), "DecalBlack", y, 0)
+    for k in range(6):
+        chequers += sides(f"Square{k + 1}", (cell * 0.98, cell * 0.98), "DecalWhite", y, -L * 0.4 + cell * (2 * k + 0.5))
+    flash = []
+    for k in range(3):
+        flash += sides(f"Bolt{k + 1}", ((high - low) * 0.18, L * 0.3), "DecalFlash",
+                       low + (high - low) * (0.25 + 0.2 * k), L * 0.3 - k * L * 0.28)
+    return [M("NoDecals", [], id=f"{prefix}Decals0", active=False),
+            M("Stripes", [], id=f"{prefix}Decals1", active=False, children=stripes),
+            M("Chequers", [], id=f"{prefix}Decals2", active=False, children=chequers),
+            M("Flash", [], id=f"{prefix}Decals3", active=False, children=flash)]
+
+
+def applier(player_id, paint, paint_material, wheels, prefix):
+    """The PlayerCustomization of a vehicle whose parts came from tyre_set, spoilers and decals;
+    `wheels` is [(wheel name, [tyre set ids])]."""
+    return {"type": "PlayerCustomization", "fields": {
+        "playerID": player_id, "defaultColor": paint, "palette": PALETTE, "paintMaterials": [paint_material],
+        "tyres": [{"name": name, "Models": ids} for name, ids in wheels],
+        "spoilers": [f"{prefix}Spoiler{n}" for n in range(len(SPOILERS))],
+        "decals": [f"{prefix}Decals{n}" for n in range(len(DECALS))]}}
+
+
 # ---------------------------------------------------------------------------- player selection
 def player_selection_scene():
 
@@ -613,108 +730,18 @@ def player_selection_scene():
     def paint_material(v):
         return v["obj"] + "Paint"
 
-    # The paint palette, position = colour id. Colour 0 stands for each vehicle's own paint
-    # (the appliers' defaultColor), so its entry here is never shown.
-    PAINTS = [("Own", [1, 1, 1, 1]), ("White", [0.95, 0.95, 0.93, 1]), ("Charcoal", [0.2, 0.21, 0.24, 1]),
-              ("Orange", [0.98, 0.5, 0.12, 1]), ("Purple", [0.5, 0.3, 0.78, 1]), ("Pink", [0.95, 0.45, 0.66, 1])]
-    PALETTE = "ShowroomPaint"
-
-    # The parts: item 0 of each list is the vehicle's own and free.
-    TYRES = [("Standard", "Tyre", "Hubcap"), ("Whitewall", "Tyre", "Whitewall"), ("Sport", "Tyre", "RimGold"),
-             ("Off-road", "TyreKnobbly", "RimRed")]
-    SPOILERS = ["None", "Lip", "Wing", "Racing"]
-    DECALS = ["None", "Stripes", "Chequers", "Flash"]
-
     MATERIALS = {paint_material(v): {"color": v["paint"]} for v in VEHICLES}
     MATERIALS.update({
         "VehicleGlass": {"color": [0.22, 0.32, 0.42, 1]}, "Tyre": {"color": [0.08, 0.08, 0.09, 1]},
         "Hubcap": {"color": [0.75, 0.76, 0.78, 1]}, "Bumper": {"color": [0.2, 0.2, 0.22, 1]},
         "Headlight": {"color": [1, 0.97, 0.85, 1]},
-        "TyreKnobbly": {"color": [0.16, 0.14, 0.12, 1]}, "Whitewall": {"color": [0.96, 0.96, 0.94, 1]},
-        "RimGold": {"color": [0.95, 0.74, 0.22, 1]}, "RimRed": {"color": [0.86, 0.2, 0.18, 1]},
-        "SpoilerCarbon": {"color": [0.13, 0.13, 0.15, 1]},
-        "DecalWhite": {"color": [0.97, 0.97, 0.97, 1]}, "DecalBlack": {"color": [0.06, 0.06, 0.07, 1]},
-        "DecalFlash": {"color": [1.0, 0.86, 0.1, 1]},
+    })
+    MATERIALS.update(PART_MATERIALS)
+    MATERIALS.update({
         "ShowroomFloor": {"color": [0.62, 0.64, 0.68, 1]}, "Turntable": {"color": [0.36, 0.4, 0.48, 1]},
         "TurntableRim": {"color": [1.0, 0.8, 0.2, 1]}, "ShowroomWall": {"color": [0.9, 0.93, 0.98, 1]},
     })
 
-
-    def mesh(kind, size, material, offset=None, segments=None):
-        f = {"kind": kind, "size": [round(x, 3) for x in size], "material": material}
-        if offset:
-            f["offset"] = [round(x, 3) for x in offset]
-        if segments:
-            f["segments"] = segments
-        return {"type": "MeshRenderer", "fields": f}
-
-
-    def M(name, comps, pos=None, rot=None, children=(), id=None, active=True):
-        o = O(name, comps, children, id=id, active=active)
-        if pos:
-            o["position"] = [round(x, 3) for x in pos]
-        if rot:
-            o["rotation"] = list(rot)
-        # keep position/rotation before components when written
-        return {k: o[k] for k in ["id", "name", "active", "position", "rotation", "components", "children"] if k in o}
-
-
-    def tyre_set(n, name, tyre, rim, RAD, active):
-        """One tyre model of a wheel; every set keeps the wheel's diameter."""
-        width = {"Sport": 0.26, "Off-road": 0.36}.get(name, 0.3)
-        rings = [("Tyre", 2 * RAD, width, tyre)]
-        if name == "Whitewall":
-            rings.append(("Wall", 1.5 * RAD, width + 0.01, rim))
-            rings.append(("Hub", 0.9 * RAD, width + 0.02, "Hubcap"))
-        elif name == "Sport":
-            rings.append(("Rim", 1.45 * RAD, width + 0.02, rim))
-            rings.append(("Hub", 0.45 * RAD, width + 0.04, "Hubcap"))
-        else:
-            rings.append(("Hub", (0.8 if name == "Off-road" else 1.0) * RAD, width + 0.02, rim))
-        return M(name.replace("-", ""), [], rot=[0, 0, 90], active=active, id=n, children=[
-            M(part, [mesh("Cylinder", (d, w, d), material, segments=12 if part == "Tyre" else 8)]) for part, d, w, material in rings])
-
-    def spoilers(i, W, L, roof):
-        """Spoiler 0 is none at all; the others sit on the roof's rear edge."""
-        z = -L / 2 + 0.35
-        out = [M("NoSpoiler", [], id=f"v{i}Spoiler0", active=False)]
-        out.append(M("Lip", [mesh("Box", (W * 0.92, 0.08, 0.5), "SpoilerCarbon", offset=(0, roof + 0.04, z - 0.05))],
-                     id=f"v{i}Spoiler1", active=False))
-        for n, name, rise, wing, plate in ((2, "Wing", 0.33, (W * 0.96, 0.07, 0.6), None),
-                                           (3, "Racing", 0.62, (W * 1.02, 0.08, 0.7), "RimRed")):
-            kids = [M("StrutLeft", [mesh("Box", (0.08, rise, 0.2), "Bumper", offset=(-W * 0.3, roof + rise / 2, z))]),
-                    M("StrutRight", [mesh("Box", (0.08, rise, 0.2), "Bumper", offset=(W * 0.3, roof + rise / 2, z))]),
-                    M("Blade", [mesh("Box", wing, "SpoilerCarbon", offset=(0, roof + rise, z))])]
-            if plate:
-                kids += [M("PlateLeft", [mesh("Box", (0.06, 0.3, 0.78), plate, offset=(-wing[0] / 2, roof + rise + 0.05, z))]),
-                         M("PlateRight", [mesh("Box", (0.06, 0.3, 0.78), plate, offset=(wing[0] / 2, roof + rise + 0.05, z))])]
-            out.append(M(name, [], id=f"v{i}Spoiler{n}", active=False, children=kids))
-        return out
-
-    def decals(i, W, L, H):
-        """Decal 0 is none; the others are thin panels on both flanks of the body."""
-        low, high = 0.45, 0.45 + H * 0.62
-
-        def sides(name, size, material, y, z):
-            return [M(name + side, [mesh("Box", (0.02, size[0], size[1]), material, offset=(x, y, z))])
-                    for side, x in (("Left", -W / 2 - 0.012), ("Right", W / 2 + 0.012))]
-
-        stripes = []
-        for k, y in enumerate((low + (high - low) * 0.62, low + (high - low) * 0.45)):
-            stripes += sides(f"Stripe{k + 1}", (0.12 if k == 0 else 0.06, L * 0.86), "DecalWhite", y, 0)
-        cell = L * 0.8 / 12
-        y = low + (high - low) * 0.3
-        chequers = sides("Band", (cell, L * 0.8), "DecalBlack", y, 0)
-        for k in range(6):
-            chequers += sides(f"Square{k + 1}", (cell * 0.98, cell * 0.98), "DecalWhite", y, -L * 0.4 + cell * (2 * k + 0.5))
-        flash = []
-        for k in range(3):
-            flash += sides(f"Bolt{k + 1}", ((high - low) * 0.18, L * 0.3), "DecalFlash",
-                           low + (high - low) * (0.25 + 0.2 * k), L * 0.3 - k * L * 0.28)
-        return [M("NoDecals", [], id=f"v{i}Decals0", active=False),
-                M("Stripes", [], id=f"v{i}Decals1", active=False, children=stripes),
-                M("Chequers", [], id=f"v{i}Decals2", active=False, children=chequers),
-                M("Flash", [], id=f"v{i}Decals3", active=False, children=flash)]
 
     def vehicle_model(i, v):
         L, W, H, RAD = v["length"], v["width"], v["height"], v["radius"]
@@ -737,20 +764,17 @@ def player_selection_scene():
             ids = [f"v{i}{label_}Tyre{n}" for n in range(len(TYRES))]
             parts.append(M("Wheel" + label_, [], pos=(x, bottom + RAD, z), children=[
                 tyre_set(ids[n], name, tyre, rim, RAD, n == 0) for n, (name, tyre, rim) in enumerate(TYRES)]))
-            wheels.append({"name": label_, "Models": ids})
-        parts += spoilers(i, W, L, bottom + 0.45 + H)
-        parts += decals(i, W, L, H)
+            wheels.append((label_, ids))
+        parts += spoilers(f"v{i}", W, L, bottom + 0.45 + H)
+        parts += decals(f"v{i}", W, L, H)
         # the vehicle's name and a line about it, shown with the vehicle
         parts.append(canvas("NameCanvas", [
             label("Name", v["name"], R((0.5, 1), (0, -50), (900, 110), pivot=(0.5, 1)), size=80, color=NAVY),
             label("About", v["about"], R((0.5, 1), (0, -160), (1000, 56), pivot=(0.5, 1)), size=38, color=darker(NAVY, 1.3),
                   font="Regular"),
         ], sorting=1))
-        applier = {"type": "PlayerCustomization", "fields": {
-            "playerID": i, "defaultColor": v["paint"], "palette": PALETTE, "paintMaterials": [paint],
-            "tyres": wheels, "spoilers": [f"v{i}Spoiler{n}" for n in range(len(SPOILERS))],
-            "decals": [f"v{i}Decals{n}" for n in range(len(DECALS))]}}
-        return M(v["obj"], [applier], pos=(0, 0.3, 0), children=parts, id=f"vehicle{i}", active=i == 0)
+        return M(v["obj"], [applier(i, v["paint"], paint, wheels, f"v{i}")], pos=(0, 0.3, 0), children=parts,
+                 id=f"vehicle{i}", active=i == 0)
 
 
     def stat_bar(name, title, y, bar_id):
@@ -895,7 +919,7 @@ def player_selection_scene():
     customization = canvas("CustomizationCanvas", view_children, sorting=2, id=CZ, active=False, extra=[
         {"type": "PanelSwitch"},
         {"type": "KV_Customization", "fields": {
-            "palette": PALETTE, "allColors": [p[1] for p in PAINTS],
+            "palette": PALETTE, "allColors": PALETTE_COLORS,
             "UI_ColorsObj": [f"paintItem{n}" for n in range(len(PAINTS))],
             "UI_TyresObj": [f"tyresItem{n}" for n in range(len(TYRES))],
             "UI_SpoilersObj": [f"spoilersItem{n}" for n in range(len(SPOILERS))],
@@ -996,7 +1020,7 @@ def player_selection_scene():
         "Players": players, "onCustomization": on_customization, "backtoPlayerSelection": back_to_selection}}], id=SEL)
 
     return [controller] + world + [ui, customization], {"fonts": FONTS, "materials": MATERIALS,
-                                                        "paintPalettes": {PALETTE: {"colors": [p[1] for p in PAINTS]}}}
+                                                        "paintPalettes": {PALETTE: {"colors": PALETTE_COLORS}}}
 
 
 SCENES = {"KV_Splash": splash_scene, "KV_MainMenu": main_menu_scene, "KV_PlayerSelection": player_selection_scene,
