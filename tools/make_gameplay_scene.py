@@ -125,7 +125,14 @@ MATERIALS = {
     "DropMarker": {"color": [0.2, 0.85, 0.4, 0.55], "shading": "Unlit", "transparent": True},
     "RouteLine": {"color": [0.15, 0.85, 1.0, 0.95], "shading": "Unlit", "alwaysOnTop": True},
     "Cone": [1.0, 0.45, 0.1, 1], "Crate": [0.62, 0.45, 0.25, 1],
+    "Whitewall": [0.92, 0.92, 0.9, 1], "RimRed": [0.85, 0.12, 0.12, 1], "RimGold": [0.9, 0.72, 0.25, 1],
+    "SpoilerCarbon": [0.12, 0.12, 0.14, 1], "DecalWhite": [0.97, 0.97, 0.97, 1], "DecalBlack": [0.08, 0.08, 0.1, 1],
+    "DecalOrange": [1.0, 0.5, 0.1, 1],
 }
+
+# The paints of the customization view: colour 0 is each vehicle's own.
+PAINTS = [[1, 1, 1, 1], [0.85, 0.12, 0.12, 1], [0.15, 0.45, 0.9, 1], [0.2, 0.75, 0.35, 1], [0.95, 0.6, 0.1, 1],
+          [0.55, 0.25, 0.75, 1], [0.1, 0.1, 0.12, 1], [0.95, 0.95, 0.95, 1]]
 
 
 def materials():
@@ -216,11 +223,48 @@ def vehicle(scene, index, v, spawn, missions):
         scene.obj("Headlight", parent=car,
                   components=[mesh("Box", (0.4, 0.2, 0.06), "Headlight", offset=(x, bottom + 0.95, L / 2 + 0.1))])
     # Wheels: front left, front right, rear left, rear right, at their centres at rest.
+    # Each wheel has three tyre sets to choose from (set 0 shown until another is bought).
+    tyres = []
     for label, x, z in (("FL", -v["track"] / 2, v["front"]), ("FR", v["track"] / 2, v["front"]),
                         ("RL", -v["track"] / 2, v["rear"]), ("RR", v["track"] / 2, v["rear"])):
         w = scene.obj("Wheel" + label, id=vid + "Wheel" + label, parent=car, position=(x, bottom + R, z))
-        scene.obj("Tyre", parent=w, rotation=[0, 0, 90], components=[mesh("Cylinder", (2 * R, 0.3, 2 * R), "Tyre", segments=12)])
-        scene.obj("Hub", parent=w, rotation=[0, 0, 90], components=[mesh("Cylinder", (R, 0.32, R), "Hubcap", segments=8)])
+        models = []
+        for k, (rim, wall) in enumerate((("Hubcap", "Tyre"), ("RimGold", "Whitewall"), ("RimRed", "Tyre"))):
+            set_id = "%sTyres%s%d" % (vid, label, k)
+            t = scene.obj("TyreSet%d" % k, id=set_id, parent=w, active=k == 0)
+            scene.obj("Tyre", parent=t, rotation=[0, 0, 90],
+                      components=[mesh("Cylinder", (2 * R, 0.3, 2 * R), "Tyre", segments=12)])
+            if wall != "Tyre":
+                scene.obj("Wall", parent=t, rotation=[0, 0, 90],
+                          components=[mesh("Cylinder", (1.55 * R, 0.31, 1.55 * R), wall, segments=12)])
+            scene.obj("Hub", parent=t, rotation=[0, 0, 90], components=[mesh("Cylinder", (R, 0.32, R), rim, segments=8)])
+            models.append(set_id)
+        tyres.append({"name": label, "Models": models})
+    # Three spoilers and three decal sets, all hidden until one is bought.
+    top = body_y + H * 0.5
+    spoilers = []
+    for k, (w_, h_, mat) in enumerate(((W * 0.9, 0.12, "SpoilerCarbon"), (W * 0.7, 0.2, paint),
+                                       (W * 0.95, 0.08, "DecalOrange"))):
+        sp = scene.obj("Spoiler%d" % k, id="%sSpoiler%d" % (vid, k), parent=car, active=False, position=(0, top, -L / 2 + 0.5))
+        scene.obj("Wing", parent=sp, position=(0, 0.35, 0), components=[mesh("Box", (w_, h_, 0.7), mat)])
+        for sx in (-w_ / 3, w_ / 3):
+            scene.obj("Stand", parent=sp, position=(sx, 0.15, 0), components=[mesh("Box", (0.08, 0.3, 0.3), "SpoilerCarbon")])
+        spoilers.append(sp["id"])
+    decals = []
+    for k, mat in enumerate(("DecalWhite", "DecalBlack", "DecalOrange")):
+        d = scene.obj("Decals%d" % k, id="%sDecals%d" % (vid, k), parent=car, active=False)
+        for sx in (-1, 1):
+            if k == 1:  # a chequered band
+                for q in range(6):
+                    scene.obj("Check", parent=d, components=[mesh("Box", (0.03, 0.25, 0.5), mat,
+                                                                  offset=(sx * (W / 2 + 0.02), body_y - 0.1 + 0.25 * (q % 2), -L * 0.3 + q * 0.5))])
+            else:
+                scene.obj("Stripe", parent=d, components=[mesh("Box", (0.03, 0.18 if k == 0 else 0.35, L * 0.8), mat,
+                                                               offset=(sx * (W / 2 + 0.02), body_y - 0.25, 0))])
+        decals.append(d["id"])
+    car["components"].append(comp("PlayerCustomization", playerID=index, defaultColor=MATERIALS[paint],
+                                  tyres=tyres, spoilers=spoilers, decals=decals, palette="VehiclePaints",
+                                  paintMaterials=[paint]))
     # Two passenger doors on the kerb side; each turns its "Hinge" child outwards.
     door_h = min(2.0, H * 0.8)
     for did, name, z, ctl in ((vid + "Door", "Door", 0.45, "Door_open"), (vid + "Door1", "Door1", -1.75, "Door_Open")):
@@ -724,7 +768,7 @@ class Gameplay:
         objective = panel(hud, "ObjectivePanel", "objectivePanel", (0.5, 1), (760, 90), (0, -96), [0.05, 0.1, 0.2, 0.75],
                           extra=[comp("DisableAfterTime", time=7)])
         label(objective, "ObjectiveText", "objectiveText", "", (730, 90), font=24)
-        pick = panel(hud, "PickHint", "pickHint", (0, 1), (360, 44), (24, -90), [0.98, 0.74, 0.12, 0.85])
+        pick = panel(hud, "PickHint", "pickHint", (0, 1), (360, 44), (24, -200), [0.98, 0.74, 0.12, 0.85])
         label(pick, "Text", None, "Follow the blue line to the stop", (350, 44), font=22, color=(0.1, 0.1, 0.1, 1))
         frame = s.obj("MinimapFrame", parent=hud, components=[rect((1, 1), (236, 236), (-20, -104)),
                                                                comp("Image", color=[1, 1, 1, 0.6])])
@@ -843,6 +887,7 @@ class Gameplay:
             "scene": "KV_Gameplay",
             "assets": {"textures": {"Minimap": {"width": 256, "height": 256, "renderTarget": True}},
                        "materials": materials(),
+                       "paintPalettes": {"VehiclePaints": {"colors": PAINTS}},
                        "audioMixers": {"GameMixer": {"parameters": {"MusicVol": 0},
                                                      "groups": {"Music": "MusicVol", "Effects": ""}}}},
             "generators": [{"type": "Town", "name": "Town", "id": "town", "seed": 7, "shelters": self.shelters}],
