@@ -584,26 +584,29 @@ def level_selection_scene():
 # A scene that shows a vehicle with its bought parts imports these (and declares the palette
 # under PALETTE with PALETTE_COLORS), so a stored item id means the same part everywhere.
 
-# The paint palette, position = colour id. Colour 0 stands for each vehicle's own paint
-# (the appliers' defaultColor), so its entry here is never shown.
-PAINTS = [("Own", [1, 1, 1, 1]), ("White", [0.95, 0.95, 0.93, 1]), ("Charcoal", [0.2, 0.21, 0.24, 1]),
-          ("Orange", [0.98, 0.5, 0.12, 1]), ("Purple", [0.5, 0.3, 0.78, 1]), ("Pink", [0.95, 0.45, 0.66, 1])]
-PALETTE = "ShowroomPaint"
+# The paint palette, position = colour id, the same as the gameplay scene's. Colour 0
+# stands for each vehicle's own paint (the appliers' defaultColor), so its entry here is
+# never shown.
+PAINTS = [("Own", [1, 1, 1, 1]), ("Red", [0.85, 0.12, 0.12, 1]), ("Blue", [0.15, 0.45, 0.9, 1]),
+          ("Green", [0.2, 0.75, 0.35, 1]), ("Orange", [0.95, 0.6, 0.1, 1]), ("Purple", [0.55, 0.25, 0.75, 1]),
+          ("Black", [0.1, 0.1, 0.12, 1]), ("White", [0.95, 0.95, 0.95, 1])]
+PALETTE = "VehiclePaints"
 PALETTE_COLORS = [p[1] for p in PAINTS]
 
-# The parts: item 0 of each list is the vehicle's own and free.
-TYRES = [("Standard", "Tyre", "Hubcap"), ("Whitewall", "Tyre", "Whitewall"), ("Sport", "Tyre", "RimGold"),
-         ("Off-road", "TyreKnobbly", "RimRed")]
-SPOILERS = ["None", "Lip", "Wing", "Racing"]
-DECALS = ["None", "Stripes", "Chequers", "Flash"]
+# The parts, position = item id; item 0 of each list is free. Tyre set 0 is the vehicle's
+# own; spoilers and decals show none until one is chosen.
+TYRES = [("Standard", "Tyre", "Hubcap"), ("Whitewall", "Whitewall", "RimGold"), ("Red rims", "Tyre", "RimRed")]
+SPOILERS = [("Carbon", "SpoilerCarbon", 0.9, 0.12), ("Colour", None, 0.7, 0.2), ("Orange", "DecalOrange", 0.95, 0.08)]
+DECALS = [("Stripe", "DecalWhite"), ("Chequers", "DecalBlack"), ("Band", "DecalOrange")]
 
-# The parts' own materials ("Tyre" and "Hubcap" are the vehicles' standard ones).
+# The parts' own materials ("Tyre" and "Hubcap" are the vehicles' standard ones), the same
+# as the gameplay scene's: a material lives for the whole game, so two scenes declaring it
+# differently would recolour it on every load.
 PART_MATERIALS = {
-    "TyreKnobbly": {"color": [0.16, 0.14, 0.12, 1]}, "Whitewall": {"color": [0.96, 0.96, 0.94, 1]},
-    "RimGold": {"color": [0.95, 0.74, 0.22, 1]}, "RimRed": {"color": [0.86, 0.2, 0.18, 1]},
-    "SpoilerCarbon": {"color": [0.13, 0.13, 0.15, 1]},
-    "DecalWhite": {"color": [0.97, 0.97, 0.97, 1]}, "DecalBlack": {"color": [0.06, 0.06, 0.07, 1]},
-    "DecalFlash": {"color": [1.0, 0.86, 0.1, 1]},
+    "Whitewall": {"color": [0.92, 0.92, 0.9, 1]}, "RimRed": {"color": [0.85, 0.12, 0.12, 1]},
+    "RimGold": {"color": [0.9, 0.72, 0.25, 1]}, "SpoilerCarbon": {"color": [0.12, 0.12, 0.14, 1]},
+    "DecalWhite": {"color": [0.97, 0.97, 0.97, 1]}, "DecalBlack": {"color": [0.08, 0.08, 0.1, 1]},
+    "DecalOrange": {"color": [1.0, 0.5, 0.1, 1]},
 }
 
 
@@ -626,64 +629,43 @@ def M(name, comps, pos=None, rot=None, children=(), id=None, active=True):
     return {k: o[k] for k in ["id", "name", "active", "position", "rotation", "components", "children"] if k in o}
 
 
-def tyre_set(id, name, tyre, rim, RAD, active):
+def tyre_set(id, name, wall, rim, RAD, active):
     """One tyre model of a wheel (a child of the wheel); every set keeps the wheel's diameter."""
-    width = {"Sport": 0.26, "Off-road": 0.36}.get(name, 0.3)
-    rings = [("Tyre", 2 * RAD, width, tyre)]
-    if name == "Whitewall":
-        rings.append(("Wall", 1.5 * RAD, width + 0.01, rim))
-        rings.append(("Hub", 0.9 * RAD, width + 0.02, "Hubcap"))
-    elif name == "Sport":
-        rings.append(("Rim", 1.45 * RAD, width + 0.02, rim))
-        rings.append(("Hub", 0.45 * RAD, width + 0.04, "Hubcap"))
-    else:
-        rings.append(("Hub", (0.8 if name == "Off-road" else 1.0) * RAD, width + 0.02, rim))
-    return M(name.replace("-", ""), [], rot=[0, 0, 90], active=active, id=id, children=[
-        M(part, [mesh("Cylinder", (d, w, d), material, segments=12 if part == "Tyre" else 8)]) for part, d, w, material in rings])
+    rings = [("Tyre", 2 * RAD, 0.3, "Tyre", 12)]
+    if wall != "Tyre":
+        rings.append(("Wall", 1.55 * RAD, 0.31, wall, 12))
+    rings.append(("Hub", RAD, 0.32, rim, 8))
+    return M(name.replace(" ", ""), [], active=active, id=id, children=[
+        M(part, [mesh("Cylinder", (d, w, d), material, segments=seg)], rot=[0, 0, 90]) for part, d, w, material, seg in rings])
 
 
-def spoilers(prefix, W, L, roof):
-    """Spoiler 0 is none at all; the others sit on the roof's rear edge."""
-    z = -L / 2 + 0.35
-    out = [M("NoSpoiler", [], id=f"{prefix}Spoiler0", active=False)]
-    out.append(M("Lip", [mesh("Box", (W * 0.92, 0.08, 0.5), "SpoilerCarbon", offset=(0, roof + 0.04, z - 0.05))],
-                 id=f"{prefix}Spoiler1", active=False))
-    for n, name, rise, wing, plate in ((2, "Wing", 0.33, (W * 0.96, 0.07, 0.6), None),
-                                       (3, "Racing", 0.62, (W * 1.02, 0.08, 0.7), "RimRed")):
-        kids = [M("StrutLeft", [mesh("Box", (0.08, rise, 0.2), "Bumper", offset=(-W * 0.3, roof + rise / 2, z))]),
-                M("StrutRight", [mesh("Box", (0.08, rise, 0.2), "Bumper", offset=(W * 0.3, roof + rise / 2, z))]),
-                M("Blade", [mesh("Box", wing, "SpoilerCarbon", offset=(0, roof + rise, z))])]
-        if plate:
-            kids += [M("PlateLeft", [mesh("Box", (0.06, 0.3, 0.78), plate, offset=(-wing[0] / 2, roof + rise + 0.05, z))]),
-                     M("PlateRight", [mesh("Box", (0.06, 0.3, 0.78), plate, offset=(wing[0] / 2, roof + rise + 0.05, z))])]
-        out.append(M(name, [], id=f"{prefix}Spoiler{n}", active=False, children=kids))
+def spoilers(prefix, W, L, roof, paint):
+    """Wings on the roof's rear edge; `paint` is the vehicle's paint material (the colour-matched one)."""
+    out = []
+    for k, (name, material, width, thick) in enumerate(SPOILERS):
+        w_ = W * width
+        kids = [M("Wing", [mesh("Box", (w_, thick, 0.7), material or paint)], pos=(0, 0.35, 0))]
+        kids += [M("Stand", [mesh("Box", (0.08, 0.3, 0.3), "SpoilerCarbon")], pos=(sx, 0.15, 0)) for sx in (-w_ / 3, w_ / 3)]
+        out.append(M(name + "Spoiler", [], pos=(0, roof, -L / 2 + 0.5), id=f"{prefix}Spoiler{k}", active=False, children=kids))
     return out
 
 
 def decals(prefix, W, L, H, bottom=0.0):
-    """Decal 0 is none; the others are thin panels on both flanks of the body."""
-    low, high = bottom + 0.45, bottom + 0.45 + H * 0.62
-
-    def sides(name, size, material, y, z):
-        return [M(name + side, [mesh("Box", (0.02, size[0], size[1]), material, offset=(x, y, z))])
-                for side, x in (("Left", -W / 2 - 0.012), ("Right", W / 2 + 0.012))]
-
-    stripes = []
-    for k, y in enumerate((low + (high - low) * 0.62, low + (high - low) * 0.45)):
-        stripes += sides(f"Stripe{k + 1}", (0.12 if k == 0 else 0.06, L * 0.86), "DecalWhite", y, 0)
-    cell = L * 0.8 / 12
-    y = low + (high - low) * 0.3
-    chequers = sides("Band", (cell, L * 0.8), "DecalBlack", y, 0)
-    for k in range(6):
-        chequers += sides(f"Square{k + 1}", (cell * 0.98, cell * 0.98), "DecalWhite", y, -L * 0.4 + cell * (2 * k + 0.5))
-    flash = []
-    for k in range(3):
-        flash += sides(f"Bolt{k + 1}", ((high - low) * 0.18, L * 0.3), "DecalFlash",
-                       low + (high - low) * (0.25 + 0.2 * k), L * 0.3 - k * L * 0.28)
-    return [M("NoDecals", [], id=f"{prefix}Decals0", active=False),
-            M("Stripes", [], id=f"{prefix}Decals1", active=False, children=stripes),
-            M("Chequers", [], id=f"{prefix}Decals2", active=False, children=chequers),
-            M("Flash", [], id=f"{prefix}Decals3", active=False, children=flash)]
+    """Decal sets on both flanks of the body: a stripe, a chequered band, a wide band."""
+    body_y = bottom + 0.45 + H / 2
+    out = []
+    for k, (name, material) in enumerate(DECALS):
+        kids = []
+        for sx in (-1, 1):
+            if k == 1:
+                kids += [M("Check", [mesh("Box", (0.03, 0.25, 0.5), material,
+                                          offset=(sx * (W / 2 + 0.02), body_y - 0.1 + 0.25 * (q % 2), -L * 0.3 + q * 0.5))])
+                         for q in range(6)]
+            else:
+                kids.append(M("Stripe", [mesh("Box", (0.03, 0.18 if k == 0 else 0.35, L * 0.8), material,
+                                              offset=(sx * (W / 2 + 0.02), body_y - 0.25, 0))]))
+        out.append(M(name + "Decals", [], id=f"{prefix}Decals{k}", active=False, children=kids))
+    return out
 
 
 def applier(player_id, paint, paint_material, wheels, prefix):
@@ -765,7 +747,7 @@ def player_selection_scene():
             parts.append(M("Wheel" + label_, [], pos=(x, bottom + RAD, z), children=[
                 tyre_set(ids[n], name, tyre, rim, RAD, n == 0) for n, (name, tyre, rim) in enumerate(TYRES)]))
             wheels.append((label_, ids))
-        parts += spoilers(f"v{i}", W, L, bottom + 0.45 + H)
+        parts += spoilers(f"v{i}", W, L, bottom + 0.45 + H, paint)
         parts += decals(f"v{i}", W, L, H)
         # the vehicle's name and a line about it, shown with the vehicle
         parts.append(canvas("NameCanvas", [
@@ -803,53 +785,55 @@ def player_selection_scene():
 
     # What each item button shows above its name: a swatch of the paint, a tyre seen side
     # on, a spoiler's outline, a decal on a patch of body.
+    def factory_paints(name, width, height, y=0):
+        """The four vehicles' own colours side by side: "each its own"."""
+        w = width / len(VEHICLES)
+        return [box(f"{name}{k + 1}", (0.5, 0.5), (-width / 2 + w * (k + 0.5), y), (w, height), v["paint"])
+                for k, v in enumerate(VEHICLES)]
+
     def paint_icon(n):
-        if n == 0:  # every vehicle's own colour: the four factory paints side by side
-            return [box(f"Factory{k + 1}", (0, 0.5), (k * 32.5, 0), (32.5, 100), v["paint"]) for k, v in enumerate(VEHICLES)]
-        return []
+        return factory_paints("Factory", 120, 100) if n == 0 else []
 
     def tyre_icon(n):
-        name, tyre, rim = TYRES[n]
-        return [box("Tyre", (0.5, 0.5), (0, 0), (96, 96), colour_of(tyre), [
-            box("Rim", (0.5, 0.5), (0, 0), (58 if name != "Sport" else 70,) * 2, colour_of(rim))])]
+        _name, wall, rim = TYRES[n]
+        inner = box("Hub", (0.5, 0.5), (0, 0), (46, 46), colour_of(rim))
+        if wall != "Tyre":
+            inner = box("Wall", (0.5, 0.5), (0, 0), (72, 72), colour_of(wall), [inner])
+        return [box("Tyre", (0.5, 0.5), (0, 0), (92, 92), colour_of("Tyre"), [inner])]
 
     def spoiler_icon(n):
-        out = [box("Roof", (0.5, 0), (0, 12), (118, 18), GREY)]
-        if n == 0:
-            return out
-        rise = {1: 0, 2: 26, 3: 48}[n]
-        if rise:
-            out += [box("StrutLeft", (0.5, 0), (-30, 30), (8, rise), INK), box("StrutRight", (0.5, 0), (30, 30), (8, rise), INK)]
-        out.append(box("Blade", (0.5, 0), (0, 30 + rise), (108 if n < 3 else 118, 12), INK))
-        if n == 3:
-            out += [box("PlateLeft", (0.5, 0), (-59, 24 + rise), (8, 30), colour_of("RimRed")),
-                    box("PlateRight", (0.5, 0), (59, 24 + rise), (8, 30), colour_of("RimRed"))]
+        _name, material, width, thick = SPOILERS[n]
+        w = 110 * width
+        out = [box("Roof", (0.5, 0), (0, 12), (118, 16), GREY),
+               box("StandLeft", (0.5, 0), (-w / 3, 28), (8, 26), INK), box("StandRight", (0.5, 0), (w / 3, 28), (8, 26), INK)]
+        h = 60 * thick
+        if material:
+            out.append(box("Wing", (0.5, 0), (0, 54), (w, h), colour_of(material)))
+        else:  # in the vehicle's own paint
+            out += factory_paints("Wing", w, h, y=4)
         return out
 
     def decal_icon(n):
+        _name, material = DECALS[n]
         if n == 1:
-            return [box("Stripe1", (0.5, 0.5), (0, 14), (124, 12), WHITE), box("Stripe2", (0.5, 0.5), (0, -6), (124, 6), WHITE)]
-        if n == 2:
-            return [box("Band", (0.5, 0.5), (0, -14), (120, 20), colour_of("DecalBlack"))] + [
-                box(f"Square{k + 1}", (0.5, 0.5), (-50 + 40 * k, -14), (20, 20), WHITE) for k in range(3)]
-        if n == 3:
-            return [box(f"Bolt{k + 1}", (0.5, 0.5), (30 - 30 * k, -24 + 22 * k), (46, 14), colour_of("DecalFlash")) for k in range(3)]
-        return []
+            return [box(f"Check{q + 1}", (0.5, 0.5), (-50 + 20 * q, -10 + 20 * (q % 2)), (20, 20), colour_of(material)) for q in range(6)]
+        return [box("Band", (0.5, 0.5), (0, -6), (120, 14 if n == 0 else 28), colour_of(material))]
 
     ITEM = [0.09, 0.13, 0.24, 1]
+    PITCH = 160  # an item button and the gap after it
     SWATCH_BACK = {"Paint": None, "Tyres": [0.86, 0.88, 0.92, 1], "Spoilers": [0.86, 0.88, 0.92, 1], "Decals": [0.42, 0.5, 0.62, 1]}
 
     def item_button(category, n, title, op, swatch, icon):
         """An item of a strip: its first child is the price label the view writes."""
-        return O(f"{category}{n}", [R((0, 0), (10 + n * 180, 10), (170, 210), pivot=(0, 0)), IMG(ITEM), BTN([cz(op, n)])], [
+        return O(f"{category}{n}", [R((0, 0), (10 + n * PITCH, 10), (PITCH - 10, 210), pivot=(0, 0)), IMG(ITEM), BTN([cz(op, n)])], [
             O("Price", [R((0, 0), (0, 6), (0, 50), amax=(1, 0), pivot=(0.5, 0)),
-                        TXT("Free" if n == 0 else "Price:100", 26, YELLOW if n else LIGHT)]),
-            O("Name", [R((0, 0), (0, 56), (0, 40), amax=(1, 0), pivot=(0.5, 0)), TXT(title, 28, WHITE, font="Regular")]),
-            O("Swatch", [R((0.5, 1), (0, -12), (130, 100), pivot=(0.5, 1)), IMG(swatch, ray=False)], icon),
+                        TXT("Free" if n == 0 else "Price:100", 24, YELLOW if n else LIGHT)]),
+            O("Name", [R((0, 0), (0, 56), (0, 40), amax=(1, 0), pivot=(0.5, 0)), TXT(title, 26, WHITE, font="Regular")]),
+            O("Swatch", [R((0.5, 1), (0, -12), (120, 100), pivot=(0.5, 1)), IMG(swatch, ray=False)], icon),
         ], id=f"{category.lower()}Item{n}")
 
     def strip(name, id, heading, items, active):
-        return O(name, [R((0, 0), (360, 40), (10 + 180 * len(items), 230), pivot=(0, 0)),
+        return O(name, [R((0, 0), (360, 40), (10 + PITCH * len(items), 230), pivot=(0, 0)),
                         IMG([0.05, 0.08, 0.16, 0.72], ray=False), {"type": "PanelSwitch"}], [
             O("Heading", [R((0, 1), (12, 4), (1000, 56), pivot=(0, 0)), TXT(heading, 38, WHITE, "MiddleLeft")]),
         ] + items, id=id, active=active)
@@ -861,10 +845,10 @@ def player_selection_scene():
         ("Tyres", "tyres", "tyreBar", "TyreBar", "Tyres: 100 coins a set",
          [(t[0], tyre_icon(n), SWATCH_BACK["Tyres"]) for n, t in enumerate(TYRES)], "updateTyres", "buyTyresButton", "buyTyres"),
         ("Spoilers", "Spoilers", "spoilerBar", "SpoilerBar", "Spoilers: 100 coins each",
-         [(t, spoiler_icon(n), SWATCH_BACK["Spoilers"]) for n, t in enumerate(SPOILERS)], "updateSpoiler", "buySpoilerButton",
+         [(t[0], spoiler_icon(n), SWATCH_BACK["Spoilers"]) for n, t in enumerate(SPOILERS)], "updateSpoiler", "buySpoilerButton",
          "buySpoiler"),
         ("Decals", "Decals", "decalBar", "DecalBar", "Decals: 100 coins a set",
-         [(t, decal_icon(n), SWATCH_BACK["Decals"]) for n, t in enumerate(DECALS)], "updateDecals", "buyDecalsButton", "buyDecals"),
+         [(t[0], decal_icon(n), SWATCH_BACK["Decals"]) for n, t in enumerate(DECALS)], "updateDecals", "buyDecalsButton", "buyDecals"),
     ]
     BARS = [c[2] for c in CATEGORIES] + ["engineBar"]
     TABS = [(c[0], c[1], c[2]) for c in CATEGORIES] + [("Engine", "engines", "engineBar")]
@@ -881,7 +865,8 @@ def player_selection_scene():
                       [cz(op)] + show_tab(k), size=44, children=[mark])
 
     def buy_button(name, id, op):
-        return button(name, None, R((1, 0), (-60, 40), (380, 200), pivot=(1, 0)), GREEN, [cz(op)], id=id, active=False, children=[
+        # Above the strip's end: the eight paints reach under it on a 16:9 screen.
+        return button(name, None, R((1, 0), (-60, 300), (380, 190), pivot=(1, 0)), GREEN, [cz(op)], id=id, active=False, children=[
             O("Buy", [R((0, 0.5), (34, 0), (150, 100), pivot=(0, 0.5)), TXT("Buy", 62, WHITE, "MiddleLeft")]),
             O("Coin", [R((0, 0.5), (190, 0), (60, 100), pivot=(0, 0.5)), TXT("\u25cf", 52, GOLD)]),
             O("Amount", [R((0, 0.5), (250, 0), (120, 100), pivot=(0, 0.5)), TXT("100", 56, WHITE, "MiddleLeft")])])
@@ -895,7 +880,7 @@ def player_selection_scene():
                 button("Close", "OK", R((0.5, 0), (0, 40), (400, 150), pivot=(0.5, 0)), BLUE, [switch(id, False)], size=60),
             ])], id=id, active=False)
 
-    engine_bar = O("EngineBar", [R((0, 0), (360, 40), (10 + 180 * 6, 230), pivot=(0, 0)), IMG([0.05, 0.08, 0.16, 0.72], ray=False),
+    engine_bar = O("EngineBar", [R((0, 0), (360, 40), (10 + PITCH * 6, 230), pivot=(0, 0)), IMG([0.05, 0.08, 0.16, 0.72], ray=False),
                                  {"type": "PanelSwitch"}], [
         O("Heading", [R((0, 1), (12, 4), (1000, 56), pivot=(0, 0)), TXT("Engine", 38, WHITE, "MiddleLeft")]),
         O("About", [FILL(30, 20, 30, 20), TXT("Every engine is tuned at the works for its vehicle: compare speed, handling and "

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/material.h"
@@ -168,7 +170,7 @@ void expectColour(engine::Color got, engine::Color want, const std::string& what
   EXPECT_NEAR(got.b, want.b, 1e-4) << what;
 }
 
-engine::Color paletteColour(int id) { return engine::Assets::find<PaintPalette>("ShowroomPaint")->colors.at(static_cast<size_t>(id)); }
+engine::Color paletteColour(int id) { return engine::Assets::find<PaintPalette>("VehiclePaints")->colors.at(static_cast<size_t>(id)); }
 
 // Which tyre set each wheel of a vehicle shows: -1 for none, -2 for more than one.
 std::vector<int> tyreSetsShown(const PlayerCustomization& vehicle) {
@@ -202,7 +204,7 @@ TEST_F(ShowroomTest, PaintAndTyresBoughtThroughTheButtonsShowOnTheVehicleAndInTh
 
   // A colour not yet bought is tried on: painted, but not stored until it is paid for.
   game.click(kView + "ColourBar/Paint3");
-  expectColour(paint.color, paletteColour(3), "orange tried on");
+  expectColour(paint.color, paletteColour(3), "green tried on");
   ASSERT_TRUE(game.shown(kView + "BuyPaintButton"));
   EXPECT_EQ(game.store.getInt("PlayerColor0playerStats"), 0);
   game.click(kView + "BuyPaintButton");
@@ -252,8 +254,6 @@ TEST_F(ShowroomTest, PaintAndTyresBoughtThroughTheButtonsShowOnTheVehicleAndInTh
   EXPECT_EQ(game.store.getInt("selectedPlayer"), 0);
   ASSERT_TRUE(game.rt.loadSceneNow("KV_Gameplay"));
   game.seconds(0.5);
-  // The showroom paints a material of its own: the gameplay scene's are untouched by it.
-  EXPECT_NE(engine::Assets::find<PaintPalette>("ShowroomPaint"), nullptr);
   PlayerCustomization* driven = game.rt.findFirstActive<PlayerCustomization>();
   if (!driven) GTEST_SKIP() << "the gameplay scene's vehicles carry no PlayerCustomization to show the stored parts";
   EXPECT_EQ(driven->playerID, 0);
@@ -272,20 +272,43 @@ TEST_F(ShowroomTest, EachVehicleIsCustomisedUnderItsOwnNumberAndKeepsItsOwnPaint
     game.customise();
     PlayerCustomization& shown = *PlayerCustomization::instance;
     EXPECT_EQ(shown.playerID, position);
+    const int item = 1 + position % 2;
     game.click(kView + "DecalsTab");
-    game.click(kView + "DecalBar/Decals" + std::to_string(position));
+    game.click(kView + "DecalBar/Decals" + std::to_string(item));
     game.click(kView + "BuyDecalsButton");
-    EXPECT_EQ(game.store.getInt("decalsPurchased" + std::to_string(position) + std::to_string(position)), 2);
-    EXPECT_EQ(game.store.getInt("PlayerDecals" + std::to_string(position)), position);
+    EXPECT_EQ(game.store.getInt("decalsPurchased" + std::to_string(position) + std::to_string(item)), 2);
+    EXPECT_EQ(game.store.getInt("PlayerDecals" + std::to_string(position)), item);
     game.click(kView + "Purchased/Panel/Close");
     game.click(kView + "BackButton");
-    EXPECT_TRUE(shown.decals.at(static_cast<size_t>(position))->activeSelf());
+    EXPECT_TRUE(shown.decals.at(static_cast<size_t>(item))->activeSelf());
     // Its paint material is its own: the vehicle before it kept its factory colour.
     ASSERT_EQ(shown.paintMaterials.size(), 1u);
     expectColour(shown.paintMaterials[0]->color, shown.defaultColor, "own paint");
   }
   EXPECT_EQ(game.store.getInt("coins"), 700);
   EXPECT_FALSE(game.store.hasKey("PlayerDecals0"));
+}
+
+TEST_F(ShowroomTest, EachTabGlidesTheCameraToItsPoseAndBackRestsIt) {
+  Showroom& game = start();
+  game.open();
+  game.customise();
+  // The engine tab looks at the vehicle from the spoiler's pose.
+  const std::pair<const char*, const char*> tabs[] = {{"TyresTab", "CameraTyres"},     {"SpoilersTab", "CameraSpoiler"},
+                                                      {"DecalsTab", "CameraDecals"},   {"EngineTab", "CameraSpoiler"},
+                                                      {"PaintTab", "CameraPaint"}};
+  const engine::Transform& camera = game.at("MainCamera").transform();
+  for (const auto& [tab, pose] : tabs) {
+    SCOPED_TRACE(tab);
+    game.click(kView + tab);
+    game.seconds(0.5);
+    const engine::Transform& want = game.at(pose).transform();
+    EXPECT_LT(glm::distance(camera.position(), want.position()), 0.01f);
+    EXPECT_GT(std::abs(glm::dot(camera.rotation(), want.rotation())), 0.9999f);
+  }
+  game.click(kView + "BackButton");
+  game.seconds(0.5);
+  EXPECT_LT(glm::distance(camera.position(), game.at("CameraRest").transform().position()), 0.01f);
 }
 
 // One category of the view: its tab, its first item for sale, its buy button and keys.
