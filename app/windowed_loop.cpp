@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/render/gl/advert_pass.h"
 #include "engine/render/gl/debug_overlay.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/services/house_ads.h"
@@ -35,6 +36,7 @@ class Presentation {
     overlay_ = std::make_unique<engine::gl::DebugOverlay>(window);
     renderer_->setOverlay(overlay_.get());
     window.attachInput(*input_);
+    engine::gl::attachAdvertControls(window);
     add(&window);
     events_ = std::make_unique<engine::ui::EventSystem>(input_);
     add(events_.get());
@@ -58,6 +60,7 @@ class Presentation {
   Presentation& operator=(const Presentation&) = delete;
 
   engine::gl::Renderer& renderer() { return *renderer_; }
+  engine::input::Input& input() { return *input_; }
 
  private:
   void add(engine::Subsystem* s) {
@@ -97,15 +100,26 @@ int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
   return 0;
 }
 
-int play(engine::Runtime& rt, engine::Window& window, const Options& o) {
+int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Options& o) {
   using Clock = std::chrono::steady_clock;
+  const engine::ads::AdScreen& adverts = engine::ads::AdScreen::current();
   auto last = Clock::now();
   while (!rt.quitRequested() && !window.input().quitAsked) {
     if (o.maxSeconds && rt.time().time() >= *o.maxSeconds) break;
     const auto now = Clock::now();
-    // A full-screen advert pauses the game and counts down on real time.
-    engine::ads::runFrame(rt, std::chrono::duration<double>(now - last).count());
+    const double realDelta = std::chrono::duration<double>(now - last).count();
     last = now;
+    if (!adverts.showing()) {
+      engine::ads::runFrame(rt, realDelta);
+    } else {
+      // A full-screen advert pauses the game and counts down on real time. The window
+      // goes on: its events are read (the advert's controls take the presses: its close
+      // button, Escape) and the advert is drawn over the game it hides.
+      p.input().pollInput(rt);
+      engine::ads::runFrame(rt, realDelta);
+      if (!adverts.showing()) continue;  // gone: the next game frame draws the screen
+      p.renderer().drawAdvert();
+    }
     window.present();
   }
   return rt.exitCode();
@@ -127,7 +141,7 @@ int runWindowed(engine::Runtime& rt, const Options& o) {
     return 1;
   }
   Presentation p(rt, **window, std::move(*renderer));
-  return o.screenshot ? screenshot(rt, p, o) : play(rt, **window, o);
+  return o.screenshot ? screenshot(rt, p, o) : play(rt, p, **window, o);
 }
 
 }  // namespace kerbside

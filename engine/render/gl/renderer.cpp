@@ -8,6 +8,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl/advert_pass.h"
 #include "engine/render/gl/debug_overlay.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/gl/ui_pass.h"
@@ -56,6 +57,8 @@ Result<void> Renderer::init() {
   glGenVertexArrays(1, &emptyVao_);
   ui_ = std::make_unique<UiPass>();
   if (auto r = ui_->init(); !r) return Error{"renderer: " + r.error()};
+  adverts_ = std::make_unique<AdvertPass>();
+  if (auto r = adverts_->init(); !r) return Error{"renderer: " + r.error()};
   return {};
 }
 
@@ -124,7 +127,19 @@ void Renderer::drawFrame(Runtime& rt) {
   }
 
   ui_->draw(rt, w, h, textures_, stats_);
+  adverts_->draw(w, h, textures_, stats_);
   if (overlay_) overlay_->draw(rt, stats_, w, h);
+  drawn_ = {w, h};
+}
+
+void Renderer::drawAdvert() {
+  stats_ = {};
+  const int w = std::max(1, window_.width()), h = std::max(1, window_.height());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  adverts_->draw(w, h, textures_, stats_);
   drawn_ = {w, h};
 }
 

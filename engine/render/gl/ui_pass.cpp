@@ -1,15 +1,11 @@
 #include "engine/render/gl/ui_pass.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 #include "engine/core/runtime.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl/scene_pass.h"
-#include "engine/render/gl/shaders.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -68,26 +64,9 @@ FillShape fillShape(const ui::Image& image, const ui::Rect& r, Vec2 uv0, Vec2 uv
 }
 
 Result<void> UiPass::init() {
-  if (auto r = program_.build(shaders::kUiVertex, shaders::kUiFragment); !r) return Error{"ui program: " + r.error()};
+  if (auto r = batch_.init(); !r) return r;
   atlas_ = std::make_unique<GlyphAtlas>();
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-  glBindVertexArray(0);
   return {};
-}
-
-UiPass::~UiPass() {
-  if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (vbo_) glDeleteBuffers(1, &vbo_);
 }
 
 void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textures, FrameStats& stats) {
@@ -98,19 +77,7 @@ void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textur
   if (elements.empty()) return;
 
   atlas_->beginFrame();
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.use();
-  program_.set("uScreen", screen);
-  program_.set("uTex", 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  drawCalls_ = 0;
-  texture_ = 0;
+  batch_.begin(width, height);
   for (const ui::UiElement& e : elements) {
     const float scale = e.canvas->scaleFor(screen);
     for (const auto& c : e.object->components()) {
@@ -120,33 +87,7 @@ void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textur
       else if (auto* t = dynamic_cast<const ui::Text*>(c.get())) text(*t, e.rect, scale);
     }
   }
-  flush();
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
-  stats.drawCalls += drawCalls_;
-}
-
-void UiPass::use(unsigned texture, int mode) {
-  if (texture == texture_ && mode == mode_) return;
-  flush();
-  texture_ = texture;
-  mode_ = mode;
-}
-
-void UiPass::polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, Vec4 color) {
-  for (size_t i = 2; i < pts.size(); ++i)
-    for (size_t k : {size_t{0}, i - 1, i}) vertices_.push_back({pts[k], uvs[k], color});
-}
-
-void UiPass::flush() {
-  if (vertices_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  program_.set("uMode", mode_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  ++drawCalls_;
-  vertices_.clear();
+  stats.drawCalls += batch_.end();
 }
 
 void UiPass::image(const ui::Image& img, const ui::Rect& r, TextureCache& textures) {
@@ -167,12 +108,12 @@ void UiPass::image(const ui::Image& img, const ui::Rect& r, TextureCache& textur
   if (shape.points.size() < 3) return;
   if (!tex) {
     // A plain rectangle: the atlas's solid patch, in the same batch as the text.
-    use(atlas_->texture(), 1);
+    batch_.use(atlas_->texture(), UiBatch::kCoverage);
     std::fill(shape.uvs.begin(), shape.uvs.end(), gl::GlyphAtlas::whiteUv());
   } else {
-    use(textures.get(tex), 0);
+    batch_.use(textures.get(tex), UiBatch::kColour);
   }
-  polygon(shape.points, shape.uvs, color);
+  batch_.polygon(shape.points, shape.uvs, color);
 }
 
 void UiPass::rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& textures) {
@@ -180,8 +121,8 @@ void UiPass::rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& 
   if (color.a <= 0 || r.width <= 0 || r.height <= 0) return;
   const Vec2 a{r.x, r.y}, b{r.x + r.width, r.y + r.height};
   const Vec2 u0 = img.uvPosition, u1 = img.uvPosition + img.uvSize;
-  use(textures.get(img.texture), 0);
-  polygon({a, {b.x, a.y}, b, {a.x, b.y}}, {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}}, color);
+  batch_.use(textures.get(img.texture), UiBatch::kColour);
+  batch_.polygon({a, {b.x, a.y}, b, {a.x, b.y}}, {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}}, color);
 }
 
 void UiPass::text(const ui::Text& t, const ui::Rect& r, float scale) {
@@ -192,10 +133,10 @@ void UiPass::text(const ui::Text& t, const ui::Rect& r, float scale) {
   const std::string file = t.font ? t.font->file : std::string(render::Font::kDefaultFile);
   const TextBlock block = atlas_->layout(file, px, t.text, {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
   if (block.quads.empty()) return;
-  use(atlas_->texture(), 1);
+  batch_.use(atlas_->texture(), UiBatch::kCoverage);
   for (const GlyphQuad& q : block.quads)
-    polygon({q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}},
-            {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}}, color);
+    batch_.polygon({q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}},
+                   {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}}, color);
 }
 
 }  // namespace engine::gl

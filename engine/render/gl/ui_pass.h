@@ -8,8 +8,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
-#include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/glyph_atlas.h"
+#include "engine/render/gl/ui_batch.h"
 #include "engine/ui/rect_layout.h"
 
 namespace engine {
@@ -39,30 +39,16 @@ FillShape fillShape(const ui::Image& image, const ui::Rect& rect, Vec2 uv0, Vec2
 class UiPass {
  public:
   Result<void> init();
-  ~UiPass();
   /// Draw the canvases into the bound framebuffer of `width` x `height` pixels.
   void draw(const Runtime& rt, int width, int height, TextureCache& textures, FrameStats& stats);
 
  private:
-  struct Vertex {
-    Vec2 pos;
-    Vec2 uv;
-    Vec4 color;
-  };
   void image(const ui::Image& img, const ui::Rect& r, TextureCache& textures);
   void rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& textures);
   void text(const ui::Text& t, const ui::Rect& r, float scale);
-  void use(unsigned texture, int mode);
-  void polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, Vec4 color);
-  void flush();
 
-  Program program_;
+  UiBatch batch_;
   std::unique_ptr<GlyphAtlas> atlas_;
-  unsigned vao_ = 0, vbo_ = 0;
-  std::vector<Vertex> vertices_;
-  unsigned texture_ = 0;
-  int mode_ = 0;
-  int drawCalls_ = 0;
 };
 
 }  // namespace engine::gl

@@ -1,0 +1,84 @@
+#include "engine/render/gl/ui_batch.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+#include "engine/render/gl/shaders.h"
+
+namespace engine::gl {
+
+Result<void> UiBatch::init() {
+  if (auto r = program_.build(shaders::kUiVertex, shaders::kUiFragment); !r) return Error{"ui program: " + r.error()};
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+  return {};
+}
+
+UiBatch::~UiBatch() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+}
+
+void UiBatch::begin(int width, int height) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.use();
+  program_.set("uScreen", Vec2(static_cast<float>(width), static_cast<float>(height)));
+  program_.set("uTex", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  drawCalls_ = 0;
+  texture_ = 0;
+}
+
+int UiBatch::end() {
+  flush();
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  return drawCalls_;
+}
+
+void UiBatch::use(unsigned texture, int mode) {
+  if (texture == texture_ && mode == mode_) return;
+  flush();
+  texture_ = texture;
+  mode_ = mode;
+}
+
+void UiBatch::fan(std::span<const Vertex> v) {
+  for (size_t i = 2; i < v.size(); ++i)
+    for (size_t k : {size_t{0}, i - 1, i}) vertices_.push_back(v[k]);
+}
+
+void UiBatch::polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, Vec4 color) {
+  for (size_t i = 2; i < pts.size(); ++i)
+    for (size_t k : {size_t{0}, i - 1, i}) vertices_.push_back({pts[k], uvs[k], color});
+}
+
+void UiBatch::flush() {
+  if (vertices_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  program_.set("uMode", mode_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++drawCalls_;
+  vertices_.clear();
+}
+
+}  // namespace engine::gl
