@@ -2,13 +2,16 @@
 // buttons pressed through the UI's hit testing, purchases seen on the vehicle's parts and
 // in the gameplay scene, on a 16:9 screen and on a phone-shaped one.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <ostream>
@@ -309,6 +312,59 @@ TEST_F(ShowroomTest, EachTabGlidesTheCameraToItsPoseAndBackRestsIt) {
   game.click(kView + "BackButton");
   game.seconds(0.5);
   EXPECT_LT(glm::distance(camera.position(), game.at("CameraRest").transform().position()), 0.01f);
+}
+
+// ---- the showroom's parts are the gameplay scene's
+
+// What a vehicle's applier offers, as a scene file declares it: a stored item id must mean
+// the same part (and a paint id the same colour) in every scene the vehicle appears in.
+struct Offer {
+  std::vector<size_t> tyreSets;  // per wheel
+  size_t spoilers = 0, decals = 0;
+  nlohmann::json palette;
+  bool operator==(const Offer&) const = default;
+};
+
+void collectOffers(const nlohmann::json& objects, const nlohmann::json& palettes, std::map<int, Offer>& out) {
+  for (const nlohmann::json& o : objects) {
+    for (const nlohmann::json& c : o.value("components", nlohmann::json::array())) {
+      if (c.value("type", "") != "PlayerCustomization") continue;
+      const nlohmann::json& f = c.at("fields");
+      Offer offer;
+      for (const nlohmann::json& wheel : f.at("tyres")) offer.tyreSets.push_back(wheel.at("Models").size());
+      offer.spoilers = f.at("spoilers").size();
+      offer.decals = f.at("decals").size();
+      offer.palette = palettes.at(f.at("palette").get<std::string>()).at("colors");
+      out[f.at("playerID").get<int>()] = offer;
+    }
+    collectOffers(o.value("children", nlohmann::json::array()), palettes, out);
+  }
+}
+
+std::map<int, Offer> offersOf(const std::string& scene) {
+  std::ifstream in(kScenes / (scene + ".json"));
+  const nlohmann::json file = nlohmann::json::parse(in);
+  std::map<int, Offer> out;
+  collectOffers(file.at("objects"), file.at("assets").value("paintPalettes", nlohmann::json::object()), out);
+  return out;
+}
+
+TEST(ShowroomScene, EveryVehicleOffersInTheGameplaySceneWhatTheShowroomSells) {
+  const std::map<int, Offer> showroom = offersOf("KV_PlayerSelection");
+  ASSERT_EQ(showroom.size(), 4u);
+  for (const auto& [id, offer] : showroom) {
+    EXPECT_GE(offer.tyreSets.at(0), 3u) << "vehicle " << id;
+    EXPECT_GE(offer.spoilers, 3u) << "vehicle " << id;
+    EXPECT_GE(offer.decals, 3u) << "vehicle " << id;
+  }
+  for (const auto& [id, offer] : offersOf("KV_Gameplay")) {
+    ASSERT_TRUE(showroom.count(id)) << "the gameplay scene's vehicle " << id << " is not in the showroom";
+    const Offer& sold = showroom.at(id);
+    EXPECT_EQ(offer.tyreSets, sold.tyreSets) << "vehicle " << id;
+    EXPECT_EQ(offer.spoilers, sold.spoilers) << "vehicle " << id;
+    EXPECT_EQ(offer.decals, sold.decals) << "vehicle " << id;
+    EXPECT_EQ(offer.palette, sold.palette) << "vehicle " << id;
+  }
 }
 
 // One category of the view: its tab, its first item for sale, its buy button and keys.
