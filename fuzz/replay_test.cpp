@@ -22,6 +22,8 @@ struct Input {
   std::string name;  // "<target>_<file stem>", for the case name
 };
 
+void PrintTo(const Input& in, std::ostream* os) { *os << in.target << "/" << in.file.filename().string(); }
+
 std::vector<Input> corpus() {
   std::vector<Input> out;
   for (const auto& dir : fs::directory_iterator(KERBSIDE_FUZZ_CORPUS)) {
