@@ -111,8 +111,11 @@ void AdvertPass::banner(const marquee::BannerStrip& strip, const ui::Rect& r) {
   const ui::Rect badge{r.x + 6 * u, r.y + r.height / 2 - 9 * u, 26 * u, 18 * u};
   rect(badge, kBusYellow);
   label("Ad", badge, 11 * u, {0.5f, 0.5f}, kInk, true);
+  const ui::Rect play{r.x + r.width - 62 * u, r.y + r.height / 2 - 12 * u, 54 * u, 24 * u};
+  rect(play, {0.20f, 0.69f, 0.33f, 1});
+  label("Play", play, 13 * u, {0.5f, 0.5f}, kWhite, true);
   const float textX = badge.x + badge.width + 8 * u;
-  const ui::Rect titleBox{textX, r.y + r.height / 2, r.x + r.width - textX - 6 * u, r.height / 2 - 4 * u};
+  const ui::Rect titleBox{textX, r.y + r.height / 2, play.x - textX - 6 * u, r.height / 2 - 4 * u};
   const ui::Rect lineBox{textX, r.y + 4 * u, titleBox.width, r.height / 2 - 4 * u};
   label(test ? "Test banner" : "Kerbside", titleBox, 17 * u, {0, 0.5f}, kInk, true);
   label(test ? "Marquee test unit" : "Drive the whole town", lineBox, 12 * u, {0, 0.5f}, {0.32f, 0.34f, 0.38f, 1});
