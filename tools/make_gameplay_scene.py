@@ -384,7 +384,7 @@ LEVELS = [
      "coins": 150, "gems": 0, "timed": None},
     {"number": 3, "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
      "objective": "Pick the passengers up, fill the tank at the fuel station, then drop them off. Mind the clock!",
-     "coins": 200, "gems": 2, "timed": 75},
+     "coins": 200, "gems": 2, "timed": 93},
     {"number": 4, "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
      "drop": north(200, 45),
      "objective": "Pick the passengers up and stop at the speed camera on the avenue for the officer's check.",

@@ -248,18 +248,29 @@ void building(Builder& b, GameObject* parent, float x0, float x1, float z0, floa
     b.shape(o, "RoofBox", PrimitiveKind::Box, {w * 0.3f, 2.0f, d * 0.3f}, {w * 0.15f, h + 1.5f, -d * 0.1f}, b.p.stone);
 }
 
+/// Whether a point of a block lies on the road side of its curved corner.
+bool cutAway(const std::optional<CornerCut>& cut, Vec2 at) {
+  if (!cut) return false;
+  const float d = glm::length(at - cut->centre);
+  // A bend keeps the block inside its inner kerb; the roundabout keeps it outside its ring.
+  return cut->radius > 30 ? d > cut->radius - 1.5f : d < cut->radius + 1.5f;
+}
+
 /// Trees and lamps along one kerb of a block, from a to c, `toKerb` pointing at the road.
-void streetFurniture(Builder& b, GameObject* parent, Vec2 a, Vec2 c, Vec2 toKerb, Dice& dice) {
+void streetFurniture(Builder& b, GameObject* parent, Vec2 a, Vec2 c, Vec2 toKerb, const std::optional<CornerCut>& cut,
+                     Dice& dice) {
   const Vec2 d = c - a;
   const float len = std::sqrt(d.x * d.x + d.y * d.y);
   const float yaw = std::atan2(toKerb.x, toKerb.y) * 180 / kPi;
   // Keep clear of the corners: a bus turning there swings over the pavement.
   for (float s = 16; s < len - 16; s += 22) {
     const Vec2 at = a + d * (s / len) - toKerb * (kPavement * 0.5f + 0.6f);
+    if (cutAway(cut, at)) continue;
     tree(b, parent, {at.x, kKerbHeight, at.y}, dice);
   }
   for (float s = 27; s < len - 16; s += 22) {
     const Vec2 at = a + d * (s / len) - toKerb * 0.6f;
+    if (cutAway(cut, at)) continue;
     lamp(b, parent, {at.x, kKerbHeight, at.y}, yaw);
   }
 }
@@ -279,10 +290,10 @@ void block(Builder& b, GameObject* parent, float x0, float x1, float z0, float z
   const float p = kPavement;
   b.slab(o, park ? "Lawn" : "Yard", outline(x0 + p, x1 - p, z0 + p, z1 - p, inner), kKerbHeight + 0.01f, 0.1f,
          park ? b.p.parkGrass : (station ? b.p.plaza : b.p.grass));
-  streetFurniture(b, o, {x0, z0}, {x1, z0}, {0, -1}, dice);
-  streetFurniture(b, o, {x0, z1}, {x1, z1}, {0, 1}, dice);
-  streetFurniture(b, o, {x0, z0}, {x0, z1}, {-1, 0}, dice);
-  streetFurniture(b, o, {x1, z0}, {x1, z1}, {1, 0}, dice);
+  streetFurniture(b, o, {x0, z0}, {x1, z0}, {0, -1}, cut, dice);
+  streetFurniture(b, o, {x0, z1}, {x1, z1}, {0, 1}, cut, dice);
+  streetFurniture(b, o, {x0, z0}, {x0, z1}, {-1, 0}, cut, dice);
+  streetFurniture(b, o, {x1, z0}, {x1, z1}, {1, 0}, cut, dice);
   if (park) {
     for (int i = 0; i < 14; ++i) {
       const float tx = dice.range(x0 + 8, x1 - 8), tz = dice.range(z0 + 8, z1 - 8);
@@ -320,9 +331,15 @@ void fuelStation(Builder& b, GameObject* parent) {
   const float x = (kStationMinX + kStationMaxX) / 2, z = kStationMinZ + kRoadWidth / 2 + kPavement + 14;
   GameObject* s = b.group(parent, "FuelStation", {x, kKerbHeight, z});
   b.shape(s, "Forecourt", PrimitiveKind::Box, {44, 0.04f, 22}, {0, 0.02f, 0}, b.p.asphalt);
+  // The canopy's pillars stand on the drivable forecourt: the route goes round them.
+  const auto obstacle = [](MeshRenderer* r, Vec3 size) {
+    auto* nav = r->gameObject().addComponent<engine::NavSurface>();
+    nav->walkable = false;
+    nav->size = size;
+  };
   for (float px : {-12.0f, 12.0f})
     for (float pz : {-6.0f, 6.0f})
-      b.solid(s, "CanopyPillar", {0.6f, 5.2f, 0.6f}, {px, 2.6f, pz}, b.p.canopy);
+      obstacle(b.solid(s, "CanopyPillar", {0.6f, 5.2f, 0.6f}, {px, 2.6f, pz}, b.p.canopy), {1.2f, 5.2f, 1.2f});
   b.shape(s, "Canopy", PrimitiveKind::Box, {30, 0.8f, 16}, {0, 5.6f, 0}, b.p.canopy);
   b.shape(s, "CanopyBand", PrimitiveKind::Box, {30.2f, 0.35f, 16.2f}, {0, 5.5f, 0}, b.p.stationRed);
   for (float px : {-6.0f, 6.0f}) {
