@@ -50,7 +50,7 @@ TEST_F(TownFile, BuildsDrivableRoadsSolidBuildingsAndWaterVolumes) {
   int walkable = 0, obstacles = 0;
   for (auto* nav : all<engine::NavSurface>()) (nav->walkable ? walkable : obstacles)++;
   EXPECT_GT(walkable, 30) << "every road strip, the bends and the roundabout are drivable";
-  EXPECT_EQ(obstacles, 1) << "the roundabout's island";
+  EXPECT_EQ(obstacles, 5) << "the roundabout's island and the fuel canopy's four pillars";
   int water = 0, solid = 0;
   for (auto* c : all<engine::Collider>()) {
     if (c->isTrigger) water += c->gameObject().compareTag("Water") ? 1 : 0;
