@@ -923,7 +923,8 @@ def player_selection_scene():
 
     ui = canvas("GarageCanvas", [
         button("BackButton", "\u25c0  Back", R((0, 1), (60, -40), (260, 130), pivot=(0, 1)), [0.3, 0.38, 0.52, 1], [ps("BackBtn")]),
-        button("CustomiseButton", "Customise", R((0.5, 0), (0, 40), (440, 140), pivot=(0.5, 0)), ORANGE,
+        # Above the bottom strip, where the advert banner shows.
+        button("CustomiseButton", "Customise", R((0.5, 0), (0, 110), (440, 140), pivot=(0.5, 0)), ORANGE,
                [ps("cutmizationActive")], size=60),
         currency("Coins", "coinsText", True, (1, 1), (-380, -61), pivot=(1, 1)),
         currency("Gems", "gemsText", False, (1, 1), (-60, -61), pivot=(1, 1)),
