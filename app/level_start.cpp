@@ -40,7 +40,7 @@ void createSurvivors(engine::Runtime& rt, const Options& o) {
 std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
   if (!o.level && !o.autopilot) return std::nullopt;
   if (!o.level) {
-    std::fprintf(stderr, "kerbside: --autopilot drives a level: give it --level N (the menus are not driven yet)\n");
+    std::fprintf(stderr, "kerbside: the whole-game autopilot runs headless: add --headless, or give --level N\n");
     return 2;
   }
   const int index = *o.level - 1;
