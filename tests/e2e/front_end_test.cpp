@@ -54,6 +54,7 @@
 #include "game/promo/cpManager.h"
 #include "game/sceneflow/LoadScene.h"
 #include "game/sceneflow/scenes.h"
+#include "tests/e2e/screen_session.h"
 #include "tests/engine/web/local_server.h"
 
 namespace {
@@ -65,12 +66,8 @@ using engine::Vec2;
 const fs::path kScenes = KERBSIDE_SCENES_DIR;
 constexpr double kFrame = 1.0 / 60.0;
 
-struct Screen {
-  const char* name;
-  int width, height;
-};
-// A 16:9 monitor and a 19.5:9 phone held sideways.
-constexpr Screen kScreens[] = {{"Wide16x9", 1280, 720}, {"Phone19x9", 1560, 720}};
+using e2e::kScreens;
+using e2e::Screen;
 
 // The promotions' images, served from this machine: no test waits on the outside network.
 std::string tilePng() {
@@ -105,25 +102,10 @@ engine::test::LocalServer& promotionServer() {
 
 // One run of the game as the executable starts one: the save file in a folder, the
 // game's scene files and build list, the input state and the UI's pointer dispatch.
-class GameRun {
+class GameRun : public e2e::ScreenSession {
  public:
-  GameRun(const fs::path& saveDir, Screen screen) : store_(engine::installSaveStore(saveDir.string())) {
-    kerbside::registerAllComponents();
-    rt.setBuildList(kerbsideBuildList());
-    rt.setScenePreparer(engine::scene::sceneFilePreparer(kScenes));
-    rt.addSubsystem(&input);
-    rt.addSubsystem(&events);
-    input.setScreenSize(screen.width, screen.height);
-    size = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
-  }
-  ~GameRun() {
-    rt.removeSubsystem(&events);
-    rt.removeSubsystem(&input);
-  }
-  GameRun(const GameRun&) = delete;
-  GameRun& operator=(const GameRun&) = delete;
+  GameRun(const fs::path& saveDir, Screen screen) : ScreenSession(saveDir, screen, kScenes) {}
 
-  engine::KvStore& store() { return store_; }
 
   /// One frame of the headless loop (an advert up holds the game), after the house
   /// networks have answered what they were asked.
@@ -200,7 +182,6 @@ class GameRun {
     return *o;
   }
 
-  engine::ui::Rect rectOf(const GameObject& o) const { return engine::ui::screenRect(o, size); }
   /// Mouse down and up at `p`, a frame after each, as a player's click.
   void clickAt(Vec2 p) {
     input.mouseButtonDown(engine::input::MouseButton::Left, p);
@@ -225,15 +206,6 @@ class GameRun {
       if (l.level == engine::log::Level::Error) out.push_back(l.text);
     return out;
   }
-
- private:
-  engine::KvStore& store_;
-
- public:
-  engine::Runtime rt;
-  engine::input::Input input;
-  engine::ui::EventSystem events{&input};
-  Vec2 size;
 };
 
 class FrontEnd : public ::testing::Test {
@@ -341,10 +313,10 @@ TEST_F(FrontEnd, SettingsChosenInTheMenuAreThereAfterARestart) {
     game.click(panel + "Close");
     EXPECT_FALSE(game.at("MenuCanvas/SettingsDialogue").activeInHierarchy());
 
-    EXPECT_EQ(game.store().getString("sound"), "off");
-    EXPECT_NEAR(game.store().getFloat("audio"), 0.4f, 0.01f);
-    EXPECT_EQ(game.store().getInt("cntrol"), 1);
-    EXPECT_EQ(game.store().getString("QualityLevel"), "Low");
+    EXPECT_EQ(game.store.getString("sound"), "off");
+    EXPECT_NEAR(game.store.getFloat("audio"), 0.4f, 0.01f);
+    EXPECT_EQ(game.store.getInt("cntrol"), 1);
+    EXPECT_EQ(game.store.getString("QualityLevel"), "Low");
     for (const std::string& e : game.errors()) ADD_FAILURE() << e;
   }
 
@@ -385,7 +357,7 @@ TEST_F(FrontEnd, ExitQuestionStaysOrQuits) {
 
 TEST_F(FrontEnd, GarageSellsAVehicleForCoinsAndContinuesToTheLevelSelectionWithIt) {
   GameRun& game = start();
-  game.store().setInt("coins", 2000);
+  game.store.setInt("coins", 2000);
   game.startAtMainMenu();
   game.click("MenuCanvas/PlayButton");
   game.frame();
@@ -397,14 +369,14 @@ TEST_F(FrontEnd, GarageSellsAVehicleForCoinsAndContinuesToTheLevelSelectionWithI
   EXPECT_FALSE(game.at("GarageCanvas/ContinueButton").activeSelf());
   EXPECT_EQ(game.at("GarageCanvas/Price/BuyButton/Amount").getComponent<engine::ui::Text>()->text, "1500");
   game.click("GarageCanvas/Price/BuyButton");
-  EXPECT_EQ(game.store().getInt("coins"), 500);
-  EXPECT_EQ(game.store().getString("UnlockedPlayer1"), "Purchased");
+  EXPECT_EQ(game.store.getInt("coins"), 500);
+  EXPECT_EQ(game.store.getString("UnlockedPlayer1"), "Purchased");
   EXPECT_EQ(game.at("GarageCanvas/Coins/Amount").getComponent<engine::ui::Text>()->text, "500");
   ASSERT_TRUE(game.at("GarageCanvas/ContinueButton").activeSelf());
 
   game.click("GarageCanvas/ContinueButton");
   ASSERT_TRUE(game.untilLoaded([&] { return game.inScene("KV_LevelSelection"); }));
-  EXPECT_EQ(game.store().getInt("selectedPlayer"), 1);
+  EXPECT_EQ(game.store.getInt("selectedPlayer"), 1);
   game.click("LevelCanvas/ModeSelection/BackButton");  // and back again, through the loading panel
   ASSERT_TRUE(game.untilLoaded([&] { return game.at("LevelCanvas/LoadingScreen/ContinueButton").activeSelf(); }));
   game.click("LevelCanvas/LoadingScreen/ContinueButton");
@@ -420,7 +392,7 @@ TEST_F(FrontEnd, GarageSellsAVehicleForCoinsAndContinuesToTheLevelSelectionWithI
 
 TEST_F(FrontEnd, CareerOpensTheGridWithProgressLocksAndAnOpenLevelGoesToTheLoadingPanel) {
   GameRun& game = start();
-  game.store().setInt("Level", 3);
+  game.store.setInt("Level", 3);
   game.startAtMainMenu();
   ASSERT_TRUE(game.rt.loadSceneNow("KV_LevelSelection"));
   game.frame();
@@ -447,12 +419,12 @@ TEST_F(FrontEnd, CareerOpensTheGridWithProgressLocksAndAnOpenLevelGoesToTheLoadi
   EXPECT_EQ(KV_SaveData::instance.CurrentLevel, 2);
   ASSERT_NE(GameManager::instance.get(), nullptr);
   EXPECT_EQ(GameManager::instance->LevelNo, 2);
-  EXPECT_EQ(game.store().getInt("playMode"), 1);
+  EXPECT_EQ(game.store.getInt("playMode"), 1);
 }
 
 TEST_F(FrontEnd, ChosenLevelStartsInTheGameplaySceneWithTheGameplayMusic) {
   GameRun& game = start();
-  game.store().setInt("Level", 2);
+  game.store.setInt("Level", 2);
   game.startAtMainMenu();
   ASSERT_TRUE(game.rt.loadSceneNow("KV_LevelSelection"));
   game.frame();
@@ -499,8 +471,8 @@ TEST_F(FrontEnd, LockedModeUnlocksForGoodThroughARewardedAdvert) {
   ASSERT_TRUE(engine::ads::AdScreen::current().showing());
   ASSERT_TRUE(game.until([] { return !engine::ads::AdScreen::current().showing(); }, 20));
   game.seconds(0.2);
-  EXPECT_EQ(game.store().getInt("UnlockMode3"), 2);
-  EXPECT_EQ(game.store().getInt("UnlockMode4"), 0);
+  EXPECT_EQ(game.store.getInt("UnlockMode3"), 2);
+  EXPECT_EQ(game.store.getInt("UnlockMode4"), 0);
   EXPECT_TRUE(game.at("LevelCanvas/LoadingScreen").activeSelf());
   EXPECT_EQ(LoadScene::SceneName, "KV_Gameplay");
 

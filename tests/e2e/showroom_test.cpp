@@ -2,6 +2,8 @@
 // buttons pressed through the UI's hit testing, purchases seen on the vehicle's parts and
 // in the gameplay scene, on a 16:9 screen and on a phone-shaped one.
 #include <gtest/gtest.h>
+
+#include "tests/e2e/screen_session.h"
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -58,31 +60,13 @@ const fs::path kScenes = KERBSIDE_SCENES_DIR;
 constexpr double kFrame = 1.0 / 60.0;
 const std::string kView = "CustomizationCanvas/";
 
-struct Screen {
-  const char* name;
-  int width, height;
-};
-// A 16:9 monitor and a 19.5:9 phone held sideways.
-constexpr Screen kScreens[] = {{"Wide16x9", 1280, 720}, {"Phone19x9", 1560, 720}};
+using e2e::kScreens;
+using e2e::Screen;
 
 // The showroom as the game runs it: its save folder, scene files, input and pointer dispatch.
-class Showroom {
+class Showroom : public e2e::ScreenSession {
  public:
-  Showroom(const fs::path& saveDir, Screen screen) : store(engine::installSaveStore(saveDir.string())) {
-    kerbside::registerAllComponents();
-    rt.setBuildList(kerbsideBuildList());
-    rt.setScenePreparer(engine::scene::sceneFilePreparer(kScenes));
-    rt.addSubsystem(&input);
-    rt.addSubsystem(&events);
-    input.setScreenSize(screen.width, screen.height);
-    size = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
-  }
-  ~Showroom() {
-    rt.removeSubsystem(&events);
-    rt.removeSubsystem(&input);
-  }
-  Showroom(const Showroom&) = delete;
-  Showroom& operator=(const Showroom&) = delete;
+  Showroom(const fs::path& saveDir, Screen screen) : ScreenSession(saveDir, screen, kScenes) {}
 
   void open() {
     ASSERT_TRUE(rt.loadSceneNow("KV_PlayerSelection"));
@@ -118,7 +102,6 @@ class Showroom {
   bool shown(std::string_view path) const { return at(path).activeInHierarchy(); }
   std::string text(std::string_view path) const { return at(path).getComponent<engine::ui::Text>()->text; }
 
-  engine::ui::Rect rectOf(const GameObject& o) const { return engine::ui::screenRect(o, size); }
   /// Mouse down and up at the object's centre, a frame after each, as a player's click.
   void click(std::string_view path) {
     const Vec2 p = rectOf(at(path)).center();
@@ -129,11 +112,6 @@ class Showroom {
   }
   void customise() { click("GarageCanvas/CustomiseButton"); }
 
-  engine::KvStore& store;
-  engine::Runtime rt;
-  engine::input::Input input;
-  engine::ui::EventSystem events{&input};
-  Vec2 size;
 };
 
 class ShowroomTest : public ::testing::Test {
