@@ -123,7 +123,7 @@ MATERIALS = {
     "Uniform": [0.12, 0.18, 0.38, 1], "HiVis": [0.85, 0.95, 0.2, 1],
     "StopMarker": {"color": [1.0, 0.82, 0.1, 0.55], "shading": "Unlit", "transparent": True},
     "DropMarker": {"color": [0.2, 0.85, 0.4, 0.55], "shading": "Unlit", "transparent": True},
-    "RouteLine": {"color": [0.15, 0.85, 1.0, 0.95], "shading": "Unlit", "alwaysOnTop": True},
+    "RouteLine": {"color": [0.15, 0.85, 1.0, 0.95], "shading": "Unlit"},
     "Cone": [1.0, 0.45, 0.1, 1], "Crate": [0.62, 0.45, 0.25, 1],
     "Whitewall": [0.92, 0.92, 0.9, 1], "RimRed": [0.85, 0.12, 0.12, 1], "RimGold": [0.9, 0.72, 0.25, 1],
     "SpoilerCarbon": [0.12, 0.12, 0.14, 1], "DecalWhite": [0.97, 0.97, 0.97, 1], "DecalBlack": [0.08, 0.08, 0.1, 1],
