@@ -137,8 +137,8 @@ PAINTS = [[1, 1, 1, 1], [0.85, 0.12, 0.12, 1], [0.15, 0.45, 0.9, 1], [0.2, 0.75,
 
 def materials():
     out = {}
-    for name, spec in MATERIALS.items():
-        out[name] = spec if isinstance(spec, dict) else {"color": spec}
+    for name, desc in MATERIALS.items():
+        out[name] = desc if isinstance(desc, dict) else {"color": desc}
     return out
 
 

@@ -19,8 +19,8 @@ void registerAnimationComponents() {
   for (int i = 0; i <= static_cast<int>(Ease::InOutBounce); ++i)
     eases.values.emplace_back(std::string(easeName(static_cast<Ease>(i))), i);
   scene::registerAssetKind("animatorControllers",
-                           [](const std::string& name, const nlohmann::json& spec, const scene::Report& error) {
-                             auto parsed = AnimatorController::fromJson(spec.dump());
+                           [](const std::string& name, const nlohmann::json& desc, const scene::Report& error) {
+                             auto parsed = AnimatorController::fromJson(desc.dump());
                              if (!parsed) return error("animator controller " + name + ": " + parsed.error());
                              Assets::getOrCreate<AnimatorController>(name).assign(std::move(*parsed));
                            });

@@ -15,13 +15,13 @@ using scene::Report;
 
 // "audioClips": {"Click": {"synth": "ButtonClick"}, "ButtonClick": {}}: a clip is one of
 // the synthesised sounds, named by "synth" or, when that is left out, by its own name.
-void readClip(audio::AudioClip& clip, const json& spec, const Report& error) {
-  if (!spec.is_object()) {
+void readClip(audio::AudioClip& clip, const json& desc, const Report& error) {
+  if (!desc.is_object()) {
     error("an audio clip is described by an object such as {\"synth\": \"ButtonClick\"}");
     return;
   }
   std::string sound = clip.name();
-  if (auto it = spec.find("synth"); it != spec.end()) {
+  if (auto it = desc.find("synth"); it != desc.end()) {
     if (!it->is_string()) {
       error("\"synth\" must name a sound");
       return;
@@ -43,12 +43,12 @@ void readClip(audio::AudioClip& clip, const json& spec, const Report& error) {
 //                               "groups": {"Music": {"volume": "MusicVol", "duck": -6},
 //                                          "Effects": ""}}}
 // A group is the name of its volume parameter, or an object with it and its duck level.
-void readMixer(audio::AudioMixer& mixer, const json& spec, const Report& error) {
-  if (!spec.is_object()) {
+void readMixer(audio::AudioMixer& mixer, const json& desc, const Report& error) {
+  if (!desc.is_object()) {
     error("an audio mixer is described by an object with \"parameters\" and \"groups\"");
     return;
   }
-  if (auto it = spec.find("parameters"); it != spec.end()) {
+  if (auto it = desc.find("parameters"); it != desc.end()) {
     if (!it->is_object()) error("\"parameters\" must map names to levels in dB");
     else
       for (const auto& [name, db] : it->items()) {
@@ -56,7 +56,7 @@ void readMixer(audio::AudioMixer& mixer, const json& spec, const Report& error) 
         else error("parameter '" + name + "' must be a number of dB");
       }
   }
-  if (auto it = spec.find("groups"); it != spec.end()) {
+  if (auto it = desc.find("groups"); it != desc.end()) {
     if (!it->is_object()) error("\"groups\" must map group names to the parameter of their volume");
     else
       for (const auto& [name, group] : it->items()) {

@@ -19,9 +19,9 @@ scene::ComponentBuilder<T> collider(const char* name) {
 }
 /// {"vertices": [[x, y, z], ...], "indices": [a, b, c, ...]}: a mesh of triangles. A
 /// faulty description is reported and leaves the mesh as it was.
-void readCollisionMesh(CollisionMesh& mesh, const nlohmann::json& spec, const scene::Report& error) {
-  const auto* vertices = spec.is_object() && spec.contains("vertices") ? &spec["vertices"] : nullptr;
-  const auto* indices = spec.is_object() && spec.contains("indices") ? &spec["indices"] : nullptr;
+void readCollisionMesh(CollisionMesh& mesh, const nlohmann::json& desc, const scene::Report& error) {
+  const auto* vertices = desc.is_object() && desc.contains("vertices") ? &desc["vertices"] : nullptr;
+  const auto* indices = desc.is_object() && desc.contains("indices") ? &desc["indices"] : nullptr;
   if (!vertices || !vertices->is_array() || !indices || !indices->is_array()) {
     error("a collision mesh needs a list of \"vertices\" and a list of \"indices\"");
     return;

@@ -39,8 +39,8 @@ class SpecContext : public scene::FieldContext {
 
 class SpecReader {
  public:
-  SpecReader(const json& spec, const Report& error, const char* example) : spec_(spec), error_(error), ctx_(error) {
-    if (!spec.is_object()) {
+  SpecReader(const json& desc, const Report& error, const char* example) : spec_(desc), error_(error), ctx_(error) {
+    if (!desc.is_object()) {
       error(std::string("described by an object such as ") + example);
       ok_ = false;
     }
@@ -77,11 +77,11 @@ class SpecReader {
 
 constexpr int kLargestTexture = 4096;
 
-void readTexture(render::Texture& t, const json& spec, const Report& error) {
+void readTexture(render::Texture& t, const json& desc, const Report& error) {
   int width = t.width, height = t.height;
   bool target = t.renderTarget;
   Color fill = Color::white();
-  SpecReader r(spec, error, "{\"width\": 256, \"height\": 256, \"renderTarget\": true}");
+  SpecReader r(desc, error, "{\"width\": 256, \"height\": 256, \"renderTarget\": true}");
   r.read("width", width).read("height", height).read("renderTarget", target).read("color", fill);
   if (!r.ok()) return;
   if (width < 1 || height < 1 || width > kLargestTexture || height > kLargestTexture) {
@@ -100,8 +100,8 @@ void readTexture(render::Texture& t, const json& spec, const Report& error) {
   }
 }
 
-void readMaterial(render::Material& m, const json& spec, const Report& error) {
-  SpecReader(spec, error, "{\"color\": [0.74, 0.36, 0.27]}")
+void readMaterial(render::Material& m, const json& desc, const Report& error) {
+  SpecReader(desc, error, "{\"color\": [0.74, 0.36, 0.27]}")
       .read("color", m.color)
       .read("shading", m.shading)
       .read("transparent", m.transparent)
@@ -109,10 +109,10 @@ void readMaterial(render::Material& m, const json& spec, const Report& error) {
       .read("mainTexture", m.mainTexture);
 }
 
-void readSprite(render::Sprite& s, const json& spec, const Report& error) {
+void readSprite(render::Sprite& s, const json& desc, const Report& error) {
   Vec4 rect = s.rect;
   std::vector<float> r4;
-  SpecReader r(spec, error, "{\"texture\": \"Atlas\", \"rect\": [0, 0, 32, 32]}");
+  SpecReader r(desc, error, "{\"texture\": \"Atlas\", \"rect\": [0, 0, 32, 32]}");
   r.read("texture", s.texture).read("color", s.color).read("rect", r4);
   if (!r.ok()) return;
   if (!r4.empty() && r4.size() != 4) error("\"rect\": expected [x, y, width, height]");
@@ -120,8 +120,8 @@ void readSprite(render::Sprite& s, const json& spec, const Report& error) {
   s.rect = rect;
 }
 
-void readFont(render::Font& f, const json& spec, const Report& error) {
-  SpecReader(spec, error, "{\"file\": \"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\"}")
+void readFont(render::Font& f, const json& desc, const Report& error) {
+  SpecReader(desc, error, "{\"file\": \"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\"}")
       .read("file", f.file)
       .read("bold", f.bold);
 }

@@ -42,7 +42,7 @@ class SceneBuilder final : public FieldContext {
       prefix_ = file_.label_ + ": assets/" + a.kind + "/" + a.name;
       const AssetKind kind = findAssetKind(a.kind);
       try {
-        kind(a.name, a.spec, [this](const std::string& m) { error(m); });
+        kind(a.name, a.desc, [this](const std::string& m) { error(m); });
       } catch (const std::exception& e) {
         error(e.what());
       }
@@ -52,18 +52,18 @@ class SceneBuilder final : public FieldContext {
   void createObjects() {
     created_.reserve(file_.objects_.size());
     components_.reserve(file_.objects_.size());
-    for (const SceneFile::ObjectSpec& spec : file_.objects_) {
-      GameObject* parent = spec.parent >= 0 ? created_[spec.parent] : nullptr;
-      GameObject* o = runtime_.createObject(spec.name, parent);
-      o->setTag(spec.tag);
+    for (const SceneFile::ObjectSpec& desc : file_.objects_) {
+      GameObject* parent = desc.parent >= 0 ? created_[desc.parent] : nullptr;
+      GameObject* o = runtime_.createObject(desc.name, parent);
+      o->setTag(desc.tag);
       Transform& t = o->transform();
-      t.setLocalPosition(spec.position);
-      t.setLocalEulerAngles(spec.rotation);
-      t.setLocalScale(spec.scale);
+      t.setLocalPosition(desc.position);
+      t.setLocalEulerAngles(desc.rotation);
+      t.setLocalScale(desc.scale);
       // Staged objects are in no scene yet, so neither of these runs a hook now.
-      o->setActive(spec.active);
+      o->setActive(desc.active);
       std::vector<engine::Component*> comps;
-      for (const SceneFile::ComponentSpec& c : spec.components) {
+      for (const SceneFile::ComponentSpec& c : desc.components) {
         engine::Component* added = o->addComponent(c.cls->create());
         if (!c.enabled) added->setEnabled(false);
         comps.push_back(added);
@@ -75,11 +75,11 @@ class SceneBuilder final : public FieldContext {
 
   void runGenerators() {
     for (size_t i = 0; i < file_.objects_.size(); ++i) {
-      const SceneFile::ObjectSpec& spec = file_.objects_[i];
-      if (!spec.generated) continue;
-      prefix_ = file_.label_ + ": " + spec.path + ": generator";
+      const SceneFile::ObjectSpec& desc = file_.objects_[i];
+      if (!desc.generated) continue;
+      prefix_ = file_.label_ + ": " + desc.path + ": generator";
       try {
-        spec.generated(runtime_, *created_[i]);
+        desc.generated(runtime_, *created_[i]);
       } catch (const std::exception& e) {
         error(e.what());
       }
@@ -88,11 +88,11 @@ class SceneBuilder final : public FieldContext {
 
   void setFields() {
     for (size_t i = 0; i < file_.objects_.size(); ++i) {
-      const SceneFile::ObjectSpec& spec = file_.objects_[i];
-      for (size_t k = 0; k < spec.components.size(); ++k) {
-        const SceneFile::ComponentSpec& c = spec.components[k];
+      const SceneFile::ObjectSpec& desc = file_.objects_[i];
+      for (size_t k = 0; k < desc.components.size(); ++k) {
+        const SceneFile::ComponentSpec& c = desc.components[k];
         for (const auto& [name, value] : c.fields.items()) {
-          prefix_ = file_.label_ + ": " + spec.path + ": " + c.cls->name + "." + name;
+          prefix_ = file_.label_ + ": " + desc.path + ": " + c.cls->name + "." + name;
           const FieldInfo* field = c.cls->findField(name);
           try {
             field->read(components_[i][k], value, *this);
@@ -107,7 +107,7 @@ class SceneBuilder final : public FieldContext {
   SceneFile& file_;
   Runtime& runtime_;
   std::vector<GameObject*> created_;                     // by object index
-  std::vector<std::vector<engine::Component*>> components_;  // by object index, then spec order
+  std::vector<std::vector<engine::Component*>> components_;  // by object index, then desc order
   std::string prefix_;
 };
 

@@ -51,7 +51,7 @@ class SceneFile final : public PreparedScene {
   };
   struct AssetDecl {
     std::string kind, name;
-    nlohmann::json spec;
+    nlohmann::json desc;
   };
 
   /// Parses scene text; `label` names the file in messages ("scenes/KV_Gameplay.json");

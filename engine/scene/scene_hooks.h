@@ -24,7 +24,7 @@ using Report = std::function<void(const std::string& message)>;
 
 /// Creates the named asset, or updates it in place when it exists already (so whoever
 /// holds it keeps the same object). Runs on the main thread while a scene is built.
-using AssetKind = std::function<void(const std::string& name, const nlohmann::json& spec, const Report& error)>;
+using AssetKind = std::function<void(const std::string& name, const nlohmann::json& desc, const Report& error)>;
 
 /// Registers (or replaces) an asset kind.
 void registerAssetKind(std::string kind, AssetKind apply);
@@ -35,10 +35,10 @@ std::vector<std::string> assetKindNames();
 /// An asset kind whose assets are T: found by name or made with T's default constructor,
 /// then `update` reads the description into it.
 template <class T>
-void registerAssetKind(std::string kind, std::function<void(T& asset, const nlohmann::json& spec, const Report& error)> update) {
-  registerAssetKind(std::move(kind), [update = std::move(update)](const std::string& name, const nlohmann::json& spec,
+void registerAssetKind(std::string kind, std::function<void(T& asset, const nlohmann::json& desc, const Report& error)> update) {
+  registerAssetKind(std::move(kind), [update = std::move(update)](const std::string& name, const nlohmann::json& desc,
                                                                    const Report& error) {
-    update(Assets::getOrCreate<T>(name), spec, error);
+    update(Assets::getOrCreate<T>(name), desc, error);
   });
 }
 

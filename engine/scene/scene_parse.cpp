@@ -37,7 +37,7 @@ class SceneParser {
 
  private:
   struct Raw {
-    SceneFile::ObjectSpec spec;
+    SceneFile::ObjectSpec desc;
     int nestedParent = -1;
     std::string parentId;  // the "parent" key of a top-level object or generator
     int parent = -1;       // resolved
@@ -79,7 +79,7 @@ class SceneParser {
         fileProblem("assets/" + kind + ": must be an object of named assets, found " + describeJson(named));
         continue;
       }
-      for (auto& [name, spec] : named.items()) out_.assets_.push_back({kind, name, std::move(spec)});
+      for (auto& [name, desc] : named.items()) out_.assets_.push_back({kind, name, std::move(desc)});
     }
   }
 
@@ -118,7 +118,7 @@ class SceneParser {
     const int index = static_cast<int>(raw_.size());
     raw_.emplace_back();
     raw_[index].nestedParent = nestedParent;
-    SceneFile::ObjectSpec& s = raw_[index].spec;
+    SceneFile::ObjectSpec& s = raw_[index].desc;
     s.name = defaultName;
     readScalar(j, "name", s.name, index, "a string");
     readScalar(j, "tag", s.tag, index, "a string");
@@ -192,7 +192,7 @@ class SceneParser {
         }
       }
     }
-    raw_[raw].spec.components.push_back(std::move(c));
+    raw_[raw].desc.components.push_back(std::move(c));
   }
 
   void readGenerators(json& list) {
@@ -219,7 +219,7 @@ class SceneParser {
       if (index < 0) return;
       const Report report = [&](const std::string& m) { problem(index, "generator " + typeName + ": " + m); };
       try {
-        raw_[index].spec.generated = generator(g, report);
+        raw_[index].desc.generated = generator(g, report);
       } catch (const std::exception& e) {
         report(e.what());
       }
@@ -264,11 +264,11 @@ class SceneParser {
 
     out_.objects_.reserve(order_.size());
     for (int raw : order_) {
-      SceneFile::ObjectSpec spec = std::move(raw_[raw].spec);
+      SceneFile::ObjectSpec desc = std::move(raw_[raw].desc);
       const int p = raw_[raw].parent;
-      spec.parent = p >= 0 ? outIndex[p] : -1;
-      spec.path = p >= 0 ? out_.objects_[spec.parent].path + "/" + spec.name : spec.name;
-      out_.objects_.push_back(std::move(spec));
+      desc.parent = p >= 0 ? outIndex[p] : -1;
+      desc.path = p >= 0 ? out_.objects_[desc.parent].path + "/" + desc.name : desc.name;
+      out_.objects_.push_back(std::move(desc));
     }
     for (const auto& [id, raw] : ids_) out_.ids_[id] = outIndex[raw];
     for (const auto& [raw, message] : pending_) {

@@ -22,9 +22,9 @@ class AudioAssets : public ::testing::Test {
     registerAudioComponents();
   }
   ~AudioAssets() override { Assets::clearAll(); }
-  std::vector<std::string> apply(const char* kind, const std::string& name, const char* spec) {
+  std::vector<std::string> apply(const char* kind, const std::string& name, const char* desc) {
     std::vector<std::string> faults;
-    scene::findAssetKind(kind)(name, nlohmann::json::parse(spec), [&](const std::string& m) { faults.push_back(m); });
+    scene::findAssetKind(kind)(name, nlohmann::json::parse(desc), [&](const std::string& m) { faults.push_back(m); });
     return faults;
   }
 };
@@ -40,7 +40,7 @@ TEST_F(AudioAssets, ClipIsASynthesisedSoundByItsNameOrByItsOwn) {
 struct BadSpec {
   const char* name;
   const char* kind;
-  const char* spec;
+  const char* desc;
   const char* fragment;
 };
 void PrintTo(const BadSpec& c, std::ostream* os) { *os << c.name; }
@@ -49,7 +49,7 @@ class AudioAssetFault : public AudioAssets, public ::testing::WithParamInterface
 
 TEST_P(AudioAssetFault, IsReportedInOneLine) {
   const BadSpec& c = GetParam();
-  const std::vector<std::string> faults = apply(c.kind, "Thing", c.spec);
+  const std::vector<std::string> faults = apply(c.kind, "Thing", c.desc);
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_NE(faults[0].find(c.fragment), std::string::npos) << faults[0];
   EXPECT_EQ(faults[0].find('\n'), std::string::npos);

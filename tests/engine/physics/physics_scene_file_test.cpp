@@ -62,7 +62,7 @@ TEST_F(PhysicsSceneFile, BodiesCollidersAndAVehicleLoadAndRun) {
 
 struct MeshFault {
   const char* name;
-  const char* spec;
+  const char* desc;
   const char* why;
 };
 void PrintTo(const MeshFault& f, std::ostream* os) { *os << f.name; }
@@ -73,7 +73,7 @@ TEST_P(BadCollisionMesh, IsReportedAndLeavesTheMeshAsItWas) {
   auto& mesh = Assets::emplace<CollisionMesh>("Road");
   mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
   mesh.indices = {0, 2, 1};
-  const auto problems = load(std::string(R"({"Road": )") + GetParam().spec + "}", R"({"name": "Empty"})");
+  const auto problems = load(std::string(R"({"Road": )") + GetParam().desc + "}", R"({"name": "Empty"})");
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find(GetParam().why), std::string::npos) << problems[0];
   EXPECT_EQ(mesh.vertices.size(), 3u);

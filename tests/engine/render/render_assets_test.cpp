@@ -21,9 +21,9 @@ using nlohmann::json;
 class RenderAssets : public test::RuntimeTest {
  public:
   RenderAssets() { registerRenderComponents(); }
-  std::vector<std::string> apply(const char* kind, const char* name, const char* spec) {
+  std::vector<std::string> apply(const char* kind, const char* name, const char* desc) {
     std::vector<std::string> faults;
-    scene::findAssetKind(kind)(name, json::parse(spec), [&](const std::string& m) { faults.push_back(m); });
+    scene::findAssetKind(kind)(name, json::parse(desc), [&](const std::string& m) { faults.push_back(m); });
     return faults;
   }
 };
@@ -66,7 +66,7 @@ TEST_F(RenderAssets, RenderTargetsSpritesAndFonts) {
 struct FaultCase {
   const char* name;
   const char* kind;
-  const char* spec;
+  const char* desc;
   const char* fault;  ///< a fragment of the one line it gives
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -74,7 +74,7 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 class Faults : public RenderAssets, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(Faults, AreReportedOneLineEach) {
-  const auto faults = apply(GetParam().kind, "Broken", GetParam().spec);
+  const auto faults = apply(GetParam().kind, "Broken", GetParam().desc);
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_NE(faults[0].find(GetParam().fault), std::string::npos) << faults[0];
   EXPECT_EQ(faults[0].find('\n'), std::string::npos);

@@ -44,9 +44,9 @@ void registerTestClasses() {
         .op("Aim", &Probe::Aim);
     bind::component<Marker>("Marker").field("value", &Marker::value);
     engine::scene::registerAssetKind<Paint>(
-        "paints", [](Paint& p, const nlohmann::json& spec, const engine::scene::Report& error) {
-          if (!spec.is_object() || !spec.contains("color")) return error("a paint needs a color");
-          const auto& c = spec["color"];
+        "paints", [](Paint& p, const nlohmann::json& desc, const engine::scene::Report& error) {
+          if (!desc.is_object() || !desc.contains("color")) return error("a paint needs a color");
+          const auto& c = desc["color"];
           if (!c.is_array() || c.size() != 4) return error("color must be 4 numbers");
           p.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
         });
