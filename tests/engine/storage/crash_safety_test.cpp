@@ -5,7 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/storage/save_store.h"
@@ -75,5 +81,93 @@ const Death kDeaths[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Signals, KilledGame, ::testing::ValuesIn(kDeaths),
                          [](const ::testing::TestParamInfo<Death>& d) { return std::string(d.param.name); });
+
+// Killed from outside at a random moment, again and again on the same save: after every
+// kill the file opens without repair, every write the game saw return is there, and
+// nothing else is (at most the one write in flight when the kill came).
+constexpr int kKills = 200;
+
+std::string roundKey(int round, int i) { return "r" + std::to_string(round) + "_" + std::to_string(i); }
+
+// In a child process: writes round keys one after another for ever, telling the parent
+// through `report` the index of every write that has returned.
+[[noreturn]] void writeUntilKilled(const std::string& dir, int round, int report) {
+  engine::log::setEcho(false);
+  auto opened = engine::SqliteKvStore::open(dir + "/kerbside.db", {.checkpointPages = 8});
+  if (!opened.store) _exit(3);
+  const int32_t ready = -1;
+  if (write(report, &ready, sizeof ready) != sizeof ready) _exit(5);
+  for (int32_t i = 0;; ++i) {
+    opened.store->setInt(roundKey(round, i), i);
+    if (write(report, &i, sizeof i) != sizeof i) _exit(5);
+  }
+}
+
+int64_t rowCount(const std::string& file) {
+  sqlite3* db = nullptr;
+  int64_t rows = -1;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM kv", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      rows = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+TEST(KilledAtRandom, EveryReturnedWriteSurvivesTwoHundredKills) {
+  TempDir dir;
+  std::mt19937 rng(20261222);
+  std::uniform_int_distribution<int> delayMicros(0, 6000);
+  std::vector<int> confirmed;  // per round: how many writes returned before the kill
+  int64_t inFlight = 0;        // writes that may have landed unreported, one per round at most
+  for (int round = 0; round < kKills; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      close(fds[0]);
+      writeUntilKilled(dir.path(), round, fds[1]);
+    }
+    close(fds[1]);
+    int32_t ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready)) << "round " << round;
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": child exited with " << WEXITSTATUS(status);
+    int returned = 0;
+    for (int32_t i = 0; read(fds[0], &i, sizeof i) == sizeof i;) returned = i + 1;
+    close(fds[0]);
+    confirmed.push_back(returned);
+    ++inFlight;
+
+    engine::log::clear();
+    auto store = engine::openSaveStore(dir.path());
+    ASSERT_TRUE(engine::log::lines().empty()) << "round " << round << ": " << engine::log::lines().front().text;
+    ASSERT_NE(dynamic_cast<engine::SqliteKvStore*>(store.get()), nullptr) << "round " << round;
+    for (int i = 0; i < returned; ++i) ASSERT_EQ(store->getInt(roundKey(round, i), -1), i) << round << "/" << i;
+    EXPECT_FALSE(store->hasKey(roundKey(round, returned + 1))) << "round " << round;
+  }
+  // Earlier rounds are untouched by later ones, and nothing else was written.
+  auto store = engine::openSaveStore(dir.path());
+  int64_t expected = 0;
+  for (int round = 0; round < kKills; round += 17)
+    for (int i = 0; i < confirmed[static_cast<size_t>(round)]; ++i)
+      ASSERT_EQ(store->getInt(roundKey(round, i), -1), i) << round << "/" << i;
+  int roundsWithWrites = 0;
+  for (int n : confirmed) {
+    expected += n;
+    roundsWithWrites += n > 0;
+  }
+  // The kills must land among the writes, or the test would only kill processes opening.
+  EXPECT_GE(roundsWithWrites, kKills / 4) << expected << " writes in all";
+  const int64_t rows = rowCount(dir.path() + "/kerbside.db");
+  EXPECT_GE(rows, expected);
+  EXPECT_LE(rows, expected + inFlight);
+}
 
 }  // namespace
