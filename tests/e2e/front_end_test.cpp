@@ -538,20 +538,6 @@ void PrintTo(const ViewOnScreen& v, std::ostream* os) { *os << v.view->name << "
 class Reach : public FrontEnd, public ::testing::WithParamInterface<ViewOnScreen> {};
 
 // A button drawn somewhere: some graphic of its own is shown.
-bool drawn(const GameObject& o) {
-  for (const auto& c : o.components())
-    if (auto* g = dynamic_cast<const engine::ui::Graphic*>(c.get()); g && g->isActiveAndEnabled()) return true;
-  for (const GameObject* child : o.children())
-    if (child->activeInHierarchy() && drawn(*child)) return true;
-  return false;
-}
-
-void collectButtons(GameObject& o, std::vector<engine::ui::Button*>& out) {
-  if (!o.activeInHierarchy()) return;
-  if (auto* b = o.getComponent<engine::ui::Button>(); b && b->isActiveAndEnabled() && drawn(o)) out.push_back(b);
-  for (GameObject* child : o.children()) collectButtons(*child, out);
-}
-
 TEST_P(Reach, EveryButtonIsOnScreenBigEnoughForAThumbAndOnTop) {
   const View& view = *GetParam().view;
   GameRun& game = start(GetParam().screen);
@@ -563,23 +549,9 @@ TEST_P(Reach, EveryButtonIsOnScreenBigEnoughForAThumbAndOnTop) {
   view.open(game);
 
   std::vector<engine::ui::Button*> buttons;
-  collectButtons(game.at(view.top), buttons);
+  e2e::collectButtons(game.at(view.top), buttons);
   ASSERT_FALSE(buttons.empty());
-  // 48 dp on a phone whose landscape height is 411 dp.
-  const float thumb = game.size.y * 48.0f / 411.0f;
-  const float margin = 8;
-  for (engine::ui::Button* b : buttons) {
-    const std::string path = b->gameObject().path();
-    const engine::ui::Rect r = game.rectOf(b->gameObject());
-    EXPECT_GE(r.x, margin) << path;
-    EXPECT_GE(r.y, margin) << path;
-    EXPECT_LE(r.x + r.width, game.size.x - margin) << path;
-    EXPECT_LE(r.y + r.height, game.size.y - margin) << path;
-    EXPECT_GE(std::min(r.width, r.height), thumb) << path;
-    // Nothing lies over it: a press at its centre reaches this very button.
-    const engine::ui::Hit hit = engine::ui::hitTest(game.rt, game.size, r.center());
-    EXPECT_EQ(hit.control, b) << path << " is covered by " << (hit.object ? hit.object->path() : "nothing");
-  }
+  for (engine::ui::Button* b : buttons) e2e::expectWithinReach(game, *b);
 }
 
 std::vector<ViewOnScreen> allViews() {
@@ -656,7 +628,7 @@ TEST_P(Pictures, FrameIsNotBlankAndEachButtonIsDrawnWhereItIsPressed) {
     EXPECT_GE(seen.size(), 3u);
 
     std::vector<engine::ui::Button*> buttons;
-    collectButtons(game.at(view.top), buttons);
+    e2e::collectButtons(game.at(view.top), buttons);
     int checked = 0;
     for (engine::ui::Button* b : buttons) {
       const engine::ui::Rect r = game.rectOf(b->gameObject());

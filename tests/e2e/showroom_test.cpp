@@ -439,19 +439,6 @@ struct ViewOnScreen {
 };
 void PrintTo(const ViewOnScreen& v, std::ostream* os) { *os << v.view.name << " on " << v.screen.name; }
 
-bool drawn(const GameObject& o) {
-  for (const auto& c : o.components())
-    if (auto* g = dynamic_cast<const engine::ui::Graphic*>(c.get()); g && g->isActiveAndEnabled()) return true;
-  return std::any_of(o.children().begin(), o.children().end(),
-                     [](const GameObject* child) { return child->activeInHierarchy() && drawn(*child); });
-}
-
-void collectButtons(GameObject& o, std::vector<engine::ui::Button*>& out) {
-  if (!o.activeInHierarchy()) return;
-  if (auto* b = o.getComponent<engine::ui::Button>(); b && b->isActiveAndEnabled() && drawn(o)) out.push_back(b);
-  for (GameObject* child : o.children()) collectButtons(*child, out);
-}
-
 class Reach : public ShowroomTest, public ::testing::WithParamInterface<ViewOnScreen> {};
 
 // Set KERBSIDE_SCREENS_DIR to keep the pictures (one PNG per view and screen shape).
@@ -481,21 +468,12 @@ TEST_P(Reach, EveryButtonIsOnScreenBigEnoughOnTopAndDrawnWhereItIsPressed) {
     }
 
     std::vector<engine::ui::Button*> buttons;
-    collectButtons(game.at(view.top), buttons);
+    e2e::collectButtons(game.at(view.top), buttons);
     ASSERT_GE(buttons.size(), 1u);
-    // 48 dp on a phone whose landscape height is 411 dp.
-    const float thumb = game.size.y * 48.0f / 411.0f;
-    const float margin = 8;
     for (engine::ui::Button* b : buttons) {
+      e2e::expectWithinReach(game, *b);
       const std::string path = b->gameObject().path();
       const engine::ui::Rect r = game.rectOf(b->gameObject());
-      EXPECT_GE(r.x, margin) << path;
-      EXPECT_GE(r.y, margin) << path;
-      EXPECT_LE(r.x + r.width, game.size.x - margin) << path;
-      EXPECT_LE(r.y + r.height, game.size.y - margin) << path;
-      EXPECT_GE(std::min(r.width, r.height), thumb) << path;
-      const engine::ui::Hit hit = engine::ui::hitTest(game.rt, game.size, r.center());
-      EXPECT_EQ(hit.control, b) << path << " is covered by " << (hit.object ? hit.object->path() : "nothing");
       // Its own face is drawn near its top-left corner, clear of labels, icons and the edge.
       const engine::Color face = b->gameObject().getComponent<engine::ui::Image>()->drawColor();
       const auto got = frame.at(static_cast<int>(r.x + 0.06f * r.width + 2), static_cast<int>(r.y + 0.85f * r.height));
