@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/run_settings.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -16,7 +17,6 @@
 namespace kerbside {
 
 namespace {
-constexpr double kDelta = 1.0 / 60.0;
 constexpr double kDefaultSeconds = 3600.0;
 constexpr int kLevels = 10;
 constexpr engine::Vec2 kScreen{1280, 720};
@@ -139,7 +139,7 @@ int runFlowAutopilot(engine::Runtime& rt, const Options& o) {
   auto* pilot = pilotObject->addComponent<FlowPilot>();
   int code = 1;
   if (rt.loadSceneNow("KV_Splash")) {
-    engine::ads::runFor(rt, o.maxSeconds.value_or(kDefaultSeconds), kDelta);
+    engine::ads::runFor(rt, o.maxSeconds.value_or(kDefaultSeconds), kHeadlessDelta);
     code = pilot->exitCode >= 0 ? pilot->exitCode : 3;
     if (code == 3) std::fprintf(stderr, "kerbside: autopilot: out of game time at level %d\n", pilot->level);
   }

@@ -7,6 +7,7 @@
 #include "app/flow_pilot.h"
 #include "app/level_start.h"
 #include "app/registration.h"
+#include "app/run_settings.h"
 #include "app/windowed_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -24,13 +25,8 @@
 namespace kerbside {
 
 namespace {
-constexpr double kHeadlessDelta = 1.0 / 60.0;
 // Headless runs end by themselves: a bot or a test never wants an endless process.
 constexpr double kDefaultHeadlessSeconds = 60.0;
-
-std::filesystem::path scenesDirectory(const Options& o) {
-  return o.scenesDir ? std::filesystem::path(*o.scenesDir) : engine::scene::defaultScenesDirectory();
-}
 
 int validateAllScenes(const Options& o) {
   const std::filesystem::path dir = scenesDirectory(o);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/run_settings.h"
 #include "app/windowed_loop.h"
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_preparer.h"
@@ -16,15 +17,10 @@
 namespace kerbside {
 
 namespace {
-constexpr double kHeadlessDelta = 1.0 / 60.0;
 constexpr double kDefaultLevelSeconds = 60.0;
 // A bot needs longer than a look at the scene: the longest level with its stops runs
 // a few minutes of game time.
 constexpr double kDefaultAutopilotSeconds = 900.0;
-
-std::filesystem::path scenesDirectory(const Options& o) {
-  return o.scenesDir ? std::filesystem::path(*o.scenesDir) : engine::scene::defaultScenesDirectory();
-}
 
 /// The objects that survive scene loads, as the splash would have left them.
 void createSurvivors(engine::Runtime& rt, const Options& o) {

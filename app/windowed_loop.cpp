@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/run_settings.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -18,8 +19,6 @@
 
 namespace kerbside {
 namespace {
-
-constexpr double kScreenshotDelta = 1.0 / 60.0;
 
 // Everything the window adds to the runtime, taken out again in reverse before the GL
 // context goes away.
@@ -85,7 +84,7 @@ int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
     return 1;
   }
   // One frame at least, so --at 0 shows the first frame drawn.
-  do rt.frame(kScreenshotDelta);
+  do rt.frame(kHeadlessDelta);
   while (rt.time().time() + 1e-9 < at && !rt.quitRequested());
   if (rt.time().time() + 1e-9 < at) {
     std::fprintf(stderr, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s\n", rt.time().time(),

@@ -3,18 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
 // One stride (a full left-right cycle) covers this much ground, so the legs keep pace
 // with the root motion whatever walking speed the scene sets.
 constexpr float kStrideMetres = 1.4f;

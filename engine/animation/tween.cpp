@@ -5,12 +5,12 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/animation/animation_system.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/static_event.h"
@@ -18,8 +18,6 @@
 namespace engine {
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 float outBounce(float t) {
   constexpr float n = 7.5625f, d = 2.75f;

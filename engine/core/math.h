@@ -2,6 +2,8 @@
 /// Vector types of the engine. Conventions: y is up, +z is an object's forward and +x its
 /// right (a left-handed frame); angles in the API are degrees; Euler rotations apply about
 /// z, then x, then y.
+#include <numbers>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -12,6 +14,8 @@ using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 /// RGBA, each channel 0..1.
 struct Color {

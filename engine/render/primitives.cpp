@@ -4,10 +4,10 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/math.h"
+
 namespace engine::render {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Every face is emitted with its own vertices so the lighting is flat. The caller gives a
 // rough outward direction; the winding is turned to match it, which keeps each shape's

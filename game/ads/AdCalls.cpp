@@ -22,14 +22,8 @@ constexpr const char* kInterstitialMarker = "Interstitial asked for";
 PrimaryAds& primary() { return *PrimaryAds::instance; }
 SecondaryAds& secondary() { return *SecondaryAds::instance; }
 
-template <class T>
-T& existing(const std::shared_ptr<T>& object, const char* what) {
-  if (!object) throw engine::MissingReference(std::string("the first network's ") + what + " does not exist yet");
-  return *object;
-}
-
 bool showPrimaryInterstitial() {
-  auto& ad = existing(primary().interstitial, "interstitial");
+  auto& ad = existingAdObject(primary().interstitial, "interstitial");
   if (!ad.isLoaded()) return false;
   ad.show();
   return true;
@@ -93,7 +87,7 @@ void AdCalls::RewardVideo(std::string tag) {
       return;
     }
     PrimaryAds& first = primary();
-    auto& rewarded = existing(first.rewardedAd, "rewarded advert");
+    auto& rewarded = existingAdObject(first.rewardedAd, "rewarded advert");
     if (rewarded.isLoaded()) {
       rewarded.show();  // pays through HandleUserEarnedReward; its close reloads it
       return;

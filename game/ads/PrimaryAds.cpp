@@ -19,12 +19,6 @@ void onMainThread(engine::Ref<PrimaryAds> self, F action) {
     if (PrimaryAds* adapter = self.get()) action(*adapter);
   });
 }
-
-template <class T>
-T& existing(const std::shared_ptr<T>& object, const char* what) {
-  if (!object) throw engine::MissingReference(std::string("PrimaryAds: the ") + what + " does not exist yet");
-  return *object;
-}
 }  // namespace
 
 void PrimaryAds::onStart() {
@@ -65,7 +59,7 @@ void PrimaryAds::FT_RequestInterstitial() {
 
 void PrimaryAds::RequestInterstitial() {
   if (!IsValidSDK()) return;
-  existing(interstitial, "interstitial").load(marquee::AdRequest{});
+  existingAdObject(interstitial, "interstitial").load(marquee::AdRequest{});
 }
 
 void PrimaryAds::FT_CreateAndLoadRewardedAd() {
@@ -84,7 +78,7 @@ void PrimaryAds::FT_CreateAndLoadRewardedAd() {
 void PrimaryAds::CreateAndLoadRewardedAd() {
   engine::log::info("At CreateAndLoadRewardedAd");
   if (!IsValidSDK()) return;
-  existing(rewardedAd, "rewarded advert").load(marquee::AdRequest{});
+  existingAdObject(rewardedAd, "rewarded advert").load(marquee::AdRequest{});
 }
 
 std::shared_ptr<marquee::BannerView> PrimaryAds::requestBanner(const std::string& unit, marquee::AdPosition position) {

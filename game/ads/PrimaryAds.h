@@ -7,8 +7,17 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/errors.h"
 #include "engine/core/static_event.h"
 #include "engine/services/marquee.h"
+
+/// One of the first network's advert objects, which the adapter creates at its start: an
+/// operation reaching for it earlier ends through its error line instead of a null access.
+template <class T>
+T& existingAdObject(const std::shared_ptr<T>& object, const char* what) {
+  if (!object) throw engine::MissingReference(std::string("the first network's ") + what + " does not exist yet");
+  return *object;
+}
 
 /// Banner format of both banners.
 enum class AdSizes : int32_t { Banner = 0, SmartBanner = 1 };

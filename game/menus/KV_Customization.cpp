@@ -11,10 +11,10 @@
 #include "game/menus/PlayerCustomization.h"
 #include "game/menus/showroom_camera.h"
 #include "game/progress/KV_SaveData.h"
+#include "game/progress/player_save.h"
 #include "game/progress/save_keys.h"
 
 namespace {
-engine::KvStore& store() { return engine::KvStore::current(); }
 
 // The view being shown, so the selection screen keeps its camera still meanwhile.
 engine::Ref<KV_Customization> shownView;
@@ -125,7 +125,7 @@ void KV_Customization::labelPrices(const std::vector<engine::Ref<engine::GameObj
     engine::GameObject* label = engine::at(buttons[n]->children(), 0);
     engine::ui::Text* text = label->getComponent<engine::ui::Text>();
     if (!text) throw engine::MissingReference("price label '" + label->path() + "' has no Text");
-    const bool bought = store().getInt(boughtKey(vehicle, static_cast<int>(n))) == keys::bought;
+    const bool bought = playerSave().getInt(boughtKey(vehicle, static_cast<int>(n))) == keys::bought;
     text->setText(bought ? "Purchased" : "Price:100");
   }
 }
@@ -146,11 +146,11 @@ void KV_Customization::paintShownVehicle(int colorID) {
 void KV_Customization::updateColor(int colorID) {
   playBtnSound();
   const std::string key = keys::playerColor(pid());
-  if (colorID != 0 && store().getInt(keys::colorPurchased(pid(), colorID)) != keys::bought) {
+  if (colorID != 0 && playerSave().getInt(keys::colorPurchased(pid(), colorID)) != keys::bought) {
     buyColorsBtn->setActive(true);  // a preview until it is bought
   } else {
     buyColorsBtn->setActive(false);
-    store().setInt(key, colorID);
+    playerSave().setInt(key, colorID);
   }
   paintShownVehicle(colorID);
   activeColorID = colorID;
@@ -162,9 +162,9 @@ void KV_Customization::buyColor() {
     return;
   }
   paintShownVehicle(activeColorID);
-  store().setInt(keys::playerColor(pid()), activeColorID);
+  playerSave().setInt(keys::playerColor(pid()), activeColorID);
   KV_SaveData::instance.addCoins(-kItemPrice);
-  store().setInt(keys::colorPurchased(pid(), activeColorID), keys::bought);
+  playerSave().setInt(keys::colorPurchased(pid(), activeColorID), keys::bought);
   buyColorsBtn->setActive(false);
   successfullyPurchased->setActive(true);
   isColorPurchased();
@@ -178,12 +178,12 @@ void KV_Customization::selectPart(const PartCategory& part, int id) {
   a.*part.active = id;
   (a.*part.preview)();
   engine::GameObject& buy = *(this->*part.buyButton);
-  if (id != 0 && store().getInt(part.boughtKey(a.playerID, id)) != keys::bought) {
+  if (id != 0 && playerSave().getInt(part.boughtKey(a.playerID, id)) != keys::bought) {
     buy.setActive(true);
     return;
   }
   buy.setActive(false);
-  store().setInt(part.choiceKey(a.playerID), id);
+  playerSave().setInt(part.choiceKey(a.playerID), id);
 }
 
 void KV_Customization::updateTyres(int tyresID) { selectPart(kTyreParts, tyresID); }
@@ -211,7 +211,7 @@ void KV_Customization::buyDecals() { buyPart(kDecalParts); }
 
 void KV_Customization::backBtn() {
   playBtnSound();
-  const int stored = store().getInt(keys::playerColor(pid()));
+  const int stored = playerSave().getInt(keys::playerColor(pid()));
   if (stored >= 0 && static_cast<size_t>(stored) < allColors.size()) {
     paintShownVehicle(stored);
   } else {

@@ -11,11 +11,8 @@
 #include "engine/vehicle/vehicle_controls.h"
 #include "game/ads/adsManager.h"
 #include "game/audio/KV_SoundManager.h"
+#include "game/progress/player_save.h"
 #include "game/progress/save_keys.h"
-
-namespace {
-engine::KvStore& store() { return engine::KvStore::current(); }
-}  // namespace
 
 void KV_MainMenu::onStart() {
   engine::analytics::initialize();
@@ -24,10 +21,10 @@ void KV_MainMenu::onStart() {
   checkSound();
   // Without this the slider would show its authored value, not the volume the player set.
   if (engine::ui::Slider* slider = volumeSlider.get())
-    slider->setValueWithoutNotify(store().getFloat(keys::audio, keys::audioDefault));
+    slider->setValueWithoutNotify(playerSave().getFloat(keys::audio, keys::audioDefault));
   if (KV_SoundManager::instance) KV_SoundManager::instance->playMainMenuSound();
   // The stored scheme is applied, not written back; the other marks stay as they are.
-  const int scheme = store().getInt(keys::control);
+  const int scheme = playerSave().getInt(keys::control);
   if (scheme >= 0 && scheme <= 2) {
     showSchemeMark(scheme, false);
     engine::VehicleControls::setScheme(scheme);
@@ -85,7 +82,7 @@ void KV_MainMenu::soundOn() {
   engine::audio::AudioListener::setVolume(1);
   soundOffBtn->setActive(true);
   soundOnBtn->setActive(false);
-  store().setString(keys::sound, "on");
+  playerSave().setString(keys::sound, "on");
   playBtnSound();
 }
 
@@ -93,24 +90,24 @@ void KV_MainMenu::soundOff() {
   engine::audio::AudioListener::setVolume(0);
   soundOffBtn->setActive(false);
   soundOnBtn->setActive(true);
-  store().setString(keys::sound, "off");
+  playerSave().setString(keys::sound, "off");
   playBtnSound();  // inaudible: the volume is already 0
 }
 
 void KV_MainMenu::checkSound() {
-  const std::string sound = store().getString(keys::sound);
+  const std::string sound = playerSave().getString(keys::sound);
   if (sound.empty() || sound == "on") soundOn();
   else if (sound == "off") soundOff();
 }
 
 void KV_MainMenu::SetVolium(float vol) {
   engine::audio::AudioListener::setVolume(vol);
-  store().setFloat(keys::audio, vol);
+  playerSave().setFloat(keys::audio, vol);
 }
 
 void KV_MainMenu::SetMobileController(int index) {
   if (index >= 0 && index <= 2) {
-    store().setInt(keys::control, index);
+    playerSave().setInt(keys::control, index);
     showSchemeMark(index, true);
   }
   // 3, the joystick, lasts until the menu starts again and re-applies the stored scheme.

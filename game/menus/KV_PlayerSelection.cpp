@@ -18,13 +18,13 @@
 #include "game/menus/showroom_camera.h"
 #include "game/progress/KV_SaveData.h"
 #include "game/progress/currency_math.h"
+#include "game/progress/player_save.h"
 #include "game/progress/save_keys.h"
 #include "game/sceneflow/LoadScene.h"
 
 engine::Ref<KV_PlayerSelection> KV_PlayerSelection::instance;
 
 namespace {
-engine::KvStore& store() { return engine::KvStore::current(); }
 
 // The bars are tuned per frame: each frame closes 30 % of the gap at time scale 1.
 constexpr float kBarRate = 0.3f;
@@ -50,7 +50,7 @@ void KV_PlayerSelection::onStart() {
   runtime().time().setTimeScale(1);
   engine::audio::AudioListener::setPause(false);
   GetPlayerInfo();
-  engine::audio::AudioListener::setVolume(store().getFloat(keys::audio, keys::audioDefault));
+  engine::audio::AudioListener::setVolume(playerSave().getFloat(keys::audio, keys::audioDefault));
   engine::analytics::progressionEvent(engine::analytics::ProgressionStatus::Start, "PlayerSeletion");
 }
 
@@ -103,7 +103,7 @@ void KV_PlayerSelection::showUnlockButton(const PlayerAttributes& p) {
 void KV_PlayerSelection::checkPlayerPurchasing() {
   // Position 0 keeps what the scene author gave it: the free vehicle is never relocked.
   for (size_t i = 1; i < Players.size(); ++i)
-    Players[i].Locked = store().getString(keys::unlockedPlayer(Players[i].playerID)) != keys::purchased;
+    Players[i].Locked = playerSave().getString(keys::unlockedPlayer(Players[i].playerID)) != keys::purchased;
 }
 
 void KV_PlayerSelection::buyPlayer() {
@@ -138,7 +138,7 @@ void KV_PlayerSelection::onRewardCompleted(std::string tag) {
 
 void KV_PlayerSelection::unlock(int32_t position) {
   PlayerAttributes& p = engine::at(Players, position);
-  store().setString(keys::unlockedPlayer(p.playerID), keys::purchased);
+  playerSave().setString(keys::unlockedPlayer(p.playerID), keys::purchased);
   p.Locked = false;
   GetPlayerInfo();
   playBtnSound();
@@ -190,7 +190,7 @@ void KV_PlayerSelection::ShowAdsPlayerSeletion() {
 
 void KV_PlayerSelection::SetVolium(float vol) {
   engine::audio::AudioListener::setVolume(vol);
-  store().setFloat(keys::audio, vol);
+  playerSave().setFloat(keys::audio, vol);
 }
 
 void KV_PlayerSelection::playBtnSound() { playButtonSound(); }

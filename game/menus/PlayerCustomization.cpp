@@ -3,12 +3,12 @@
 #include "engine/core/log.h"
 #include "engine/storage/kv_store.h"
 #include "game/menus/PaintPalette.h"
+#include "game/progress/player_save.h"
 #include "game/progress/save_keys.h"
 
 engine::Ref<PlayerCustomization> PlayerCustomization::instance;
 
 namespace {
-engine::KvStore& store() { return engine::KvStore::current(); }
 
 // Hide every entry, then show the one at `id`; an id outside the list shows nothing.
 void showOnly(const std::vector<engine::Ref<engine::GameObject>>& list, int32_t id) {
@@ -18,7 +18,7 @@ void showOnly(const std::vector<engine::Ref<engine::GameObject>>& list, int32_t 
 
 // Spoilers and decals: nothing is shown until a choice (possibly 0) has been stored.
 void showStored(const std::vector<engine::Ref<engine::GameObject>>& list, const std::string& key) {
-  showOnly(list, store().hasKey(key) ? store().getInt(key) : -1);
+  showOnly(list, playerSave().hasKey(key) ? playerSave().getInt(key) : -1);
 }
 }  // namespace
 
@@ -38,7 +38,7 @@ void PlayerCustomization::showTyres(int32_t id) {
     if (id >= 0 && static_cast<size_t>(id) < wheel.Models.size()) wheel.Models[static_cast<size_t>(id)]->setActive(true);
 }
 
-void PlayerCustomization::checkTyres() { showTyres(store().getInt(keys::playerTyres(playerID))); }
+void PlayerCustomization::checkTyres() { showTyres(playerSave().getInt(keys::playerTyres(playerID))); }
 void PlayerCustomization::checkSpoilers() { showStored(spoilers, keys::playerSpoilers(playerID)); }
 void PlayerCustomization::checkDecals() { showStored(decals, keys::playerDecals(playerID)); }
 
@@ -48,25 +48,25 @@ void PlayerCustomization::updateDecals() { showOnly(decals, activeDecalsID); }
 
 void PlayerCustomization::buyTyres() {
   updateTyres();
-  store().setInt(keys::playerTyres(playerID), activeTyresID);
-  store().setInt(keys::tyrePurchased(playerID, activeTyresID), keys::bought);
+  playerSave().setInt(keys::playerTyres(playerID), activeTyresID);
+  playerSave().setInt(keys::tyrePurchased(playerID, activeTyresID), keys::bought);
 }
 
 void PlayerCustomization::buySpoilers() {
   updateSpoilers();
-  store().setInt(keys::playerSpoilers(playerID), activeSpoilerID);
-  store().setInt(keys::spoilerPurchased(playerID, activeSpoilerID), keys::bought);
+  playerSave().setInt(keys::playerSpoilers(playerID), activeSpoilerID);
+  playerSave().setInt(keys::spoilerPurchased(playerID, activeSpoilerID), keys::bought);
 }
 
 void PlayerCustomization::buyDecals() {
   updateDecals();
-  store().setInt(keys::playerDecals(playerID), activeDecalsID);
-  store().setInt(keys::decalsPurchased(playerID, activeDecalsID), keys::bought);
+  playerSave().setInt(keys::playerDecals(playerID), activeDecalsID);
+  playerSave().setInt(keys::decalsPurchased(playerID, activeDecalsID), keys::bought);
 }
 
 void PlayerCustomization::checkPaint() {
   if (paintMaterials.empty()) return;
-  const int32_t id = store().getInt(keys::playerColor(playerID));
+  const int32_t id = playerSave().getInt(keys::playerColor(playerID));
   engine::Color color = defaultColor;
   if (id != 0) {
     if (palette && id > 0 && static_cast<size_t>(id) < palette->colors.size()) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/rigid_body.h"
@@ -14,7 +15,7 @@
 #include "game/progress/KV_SaveData.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
+using engine::kPi;
 // A scripted stop parks the vehicle with a drag of 7 or more; driving drag is 0.05.
 constexpr float kHeldDrag = 1.0f;
 // Closer than this to the end of the route the bot stands on the brake: it is in the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/assets.h"
+#include "engine/core/math.h"
 #include "engine/core/runtime.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/physics/collider.h"
@@ -22,14 +23,13 @@ namespace world {
 namespace {
 
 using engine::Color;
+using engine::kPi;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 using engine::render::Material;
 using engine::render::MeshRenderer;
 using engine::render::PrimitiveKind;
-
-constexpr float kPi = 3.14159265f;
 
 Material* paint(const std::string& name, Color c) {
   Material& m = engine::Assets::getOrCreate<Material>(name);

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "engine/core/assets.h"
+#include "engine/core/math.h"
 #include "engine/render/font.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl/glyph_atlas.h"
@@ -25,8 +26,6 @@ namespace engine::gl {
 namespace {
 
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr float kPi = 3.14159265359f;
-
 // The card's palette: the town's bright colours, and a dark glass for the controls.
 constexpr Vec4 kWhite{1, 1, 1, 1};
 constexpr Vec4 kInk{0.13f, 0.14f, 0.17f, 1};

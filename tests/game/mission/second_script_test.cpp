@@ -12,7 +12,7 @@ using mission_test::Outcome;
 using mission_test::Stop;
 using mission_test::stopName;
 
-const Stop kStops[] = {
+const Stop kSecondScriptStops[] = {
     {"Level6", "level6Position", "level6Rotation", 10, 8, Outcome::RouteToDropOff, true, false, "Canvas", "Camera1", "Camera2", true, {"Walk", "Walk1"}, "level6Pickup"},
     {"Level6Drop", "level6DropPosition", "level6DropRotation", 10, 5, Outcome::Completed, false, false, "Canvas", "Level6Camera1", "Level6Camera2", true, {"Walk2", "Walk3"}, "level6Droop"},
     {"Level7", "level7Position", "level7rotation", 10, 5, Outcome::RouteToDropOff, true, false, "", "", "", false, {"Walk_0", "Walk_1"}, "level7Pickup"},
@@ -31,7 +31,7 @@ class SecondStops : public MissionTest<OnTrigerPlay>, public ::testing::WithPara
 
 TEST_P(SecondStops, ParkRevealWaitThenHandBackOrComplete) { checkStop(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(EveryStop, SecondStops, ::testing::ValuesIn(kStops), stopName);
+INSTANTIATE_TEST_SUITE_P(EveryStop, SecondStops, ::testing::ValuesIn(kSecondScriptStops), stopName);
 
 using SecondScript = MissionTest<OnTrigerPlay>;
 
