@@ -34,7 +34,7 @@ class SceneBuilder final : public FieldContext {
     return created_[it->second];
   }
 
-  void error(const std::string& message) override { file_.problems_.push_back(oneLine(prefix_ + where() + ": " + message)); }
+  void error(const std::string& message) override { file_.addProblem(oneLine(prefix_ + where() + ": " + message)); }
 
  private:
   void applyAssets() {
@@ -113,7 +113,7 @@ class SceneBuilder final : public FieldContext {
 
 void SceneFile::build(Runtime& runtime) {
   if (built_) {
-    problems_.push_back(label_ + ": already built once");
+    addProblem(label_ + ": already built once");
     return;
   }
   built_ = true;

@@ -30,6 +30,8 @@ namespace engine::scene {
 inline constexpr std::size_t kMaxSceneObjects = 200000;
 /// Deepest object hierarchy (root = 1); deeper objects are placed at the scene root.
 inline constexpr int kMaxHierarchyDepth = 100;
+/// Problem lines listed per file; past them one last line counts the rest.
+inline constexpr std::size_t kMaxProblemLines = 100;
 
 class SceneFile final : public PreparedScene {
  public:
@@ -73,7 +75,8 @@ class SceneFile final : public PreparedScene {
 
   const std::string& sceneName() const { return sceneName_; }
   const std::string& label() const { return label_; }
-  /// Problems found so far (parse, then build).
+  /// Problems found so far (parse, then build): at most kMaxProblemLines, then one line
+  /// "<file>: N more problems not listed".
   const std::vector<std::string>& problems() const { return problems_; }
   /// In creation order: every parent before its children.
   const std::vector<ObjectSpec>& objects() const { return objects_; }
@@ -82,12 +85,14 @@ class SceneFile final : public PreparedScene {
  private:
   friend class SceneParser;
   friend class SceneBuilder;
+  void addProblem(std::string line);
   std::string label_;
   std::string sceneName_;
   std::vector<ObjectSpec> objects_;
   std::unordered_map<std::string, int> ids_;  // object id -> index into objects_
   std::vector<AssetDecl> assets_;
   std::vector<std::string> problems_;
+  std::size_t unlisted_ = 0;
   bool built_ = false;
 };
 

@@ -44,7 +44,7 @@ class SceneParser {
     std::vector<int> children;
   };
 
-  void fileProblem(const std::string& message) { out_.problems_.push_back(oneLine(out_.label_ + ": " + message)); }
+  void fileProblem(const std::string& message) { out_.addProblem(oneLine(out_.label_ + ": " + message)); }
   // Object problems wait for the tree to be arranged: only then is the object's path known.
   void problem(int raw, std::string message) {
     if (raw < 0) fileProblem(message);
@@ -273,7 +273,7 @@ class SceneParser {
     for (const auto& [id, raw] : ids_) out_.ids_[id] = outIndex[raw];
     for (const auto& [raw, message] : pending_) {
       const std::string& path = out_.objects_[outIndex[raw]].path;
-      out_.problems_.push_back(oneLine(out_.label_ + ": " + path + ": " + message));
+      out_.addProblem(oneLine(out_.label_ + ": " + path + ": " + message));
     }
   }
 
@@ -305,6 +305,18 @@ class SceneParser {
   std::vector<int> order_;
   bool tooMany_ = false;
 };
+
+// A file made of faults (a million bad entries in one list) must not flood the log: the
+// first lines say what is wrong, the last one how much more there is.
+void SceneFile::addProblem(std::string line) {
+  if (problems_.size() < kMaxProblemLines) {
+    problems_.push_back(std::move(line));
+    return;
+  }
+  const std::string summary = label_ + ": " + std::to_string(++unlisted_) + " more problems not listed";
+  if (unlisted_ == 1) problems_.push_back(summary);
+  else problems_.back() = summary;
+}
 
 std::unique_ptr<SceneFile> SceneFile::fromJson(json document, const std::string& label, std::string_view expectedName) {
   auto file = std::make_unique<SceneFile>();

@@ -2,6 +2,7 @@
 // the component field (with list and record positions), while the sound rest still loads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/scene_file.h"
@@ -169,6 +170,137 @@ TEST_F(SceneFaults, AFileThatIsNoSceneFailsWholeWithOneLine) {
     ASSERT_FALSE(parsed);
     EXPECT_EQ(parsed.error().rfind(c.expected, 0), 0u) << parsed.error();
     EXPECT_EQ(parsed.error().find('\n'), std::string::npos) << parsed.error();
+  }
+}
+
+// ---- hostile sizes: files made to exhaust memory, the stack or the log
+
+std::string repeated(const std::string& piece, size_t times, const std::string& separator = ",") {
+  std::string out;
+  out.reserve((piece.size() + separator.size()) * times);
+  for (size_t i = 0; i < times; ++i) out += (i ? separator : "") + piece;
+  return out;
+}
+
+// `depth` objects, each the only child of the one before.
+std::string nestedChildren(size_t depth) {
+  std::string closing;
+  for (size_t i = 0; i < depth; ++i) closing += "]}";
+  return repeated(R"({"name": "n", "children": [)", depth, "") + closing;
+}
+
+// Every object of the active scene, counted without recursion.
+size_t objectCount(const engine::Scene& scene) {
+  std::vector<engine::GameObject*> open(scene.roots().begin(), scene.roots().end());
+  size_t count = 0;
+  while (!open.empty()) {
+    engine::GameObject* o = open.back();
+    open.pop_back();
+    ++count;
+    for (engine::GameObject* child : o->children()) open.push_back(child);
+  }
+  return count;
+}
+
+// `count` top-level objects chained by "parent" ids: o1 under o0, o2 under o1, ...; with
+// `ring` the first hangs under the last as well.
+std::string parentChain(size_t count, bool ring) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t parent = i == 0 ? count - 1 : i - 1;
+    const std::string id = "o" + std::to_string(i);
+    out += std::string(i ? "," : "") + R"({"id": ")" + id + R"(", "name": ")" + id + "\"";
+    if (i > 0 || ring) out += R"(, "parent": "o)" + std::to_string(parent) + "\"";
+    out += "}";
+  }
+  return out;
+}
+
+struct Hostile {
+  const char* name;
+  std::function<std::string()> text;  // the whole scene file, made when the case runs
+  bool wholeFileFails;                // else the sound part loads
+  std::string fragment;               // in the error, or in one of the problem lines
+  size_t objectsAtLeast;              // objects the runtime holds after a load
+};
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+const Hostile kHostile[] = {
+    // a recursive reader of any kind would run out of stack on these
+    {"AMillionNestedLists",
+     [] { return sceneWith(R"({"name": "Bus"})", R"("x": )" + std::string(1000000, '[') + std::string(1000000, ']') + ", "); },
+     true, "scenes/T.json: nested deeper than 128 levels", 0},
+    {"TenThousandNestedChildren", [] { return sceneWith(nestedChildren(10000)); }, true,
+     "scenes/T.json: nested deeper than 128 levels", 0},
+    {"AChainOfFiveThousandParents", [] { return sceneWith(parentChain(5000, false)); }, false,
+     "o100: deeper than 100 levels; placed at the scene root", 5001},
+    {"ARingOfTenThousandParents", [] { return sceneWith(parentChain(10000, true)); }, false,
+     "makes a cycle; placed at the scene root", 10001},
+    {"MoreObjectsThanAllowed",
+     [] { return sceneWith(repeated(R"({"name": "o"})", engine::scene::kMaxSceneObjects)); }, false,
+     "scenes/T.json: more than 200000 objects; the rest are left out", engine::scene::kMaxSceneObjects},
+    {"AMillionNumbersInAList",
+     [] { return sceneWith(probe(R"("ints": [)" + repeated("7", 1000000) + "]")); }, false, "", 2},
+    {"AMillionFaultsInAList",
+     [] { return sceneWith(probe(R"("ints": [)" + repeated("\"x\"", 1000000) + "]")); }, false,
+     "scenes/T.json: 999900 more problems not listed", 2},
+    {"AMillionUnknownKeys",
+     [] {
+       std::string keys;
+       for (int i = 0; i < 1000000; ++i) keys += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": 0";
+       return sceneWith(R"({"name": "Bus", )" + keys + "}");
+     },
+     false, "scenes/T.json: 999900 more problems not listed", 2},
+    {"AHugeName", [] { return sceneWith(R"({"name": ")" + std::string(1 << 20, 'n') + R"(", "colour": 1})"); }, false,
+     "unknown key 'colour'", 2},
+};
+
+class HostileScene : public SceneFaults, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileScene, FailsWholeOrLoadsTheSoundPartWithAFewLines) {
+  const Hostile& c = GetParam();
+  auto parsed = SceneFile::parse(c.text(), "scenes/T.json", "T");
+  if (c.wholeFileFails) {
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error(), c.fragment);
+    return;
+  }
+  ASSERT_TRUE(parsed) << parsed.error();
+  parsed.value()->instantiate(rt());
+  const auto& problems = parsed.value()->problems();
+  // However many faults a file holds, the log gets a bounded number of lines.
+  EXPECT_LE(problems.size(), engine::scene::kMaxProblemLines + 1);
+  EXPECT_EQ(errors().size(), problems.size());
+  bool found = c.fragment.empty() && problems.empty();
+  for (const std::string& p : problems) {
+    EXPECT_EQ(p.find('\n'), std::string::npos);
+    found = found || p.find(c.fragment) != std::string::npos;
+  }
+  EXPECT_TRUE(found) << (problems.empty() ? "no problems" : problems.front());
+  EXPECT_NE(rt().findObject("Sign"), nullptr);
+  ASSERT_NE(rt().activeScene(), nullptr);
+  EXPECT_GE(objectCount(*rt().activeScene()), c.objectsAtLeast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileScene, ::testing::ValuesIn(kHostile), engine::test::CaseName{});
+
+TEST_F(SceneFaults, AFileThatFailsWholeLeavesThePreviousSceneActive) {
+  scenetest::ScenesDir dir;
+  dir.write("Depot.json", scenetest::kDepotScene);
+  dir.write("T.json", sceneWith(nestedChildren(200)));
+  dir.write("U.json", R"({"scene": "U", "objects": [{"name": "Half"}, )");
+  rt().setScenePreparer(engine::scene::sceneFilePreparer(dir.path()));
+  ASSERT_TRUE(rt().loadSceneNow("Depot"));
+  for (const char* name : {"T", "U"}) {
+    SCOPED_TRACE(name);
+    clearLog();
+    EXPECT_FALSE(rt().loadSceneNow(name));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].rfind(std::string("scene ") + name + " not loaded: scenes/" + name + ".json", 0), 0u) << errors()[0];
+    EXPECT_EQ(rt().activeSceneName(), "Depot");
+    EXPECT_NE(rt().findObject("Depot"), nullptr);
+    EXPECT_EQ(rt().findObject("Sign")->parent()->name(), "Stop");  // the depot's own sign, not the file's
+    EXPECT_EQ(rt().findObject("Half"), nullptr);
   }
 }
 
