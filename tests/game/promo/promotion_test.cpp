@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -50,7 +51,12 @@ HttpResponse route(const HttpRequest& req) {
 
 class Promotions : public GameTest {
  protected:
-  Promotions() : server(route) {
+  Promotions()
+      : server([this](const HttpRequest& req) {
+          // A held image answers only once the test lets it, so a tile can start first.
+          while (req.path == "/img" && holdImages) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return route(req);
+        }) {
     saved = engine::web::limits();
     engine::app::facts().launchUrl = [this](const std::string& url) -> engine::Result<void> {
       opened.push_back(url);
@@ -115,6 +121,13 @@ class Promotions : public GameTest {
     return t.image->enabled() && t.button->interactable && t.badge->activeSelf() && t.tile->shown();
   }
 
+  /// Tiles that start while the manager's image is still on its way fetch their own.
+  void startTilesBeforeTheImageArrives() {
+    rt.frame(1.0 / 60.0);
+    holdImages = false;
+  }
+
+  std::atomic<bool> holdImages{false};
   engine::test::LocalServer server;
   engine::web::Limits saved;
   std::vector<std::string> opened;
@@ -144,8 +157,10 @@ TEST_F(Promotions, TheManagerDownloadsEachPromotionOnceAndTilesShowItAtOnce) {
 }
 
 TEST_F(Promotions, APresetLinkIsNotFetchedByTheTileButTheManagerStillOverwritesIt) {
+  holdImages = true;
   cpManager* manager = spawnManager({promotion("/img", "/link", "https://preset.example/")});
   Tile t = spawnTile(0);
+  startTilesBeforeTheImageArrives();
   untilQuiet();
   EXPECT_EQ(hits("/link"), 1u);  // the manager's only
   EXPECT_EQ(hits("/img"), 2u);   // the tile started before the manager had the image
@@ -154,8 +169,10 @@ TEST_F(Promotions, APresetLinkIsNotFetchedByTheTileButTheManagerStillOverwritesI
 }
 
 TEST_F(Promotions, TwoTilesWithOneIdEachDownloadAndBothShow) {
+  holdImages = true;
   cpManager* manager = spawnManager({promotion("/img", "/text")});
   Tile a = spawnTile(0), b = spawnTile(0);
+  startTilesBeforeTheImageArrives();
   untilQuiet();
   EXPECT_EQ(hits("/img"), 3u);
   EXPECT_TRUE(visible(a));
