@@ -198,7 +198,7 @@ class MissionTest : public GameTest {
     loader->DroopCharacters = {characters};
     loader->MapPoint = guide;
 
-    controller = rt.createObject("Controller", level)->addComponent<KV_GameController>();
+    controller = rt.createObject("Controller", level)->template addComponent<KV_GameController>();
     controller->playableLevels = 1;
     controller->levels.resize(1);
     controller->levels[0].LevelObject = rt.createObject("LevelRoot", level);
@@ -209,7 +209,7 @@ class MissionTest : public GameTest {
                       &ui.Timer, &ui.objectivePanel})
       *ref = rt.createObject("Ui", level);
     for (auto* ref : {&ui.levelCompleteReward, &ui.Timer_txt, &ui.objectiveText})
-      *ref = rt.createObject("UiText", level)->addComponent<engine::ui::Text>();
+      *ref = rt.createObject("UiText", level)->template addComponent<engine::ui::Text>();
     ui.levelFailedText->setActive(false);
     controller->PlayerOff = rt.createObject("PlayerOff", level);
     controller->Env = rt.createObject("Env", level);
