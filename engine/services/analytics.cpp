@@ -3,6 +3,7 @@
 // server has answered 2xx, so a crash or a quit before that loses nothing.
 #include "engine/services/analytics.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -41,6 +42,7 @@ class EventLog {
     dropOverflow();
     if (!settings_.uploadUrl.empty()) {
       stopping_ = false;
+      cancel_ = false;
       thread_ = std::thread([this] { uploadLoop(); });
     }
     return {};
@@ -76,6 +78,7 @@ class EventLog {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
+    cancel_ = true;  // a batch in flight to a stalled server must not hold the exit
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
   }
@@ -149,7 +152,7 @@ class EventLog {
       const std::string url = settings_.uploadUrl;
       const std::string body = json{{"events", batch}}.dump();
       lock.unlock();
-      const auto sent = web::performBlocking(url, &body, "application/json", web::limits());
+      const auto sent = web::performBlocking(url, &body, "application/json", web::limits(), &cancel_);
       lock.lock();
       if (sent) {
         std::erase_if(events_, [&](const Event& e) { return e.seq <= lastSeq; });
@@ -158,6 +161,7 @@ class EventLog {
         backoff = 0;
         continue;
       }
+      if (stopping_) break;  // cancelled by the stop: the batch stays in the log for the next run
       backoff = backoff == 0 ? settings_.retryBaseSeconds : std::min(backoff * 2, settings_.retryMaxSeconds);
       log::error("analytics: upload failed (" + sent.error() + "), next try in " + json(backoff).dump() + " s");
       poked_ = false;
@@ -172,6 +176,7 @@ class EventLog {
   uint64_t nextSeq_ = 1;
   int uploaded_ = 0;
   bool stopping_ = false;
+  std::atomic<bool> cancel_{false};
   bool poked_ = false;
   bool warnedFull_ = false;
   std::thread thread_;

@@ -23,6 +23,14 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// libcurl calls this often while bytes flow and about once a second while none do.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  if (!t->cancel || !t->cancel->load()) return 0;
+  t->cancelled = true;
+  return 1;  // aborts the transfer
+}
+
 }  // namespace
 
 Limits& limits() {
@@ -52,6 +60,11 @@ void Transfer::configure(CURL* easy, const Limits& l, const std::string* postBod
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+  if (cancel) {
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+  }
   // The build's version, not app::version(): this runs on the transfer thread, and the
   // app facts belong to the main thread (a runtime ending resets them).
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "kerbside/" KERBSIDE_VERSION);
@@ -65,6 +78,7 @@ void Transfer::configure(CURL* easy, const Limits& l, const std::string* postBod
 
 Result<void> Transfer::outcome(int curlCode) const {
   const auto code = static_cast<CURLcode>(curlCode);
+  if (cancelled) return Error{url + ": transfer cancelled"};
   if (overCap || code == CURLE_FILESIZE_EXCEEDED)
     return Error{url + ": response larger than " + std::to_string(maxBytes) + " bytes"};
   if (code != CURLE_OK) {
@@ -76,7 +90,7 @@ Result<void> Transfer::outcome(int curlCode) const {
 }
 
 Result<std::string> performBlocking(const std::string& url, const std::string* postBody, const char* contentType,
-                                    const Limits& l) {
+                                    const Limits& l, const std::atomic<bool>* cancel) {
   if (!isFetchableUrl(url)) return Error{"refused address '" + url.substr(0, 200) + "' (http and https only)"};
   globalInit();
   CURL* easy = curl_easy_init();
@@ -84,6 +98,7 @@ Result<std::string> performBlocking(const std::string& url, const std::string* p
   Transfer t;
   t.url = url;
   t.maxBytes = l.maxTextBytes;
+  t.cancel = cancel;
   t.configure(easy, l, postBody, contentType);
   curl_slist* headers = nullptr;
   if (contentType) {

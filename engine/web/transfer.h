@@ -1,6 +1,8 @@
 #pragma once
 /// One HTTP transfer with libcurl, set up the same way everywhere: http and https only
-/// (redirects too), no signals, connect/total/low-speed timeouts, a byte cap on the body.
+/// (redirects too), no signals, connect/total/low-speed timeouts, a byte cap on the body,
+/// and a flag that cancels it from another thread.
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -34,6 +36,9 @@ struct Transfer {
   size_t maxBytes = 0;
   bool overCap = false;
   long status = 0;
+  /// When set (by another thread) the transfer ends within about a second, as cancelled.
+  const std::atomic<bool>* cancel = nullptr;
+  bool cancelled = false;
   char errorBuffer[256] = {};
 
   /// Sets every option on `easy`; `postBody` non-null makes it a POST of that text.
@@ -45,9 +50,10 @@ struct Transfer {
 /// libcurl's process-wide set-up, once.
 void globalInit();
 
-/// Run one transfer on this thread (blocking). Ok carries the response body.
+/// Run one transfer on this thread (blocking). Ok carries the response body. Setting
+/// `*cancel` from another thread ends it early (a stalled server must not hold a shutdown).
 Result<std::string> performBlocking(const std::string& url, const std::string* postBody, const char* contentType,
-                                    const Limits& l);
+                                    const Limits& l, const std::atomic<bool>* cancel = nullptr);
 
 /// True when `url` may be fetched: an http(s) address without blanks or control bytes.
 bool isFetchableUrl(const std::string& url);

@@ -94,7 +94,8 @@ class Client {
     curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &a.transfer->status);
     const int status = static_cast<int>(a.transfer->status);
     if (auto r = a.transfer->outcome(code); !r) {
-      a.shared->finish(false, status, std::move(a.transfer->body), r.error());
+      // An error page or half a body is not the resource: the caller gets the reason only.
+      a.shared->finish(false, status, {}, r.error());
     } else if (a.shared->kind == WebRequest::Kind::Image) {
       auto img = decodeImage(a.transfer->body, a.shared->limits.maxImagePixels, a.shared->limits.maxImageSide);
       if (img) a.shared->finish(true, status, {}, {}, std::move(img.value()));

@@ -8,7 +8,7 @@
 ///   if (req->ok()) entry.Link = req->text();
 ///
 /// A response outside 2xx, a timeout, a body over the cap, a refused address or (for
-/// images) a body that does not decode is a failure with a one-line error.
+/// images) a body that does not decode is a failure with a one-line error and no text.
 #include <memory>
 #include <string>
 

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/services/analytics.h"
+#include "engine/web/transfer.h"
 #include "tests/engine/web/local_server.h"
 
 namespace {
@@ -142,6 +144,27 @@ TEST_F(AnalyticsTest, WhatCouldNotBeSentIsSentByTheNextRun) {
   ASSERT_TRUE(eventually([] { return analytics::pendingEvents().empty(); }));
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_NE(server.requests()[0].body.find("LevelSeletion"), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, AStalledUploadDoesNotHoldTheShutdown) {
+  const engine::web::Limits saved = engine::web::limits();
+  engine::web::limits().lowSpeedSeconds = 600;  // only the shutdown's cancel can end the batch
+  engine::web::limits().totalTimeoutSeconds = 600;
+  std::future<void> stopped;  // declared before the server: if the cancel fails, the server's end frees it
+  LocalServer server([](const HttpRequest&) {
+    HttpResponse r;
+    r.mode = HttpResponse::Mode::Silent;
+    return r;
+  });
+  ASSERT_TRUE(analytics::configure(local(server.url("/events"))).ok());
+  send({"MainMenu"});
+  ASSERT_TRUE(eventually([&] { return server.requests().size() == 1; }));
+  stopped = std::async(std::launch::async, [] { analytics::shutdown(); });
+  // A bound against a hang, not a speed target: without the cancel it would take ten minutes.
+  EXPECT_EQ(stopped.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  engine::web::limits() = saved;
+  ASSERT_EQ(analytics::pendingEvents().size(), 1u);  // kept for the next run
+  EXPECT_FALSE(engine::log::contains("upload failed"));
 }
 
 TEST_F(AnalyticsTest, OnlyHttpAddressesReceiveEvents) {

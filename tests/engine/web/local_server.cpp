@@ -106,6 +106,15 @@ void LocalServer::acceptLoop() {
   }
 }
 
+// Keeps the connection open, sending nothing, until the client leaves or the server stops.
+void LocalServer::holdUntilClientLeaves(int fd) {
+  char buf[256];
+  while (!stopping_) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
+  }
+}
+
 void LocalServer::serve(int fd) {
   // Read the head, then as much body as Content-Length announces.
   std::string data;
@@ -165,7 +174,14 @@ void LocalServer::serve(int fd) {
     case HttpResponse::Mode::Stall:
       out += "Content-Length: 100\r\n\r\n";
       sendAll(fd, out + res.body);
-      while (!stopping_) {  // hold the connection open, sending nothing, until the client leaves
+      holdUntilClientLeaves(fd);
+      return;
+    case HttpResponse::Mode::Silent:
+      holdUntilClientLeaves(fd);
+      return;
+    case HttpResponse::Mode::Trickle:
+      if (!sendAll(fd, out + "\r\n")) return;
+      while (!stopping_ && sendAll(fd, "x")) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 20) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
       }

@@ -23,6 +23,8 @@ struct HttpResponse {
     Stall,     // headers and the first bytes of body, then nothing until the client gives up
     Endless,   // no length, body bytes for as long as the client reads
     Redirect,  // 302 to `location`
+    Silent,    // reads the request, then sends nothing at all until the client gives up
+    Trickle,   // headers without a length, then a byte every 20 ms for as long as the client reads
   };
   int status = 200;
   std::string body;
@@ -50,6 +52,7 @@ class LocalServer {
  private:
   void acceptLoop();
   void serve(int fd);
+  void holdUntilClientLeaves(int fd);
   Handler handler() const;
 
   int listenFd_ = -1;

@@ -4,6 +4,9 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "engine/core/component.h"
@@ -60,6 +63,10 @@ HttpResponse route(const HttpRequest& req, const std::string& base) {
   else if (p == "/large") r.body = std::string(3000, 'y');
   else if (p == "/large-unannounced") r.body = std::string(3000, 'y'), r.sendLength = false;
   else if (p == "/to-file") r.mode = HttpResponse::Mode::Redirect, r.location = "file:///etc/passwd";
+  else if (p == "/silent") r.mode = HttpResponse::Mode::Silent;
+  else if (p == "/trickle") r.mode = HttpResponse::Mode::Trickle;
+  else if (p == "/to-ftp") r.mode = HttpResponse::Mode::Redirect, r.location = "ftp://127.0.0.1/promo.txt";
+  else if (p == "/to-script") r.mode = HttpResponse::Mode::Redirect, r.location = "javascript:alert(1)";
   else if (p == "/to-ok") r.mode = HttpResponse::Mode::Redirect, r.location = base + "/ok";
   else if (p == "/img") r.body = encodePng(4, 3), r.contentType = "image/png";
   else if (p == "/img-16") r.body = encodePng(16, 16), r.contentType = "image/png";
@@ -75,7 +82,8 @@ class WebRequestTest : public ::testing::Test {
   void SetUp() override {
     saved_ = engine::web::limits();
     auto& l = engine::web::limits();
-    l.lowSpeedSeconds = 1;  // a stalled server ends after a second here
+    l.lowSpeedSeconds = 1;      // a stalled server ends after a second here
+    l.totalTimeoutSeconds = 3;  // and one that never ends its body after three
     l.maxTextBytes = 2048;
     l.maxImagePixels = 100;
   }
@@ -100,6 +108,7 @@ struct FetchCase {
   bool ok;
   int status;
   std::string errorFragment;
+  friend void PrintTo(const FetchCase& c, std::ostream* os) { *os << c.path << (c.image ? " as an image" : " as text"); }
 };
 
 class FetchTest : public WebRequestTest, public ::testing::WithParamInterface<FetchCase> {};
@@ -117,7 +126,9 @@ TEST_P(FetchTest, OutcomeMatchesTheResponse) {
     EXPECT_TRUE(req->error().empty());
   } else {
     EXPECT_NE(req->error().find(c.errorFragment), std::string::npos) << c.path << ": " << req->error();
+    EXPECT_EQ(req->error().find('\n'), std::string::npos) << req->error();
     EXPECT_EQ(req->image(), nullptr);
+    EXPECT_EQ(req->text(), "") << "a failed request hands over no body";
   }
 }
 
@@ -126,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FetchCase{"/ok", false, true, 200, ""}, FetchCase{"/missing", false, false, 404, "HTTP status 404"},
                       FetchCase{"/broken", false, false, 500, "HTTP status 500"},
                       FetchCase{"/stall", false, false, -1, "slow"},
+                      FetchCase{"/silent", false, false, 0, "slow"},
+                      FetchCase{"/trickle", false, false, 200, "timed out"},
+                      FetchCase{"/to-ftp", false, false, 302, "rotocol"},
+                      FetchCase{"/to-script", false, false, 302, "URL scheme"},
+                      FetchCase{"/broken", true, false, 500, "HTTP status 500"},
+                      FetchCase{"/silent", true, false, 0, "slow"},
                       FetchCase{"/endless", false, false, 200, "larger than 2048"},
                       FetchCase{"/large", false, false, -1, "larger than 2048"},
                       FetchCase{"/large-unannounced", false, false, 200, "larger than 2048"},
@@ -221,6 +238,45 @@ TEST_F(WebRequestTest, ResultStaysPutOnceTakenOver) {
   EXPECT_EQ(req->text(), "https://example.org/promo");
   EXPECT_TRUE(req->done());
   EXPECT_EQ(req->text(), "https://example.org/promo");
+}
+
+// With timeouts of ten minutes only the cancel can end these transfers; the waits below are
+// bounds against a hang, not speed targets.
+class StalledServer : public WebRequestTest {
+ protected:
+  void SetUp() override {
+    WebRequestTest::SetUp();
+    auto& l = engine::web::limits();
+    l.lowSpeedSeconds = 600;
+    l.totalTimeoutSeconds = 600;
+  }
+  // Waits until the server has read the request (and now sends nothing).
+  void untilAsked() {
+    for (int i = 0; i < 10000 && server_.requests().empty(); ++i) usleep(1000);
+    ASSERT_EQ(server_.requests().size(), 1u);
+  }
+};
+
+TEST_F(StalledServer, ADroppedRequestEndsItsTransfer) {
+  auto req = WebRequest::getImage(server_.url("/silent"));
+  untilAsked();
+  EXPECT_EQ(engine::web::activeTransfers(), 1);
+  req.reset();  // e.g. the tile's sequence ended with its scene
+  for (int i = 0; i < 10000 && engine::web::activeTransfers() > 0; ++i) usleep(1000);
+  EXPECT_EQ(engine::web::activeTransfers(), 0);
+}
+
+TEST_F(StalledServer, ABlockingTransferEndsWhenCancelled) {
+  std::atomic<bool> cancel{false};
+  auto transfer = std::async(std::launch::async, [&] {
+    return engine::web::performBlocking(server_.url("/silent"), nullptr, nullptr, engine::web::limits(), &cancel);
+  });
+  untilAsked();
+  cancel = true;
+  ASSERT_EQ(transfer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  const auto result = transfer.get();
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().find("transfer cancelled"), std::string::npos) << result.error();
 }
 
 TEST_F(WebRequestTest, BlockingPostCarriesItsBody) {
