@@ -68,8 +68,15 @@ bool storeLink(cpManager::Links& entry, engine::web::WebRequest& request) {
     engine::log::info("promotion link " + logSafe(request.url()) + " not loaded: " + request.error());
     return false;
   }
+  // A body that is no address the button may open must not replace the link the entry has.
+  const std::string_view link = trimmed(request.text());
+  if (!engine::app::isOpenableUrl(link)) {
+    engine::log::info("promotion link " + logSafe(request.url()) + " not loaded: not an http or https address: " +
+                      logSafe(link));
+    return false;
+  }
   engine::log::info(logSafe(request.text()));
-  entry.Link = std::string(trimmed(request.text()));
+  entry.Link = std::string(link);
   return true;
 }
 

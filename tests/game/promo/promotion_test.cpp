@@ -45,6 +45,11 @@ HttpResponse route(const HttpRequest& req) {
   else if (req.path == "/status") r.body = "1.5";
   else if (req.path == "/banner") r.body = "on";
   else if (req.path == "/text") r.body = "soon";
+  else if (req.path == "/script-link") r.body = "javascript:alert(1)\n";
+  else if (req.path == "/error-image") r.status = 500, r.body = png(4, 4), r.contentType = "image/png";
+  else if (req.path == "/error-link") r.status = 500, r.body = "https://error.example/";
+  else if (req.path == "/silent") r.mode = HttpResponse::Mode::Silent;
+  else if (req.path == "/to-file") r.mode = HttpResponse::Mode::Redirect, r.location = "file:///etc/passwd";
   else r.status = 404, r.body = "no such page";
   return r;
 }
@@ -58,6 +63,7 @@ class Promotions : public GameTest {
           return route(req);
         }) {
     saved = engine::web::limits();
+    engine::web::limits().lowSpeedSeconds = 1;  // a silent server gives up after a second
     engine::app::facts().launchUrl = [this](const std::string& url) -> engine::Result<void> {
       opened.push_back(url);
       return {};
@@ -211,6 +217,8 @@ TEST_P(FailedDownloads, LeaveTheTileHiddenAndTheEntryAsItWas) {
   EXPECT_FALSE(t.image->enabled());
   EXPECT_EQ(manager->_links[0].CpTexture, nullptr);
   EXPECT_EQ(manager->_links[0].Link, "https://kept.example/");
+  EXPECT_TRUE(engine::log::contains("promotion image")) << "no line says why the image is missing";
+  EXPECT_TRUE(engine::log::contains("promotion link")) << "no line says why the link was not taken";
   t.tile->OpenLink();  // the button opens whatever the link holds
   EXPECT_EQ(opened, std::vector<std::string>{"https://kept.example/"});
 }
@@ -219,7 +227,12 @@ INSTANTIATE_TEST_SUITE_P(All, FailedDownloads,
                          ::testing::Values(FailureCase{"NetworkError", "dead", "/missing", false},
                                            FailureCase{"NotFound", "/missing", "/missing", false},
                                            FailureCase{"OversizeImage", "/big", "/missing", true},
-                                           FailureCase{"NotAnImage", "/text", "/missing", false}),
+                                           FailureCase{"NotAnImage", "/text", "/missing", false},
+                                           FailureCase{"ServerError", "/error-image", "/error-link", false},
+                                           FailureCase{"SilentServer", "/silent", "/silent", false},
+                                           FailureCase{"RedirectToAFile", "/to-file", "/to-file", false},
+                                           FailureCase{"LinkIsNoWebAddress", "/missing", "/script-link", false},
+                                           FailureCase{"LinkIsSomeText", "/missing", "/text", false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 struct LinkCase {
