@@ -26,6 +26,8 @@ struct Color {
   static constexpr Color black() { return {0, 0, 0, 1}; }
 };
 
+inline Vec4 toVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+
 /// Rotation from Euler angles in degrees: z first, then x, then y.
 Quat quatFromEuler(Vec3 degrees);
 /// Euler angles in degrees (each 0..360) of a rotation, the inverse of quatFromEuler.

@@ -38,7 +38,6 @@ struct ScenePass::Batch {
 
 namespace {
 
-Vec4 toVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
 Vec3 toVec3(Color c) { return {c.r, c.g, c.b}; }
 
 Bounds transformBounds(const Bounds& b, const Mat4& m) {

@@ -15,10 +15,7 @@
 namespace engine::gl {
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
-
-Vec4 toVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
-
+constexpr float kTwoPi = 2 * kPi;
 }  // namespace
 
 FillShape fillShape(const ui::Image& image, const ui::Rect& r, Vec2 uv0, Vec2 uv1) {

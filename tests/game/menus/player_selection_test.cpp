@@ -60,8 +60,8 @@ TEST_P(Purchases, PayTheFirstMatchingCurrencyOnlyWhenTheBalanceCoversThePrice) {
   }
 }
 
-constexpr int kMax = std::numeric_limits<int32_t>::max();
-constexpr int kMin = std::numeric_limits<int32_t>::min();
+constexpr int kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int kInt32Min = std::numeric_limits<int32_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     Selection, Purchases,
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PurchaseCase{"GemsOneShort", false, true, 20, 100, 19, false, 100, 19},
                     PurchaseCase{"NoKindNothingHappens", false, false, 0, 100, 100, false, 100, 100},
                     // A price that would wrap the balance stops at the int32 limit instead.
-                    PurchaseCase{"PriceOfInt32MinSaturates", true, false, kMin, 5, 0, true, kMax, 0}),
+                    PurchaseCase{"PriceOfInt32MinSaturates", true, false, kInt32Min, 5, 0, true, kInt32Max, 0}),
     [](const testing::TestParamInfo<PurchaseCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Selection, AnAdvertVehicleIsUnlockedWhenItsRewardComesBackForTheVehicleItWasAskedFor) {
