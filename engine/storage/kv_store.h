@@ -19,7 +19,7 @@ class KvStore {
   virtual bool hasKey(std::string_view key) = 0;
   /// The int stored under `key`; `fallback` when absent, of another type or out of int32 range.
   virtual int32_t getInt(std::string_view key, int32_t fallback = 0) = 0;
-  /// The float stored under `key`; `fallback` when absent or of another type.
+  /// The float stored under `key`; `fallback` when absent, of another type or beyond the float range.
   virtual float getFloat(std::string_view key, float fallback = 0.0f) = 0;
   /// The string stored under `key`; `fallback` when absent or of another type.
   virtual std::string getString(std::string_view key, std::string_view fallback = {}) = 0;

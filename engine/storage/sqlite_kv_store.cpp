@@ -1,6 +1,7 @@
 #include "engine/storage/sqlite_kv_store.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 
@@ -18,6 +19,22 @@ constexpr const char* kString = "string";
 // take for NULL rather than "".
 void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   sqlite3_bind_text(stmt, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+const char* storageClassName(int kind) {
+  switch (kind) {
+    case SQLITE_INTEGER: return "a whole number";
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "raw bytes";
+    default: return "nothing (NULL)";
+  }
+}
+
+std::string shortNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
 }
 
 // Leaves a statement ready for the next call whatever happened to it.
@@ -183,37 +200,60 @@ bool SqliteKvStore::hasKey(std::string_view key) {
 
 int32_t SqliteKvStore::getInt(std::string_view key, int32_t fallback) {
   return read(key, kInt, fallback, [&](sqlite3_stmt* stmt, int32_t dflt) {
-    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return dflt;
+    // Only an edited file or a future build can store any of these; each is said once per key.
+    const int kind = sqlite3_column_type(stmt, 1);
+    if (kind != SQLITE_INTEGER) {
+      reportOnce(key, std::string("is an int but holds ") + storageClassName(kind), std::to_string(dflt));
+      return dflt;
+    }
     const int64_t v = sqlite3_column_int64(stmt, 1);
     if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
       return static_cast<int32_t>(v);
-    // Only an edited file or a future build can store this; say so once per key.
-    if (reportedKeys_.insert(std::string(key)).second)
-      log::error("save: \"" + std::string(key) + "\" holds " + std::to_string(v) + ", outside the int32 range; reading " +
-                 std::to_string(dflt) + " instead");
+    reportOnce(key, "holds " + std::to_string(v) + ", outside the int32 range", std::to_string(dflt));
     return dflt;
   });
 }
 
 float SqliteKvStore::getFloat(std::string_view key, float fallback) {
-  return read(key, kFloat, fallback, [](sqlite3_stmt* stmt, float dflt) {
-    switch (sqlite3_column_type(stmt, 1)) {
-      case SQLITE_FLOAT:
-        return static_cast<float>(sqlite3_column_double(stmt, 1));
+  return read(key, kFloat, fallback, [&](sqlite3_stmt* stmt, float dflt) {
+    const int kind = sqlite3_column_type(stmt, 1);
+    switch (kind) {
+      case SQLITE_FLOAT: {
+        // Infinities are floats too and pass; a finite double beyond the float's range has
+        // no float to become.
+        const double v = sqlite3_column_double(stmt, 1);
+        if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+          reportOnce(key, "holds " + shortNumber(v) + ", outside the float range", shortNumber(dflt));
+          return dflt;
+        }
+        return static_cast<float>(v);
+      }
+      case SQLITE_INTEGER:  // "1" typed into a float row by hand means 1.0
+        return static_cast<float>(sqlite3_column_int64(stmt, 1));
       case SQLITE_NULL:  // SQLite stores a bound NaN as NULL
         return std::numeric_limits<float>::quiet_NaN();
       default:
+        reportOnce(key, std::string("is a float but holds ") + storageClassName(kind), shortNumber(dflt));
         return dflt;
     }
   });
 }
 
 std::string SqliteKvStore::getString(std::string_view key, std::string_view fallback) {
-  return read(key, kString, std::string(fallback), [](sqlite3_stmt* stmt, std::string dflt) {
-    if (sqlite3_column_type(stmt, 1) != SQLITE_TEXT) return dflt;
+  return read(key, kString, std::string(fallback), [&](sqlite3_stmt* stmt, std::string dflt) {
+    const int kind = sqlite3_column_type(stmt, 1);
+    if (kind != SQLITE_TEXT) {
+      reportOnce(key, std::string("is a string but holds ") + storageClassName(kind), "\"" + dflt + "\"");
+      return dflt;
+    }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
   });
+}
+
+void SqliteKvStore::reportOnce(std::string_view key, const std::string& problem, const std::string& instead) {
+  if (!reportedKeys_.insert(std::string(key)).second) return;
+  log::error("save: \"" + std::string(key) + "\" " + problem + "; reading " + instead + " instead");
 }
 
 void SqliteKvStore::setInt(std::string_view key, int32_t value) {

@@ -53,6 +53,8 @@ class SqliteKvStore final : public KvStore {
   template <class Bind>
   void write(std::string_view key, const char* type, Bind bindValue);
   bool run(sqlite3_stmt* stmt, std::string_view key, const char* doing);
+  /// One log line per key for a value no read can answer with: `problem`, then the fallback.
+  void reportOnce(std::string_view key, const std::string& problem, const std::string& instead);
 
   std::string path_;
   Options options_;

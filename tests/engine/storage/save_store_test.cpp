@@ -2,6 +2,7 @@
 // the game cannot use (moved aside and kept, one log line, the game starts on defaults).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -276,6 +277,66 @@ TEST(UnusableSave, AFolderThatCannotBeMadeRunsInMemory) {
   EXPECT_EQ(store->getInt("coins"), 5);
   EXPECT_EQ(readFile(dir.file("taken")), "a file where the folder should be");
 }
+
+// ---- files and folders the player's account may not use ---------------------------------
+
+struct Permission {
+  const char* name;
+  bool withSave;         // a save with progress is there first
+  fs::perms fileMode;    // then the file gets this mode
+  fs::perms folderMode;  // and its folder this one
+  bool inMemory;         // the session runs without a save file
+  const char* line;      // the one log line says this
+};
+void PrintTo(const Permission& p, std::ostream* os) { *os << p.name; }
+
+constexpr fs::perms kUserRw = fs::perms::owner_read | fs::perms::owner_write;
+constexpr fs::perms kUserRx = fs::perms::owner_read | fs::perms::owner_exec;
+const Permission kPermissions[] = {
+    {"FileNobodyMayRead", true, fs::perms::none, fs::perms::owner_all, false, "kept as"},
+    {"ReadOnlyFile", true, fs::perms::owner_read, fs::perms::owner_all, false, "kept as"},
+    {"FolderNobodyMayWrite", false, kUserRw, kUserRx, true, "will not be saved"},
+    {"SaveInAFolderNobodyMayWrite", true, kUserRw, kUserRx, true, "will not be saved"},
+};
+
+// Runs in a child process, as a plain user when the tests run as root (root passes every
+// permission check). Returns 0 when the game did what it should, else which check failed.
+int openAsPlainUser(const TempDir& dir, const Permission& c) {
+  if (geteuid() == 0 && (chown(dir.path().c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+    return 10;
+  const std::string path = dir.file("kerbside.db");
+  const std::string before = c.withSave ? readFile(writeGoodSave(dir)) : "";
+  std::error_code ec;
+  if (c.withSave) fs::permissions(path, c.fileMode, ec);
+  fs::permissions(dir.path(), c.folderMode, ec);
+  engine::log::clear();
+  engine::log::setEcho(true);
+  auto store = engine::openSaveStore(dir.path());
+  const auto lines = engine::log::lines();
+  if (lines.size() != 1 || lines[0].text.find(c.line) == std::string::npos) return 11;
+  if ((dynamic_cast<engine::MemoryKvStore*>(store.get()) != nullptr) != c.inMemory) return 12;
+  store->setInt("coins", 7);
+  if (store->getInt("coins") != 7) return 13;
+  store.reset();
+  // The progress that was there is still there, byte for byte, under its name or kept aside.
+  fs::permissions(dir.path(), fs::perms::owner_all, ec);
+  if (!c.withSave) return 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    fs::permissions(entry.path(), kUserRw, ec);
+    if (entry.is_regular_file() && readFile(entry.path().string()) == before) return 0;
+  }
+  return 14;
+}
+
+class UnusableFolder : public ::testing::TestWithParam<Permission> {};
+
+TEST_P(UnusableFolder, IsReportedOnOneLineAndLosesNothing) {
+  TempDir dir;
+  EXPECT_EXIT(std::exit(openAsPlainUser(dir, GetParam())), ::testing::ExitedWithCode(0), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Permissions, UnusableFolder, ::testing::ValuesIn(kPermissions),
+                         [](const ::testing::TestParamInfo<Permission>& p) { return std::string(p.param.name); });
 
 TEST(SaveSchema, AFreshFileGetsTheCurrentVersionAndAnEmptyFileCountsAsFresh) {
   TempDir dir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -97,36 +98,64 @@ TEST(SqliteKvStore, EveryReadSeesWritesFromOtherConnections) {
   EXPECT_EQ(store->getInt("coins", -1), -1);
 }
 
-TEST(SqliteKvStore, OddValuesInAnEditedFileReadAsTheDefault) {
+// What a read gives for a row an editor or another program left in the file: the value when
+// the read can take it, else the read's default and one line naming the key, said once.
+TEST(SqliteKvStore, EditedValuesReadAsStoredOrAsTheDefaultWithOneLine) {
   struct Case {
-    const char* row;     // the (type, value) an editor left in the file
-    int32_t expected;    // what getInt("k", -1) gives
-    bool logged;         // whether one line says why
+    const char* row;       // the (type, value) left in the file
+    char read;             // 'i': getInt("k", -1), 'f': getFloat("k", -1.5f), 's': getString("k", "none")
+    const char* expected;  // what the read gives, as text
+    bool logged;
   };
   const Case cases[] = {
-      {"'int', 2147483647", 2147483647, false},
-      {"'int', 2147483648", -1, true},
-      {"'int', -2147483649", -1, true},
-      {"'int', 9223372036854775807", -1, true},
-      {"'int', '12'", -1, false},  // text in an int row
-      {"'int', 1.5", -1, false},
-      {"'int', NULL", -1, false},
-      {"'float', 3", -1, false},
+      {"'int', 2147483647", 'i', "2147483647", false},
+      {"'int', 2147483648", 'i', "-1", true},
+      {"'int', -2147483649", 'i', "-1", true},
+      {"'int', 9223372036854775807", 'i', "-1", true},
+      {"'int', '12'", 'i', "-1", true},  // text in an int row
+      {"'int', 1.5", 'i', "-1", true},
+      {"'int', NULL", 'i', "-1", true},
+      {"'int', x'0c'", 'i', "-1", true},
+      {"'float', 3", 'i', "-1", false},  // a float row answers no int read, as written by the game
+      {"'float', 0.25", 'f', "0.25", false},
+      {"'float', 3", 'f', "3", false},  // a whole number typed into a float row
+      {"'float', 9e999", 'f', "inf", false},
+      {"'float', -9e999", 'f', "-inf", false},
+      {"'float', NULL", 'f', "nan", false},  // how SQLite keeps a NaN the game stored
+      {"'float', 1e300", 'f', "-1.5", true},
+      {"'float', 'loud'", 'f', "-1.5", true},
+      {"'float', x'00ff'", 'f', "-1.5", true},
+      {"'int', 2", 'f', "-1.5", false},
+      {"'string', 'on'", 's', "on", false},
+      {"'string', 12", 's', "none", true},
+      {"'string', x'6f6e'", 's', "none", true},
+      {"'string', NULL", 's', "none", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.row);
+    SCOPED_TRACE(std::string(c.row) + " read as " + c.read);
     TempDir dir;
     const std::string path = dir.file("kerbside.db");
     auto store = openAt(path);
     RawDb raw(path);
     raw.exec(std::string("INSERT INTO kv VALUES ('k', ") + c.row + ")");
     engine::log::clear();
-    EXPECT_EQ(store->getInt("k", -1), c.expected);
-    EXPECT_EQ(store->getInt("k", -1), c.expected);  // asked twice, told once
+    auto readBack = [&]() -> std::string {
+      char text[32];
+      switch (c.read) {
+        case 'i': return std::to_string(store->getInt("k", -1));
+        case 'f': std::snprintf(text, sizeof text, "%g", store->getFloat("k", -1.5f)); return text;
+        default: return store->getString("k", "none");
+      }
+    };
+    EXPECT_EQ(readBack(), c.expected);
+    EXPECT_EQ(readBack(), c.expected);  // asked twice, told once
     const auto lines = engine::log::lines();
     ASSERT_EQ(lines.size(), c.logged ? 1u : 0u);
     if (c.logged) {
       EXPECT_NE(lines[0].text.find("\"k\""), std::string::npos) << lines[0].text;
+      EXPECT_NE(lines[0].text.find(std::string("reading ") + (c.read == 's' ? "\"none\"" : c.expected) + " instead"),
+                std::string::npos)
+          << lines[0].text;
     }
   }
 }
