@@ -2,8 +2,10 @@
 // the component field (with list and record positions), while the sound rest still loads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_preparer.h"
@@ -291,10 +293,21 @@ TEST_F(SceneFaults, AFileThatFailsWholeLeavesThePreviousSceneActive) {
   dir.write("U.json", R"({"scene": "U", "objects": [{"name": "Half"}, )");
   rt().setScenePreparer(engine::scene::sceneFilePreparer(dir.path()));
   ASSERT_TRUE(rt().loadSceneNow("Depot"));
-  for (const char* name : {"T", "U"}) {
-    SCOPED_TRACE(name);
+  for (const auto& [name, async] : {std::pair{"T", false}, {"U", false}, {"T", true}, {"U", true}}) {
+    SCOPED_TRACE(std::string(name) + (async ? ", read off the main thread" : ""));
     clearLog();
-    EXPECT_FALSE(rt().loadSceneNow(name));
+    if (async) {
+      auto op = rt().loadSceneAsync(name);
+      // The file is read on a loader thread: a bound against a hang, not a speed target.
+      for (int i = 0; i < 10000 && !op->isDone(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        step();
+      }
+      ASSERT_TRUE(op->isDone());
+      EXPECT_TRUE(op->failed());
+    } else {
+      EXPECT_FALSE(rt().loadSceneNow(name));
+    }
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0].rfind(std::string("scene ") + name + " not loaded: scenes/" + name + ".json", 0), 0u) << errors()[0];
     EXPECT_EQ(rt().activeSceneName(), "Depot");
