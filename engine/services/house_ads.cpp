@@ -2,6 +2,7 @@
 #include "engine/services/house_ads.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -83,6 +84,13 @@ Result<Settings> parseSettings(std::string_view text, const Settings& base) {
 }
 
 Result<void> loadSettings(const std::string& path) {
+  // Only a plain file of a sensible size: a folder, a device such as /dev/zero (whose read
+  // never ends) or a huge file given by mistake is refused before anything is read.
+  constexpr std::uintmax_t kMaxBytes = 1 << 20;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return Error{"ads settings: cannot read " + path + " (not a file)"};
+  if (const auto size = std::filesystem::file_size(path, ec); ec || size > kMaxBytes)
+    return Error{"ads settings: cannot read " + path + " (" + (ec ? ec.message() : "larger than 1 MiB") + ")"};
   std::ifstream in(path, std::ios::binary);
   if (!in) return Error{"ads settings: cannot read " + path};
   std::ostringstream text;

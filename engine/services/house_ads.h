@@ -46,7 +46,8 @@ struct Settings {
 
 /// The live settings; back to the defaults when a runtime ends.
 Settings& settings();
-/// Reads a settings file (JSON); on any fault the settings stay as they were.
+/// Reads a settings file (JSON, a plain file of at most 1 MiB); on any fault the settings
+/// stay as they were.
 Result<void> loadSettings(const std::string& path);
 /// Parses settings text over `base`; unknown keys and out-of-range values are faults.
 Result<Settings> parseSettings(std::string_view text, const Settings& base = {});

@@ -180,7 +180,15 @@ TEST(SettingsFile, MissingOrBrokenFilesKeepTheSettings) {
   std::filesystem::create_directories(dir);
   const auto path = (dir / "ads.json").string();
   engine::ads::settings() = {};
-  EXPECT_FALSE(engine::ads::loadSettings((dir / "absent.json").string()).ok());
+  std::ofstream(dir / "huge.json") << "{" << std::string((1 << 20) + 1, ' ') << "}";
+  // Files that cannot be settings, each refused with one line naming it, before a read.
+  for (const std::string& unusable : {(dir / "absent.json").string(), dir.string(), std::string("/dev/zero"),
+                                     (dir / "huge.json").string()}) {
+    SCOPED_TRACE(unusable);
+    const auto refused = engine::ads::loadSettings(unusable);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("cannot read " + unusable), std::string::npos) << refused.error();
+  }
   std::ofstream(path) << R"({"primary": {"fillRate": 2}})";
   const auto broken = engine::ads::loadSettings(path);
   ASSERT_FALSE(broken.ok());
