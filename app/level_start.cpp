@@ -10,6 +10,7 @@
 #include "engine/scene/scene_preparer.h"
 #include "engine/services/house_ads.h"
 #include "game/level/GameManager.h"
+#include "game/menus/KV_GraphicSetting.h"
 #include "game/progress/KV_SaveData.h"
 #include "game/sceneflow/scenes.h"
 #include "game/world/Autopilot.h"
@@ -41,6 +42,8 @@ std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
   }
   const int index = *o.level - 1;
   createSurvivors(rt, o);
+  // The main menu applies the stored quality; a level started here skips the menu.
+  KV_GraphicSetting::applyStoredQuality();
   KV_SaveData& save = KV_SaveData::Instance();
   save.CurrentLevel = index;
   if (o.vehicle) save.finalPlayer(*o.vehicle);

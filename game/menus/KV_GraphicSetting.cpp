@@ -1,6 +1,7 @@
 #include "game/menus/KV_GraphicSetting.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "engine/core/errors.h"
@@ -21,6 +22,13 @@ constexpr std::array<Quality, 3> kQualities{{
     {"Medium", 3, &KV_GraphicSetting::acticveMediumGraphics},
     {"High", 4, &KV_GraphicSetting::acticveHighGraphics},
 }};
+
+const Quality* storedQuality() {
+  const std::string stored = engine::KvStore::current().getString(keys::qualityLevel);
+  for (const Quality& q : kQualities)
+    if (stored == q.name) return &q;
+  return nullptr;
+}
 }  // namespace
 
 void KV_GraphicSetting::onEnable() { loadGraphic(); }
@@ -35,18 +43,18 @@ void KV_GraphicSetting::updateGraphics(int graphicID) {
 }
 
 void KV_GraphicSetting::loadGraphic() {
-  engine::KvStore& store = engine::KvStore::current();
-  if (!store.hasKey(keys::qualityLevel)) {
+  if (!engine::KvStore::current().hasKey(keys::qualityLevel)) {
     updateGraphics(2);
     return;
   }
-  const std::string stored = store.getString(keys::qualityLevel);
-  for (const Quality& q : kQualities) {
-    if (stored == q.name) {
-      engine::render::QualitySettings::setQualityLevel(q.engineLevel);
-      (this->*q.marks)();
-    }
+  if (const Quality* q = storedQuality()) {
+    engine::render::QualitySettings::setQualityLevel(q->engineLevel);
+    (this->*q->marks)();
   }
+}
+
+void KV_GraphicSetting::applyStoredQuality() {
+  if (const Quality* q = storedQuality()) engine::render::QualitySettings::setQualityLevel(q->engineLevel);
 }
 
 void KV_GraphicSetting::select(const std::vector<engine::Ref<engine::GameObject>>& chosen) {

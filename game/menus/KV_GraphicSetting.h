@@ -17,6 +17,9 @@ class KV_GraphicSetting : public engine::Component {
   void acticveLowGraphics();
   void acticveMediumGraphics();
   void acticveHighGraphics();
+  /// Sets the engine's quality from the save, as the main menu does when it opens (an
+  /// unknown name or none leaves it); for a level started straight from the command line.
+  static void applyStoredQuality();
 
  protected:
   void onEnable() override;

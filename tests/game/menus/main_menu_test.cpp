@@ -176,6 +176,12 @@ TEST_F(MainMenu, QualityButtonsAndStoredLevels) {
       for (auto& m : *marks) m->setActive(false);
     const size_t before = clicks();
     if (c.stored) {
+      // A level started from the command line takes the stored level without the menu
+      // (the enabled switcher has applied it already: start from another level).
+      Quality::setQualityLevel(2);
+      KV_GraphicSetting::applyStoredQuality();
+      EXPECT_EQ(Quality::qualityLevel(), c.engineLevel);
+      Quality::setQualityLevel(2);
       g->loadGraphic();
       EXPECT_EQ(clicks(), before);  // re-applying plays nothing
       EXPECT_EQ(store().getString(keys::qualityLevel), c.stored);
