@@ -68,6 +68,7 @@ HttpResponse route(const HttpRequest& req, const std::string& base) {
   else if (p == "/to-ftp") r.mode = HttpResponse::Mode::Redirect, r.location = "ftp://127.0.0.1/promo.txt";
   else if (p == "/to-script") r.mode = HttpResponse::Mode::Redirect, r.location = "javascript:alert(1)";
   else if (p == "/to-ok") r.mode = HttpResponse::Mode::Redirect, r.location = base + "/ok";
+  else if (p == "/loop") r.mode = HttpResponse::Mode::Redirect, r.location = base + "/loop";
   else if (p == "/img") r.body = encodePng(4, 3), r.contentType = "image/png";
   else if (p == "/img-16") r.body = encodePng(16, 16), r.contentType = "image/png";
   else if (p == "/img-huge") r.body = hugeHeaderPng(), r.contentType = "image/png";
@@ -141,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FetchCase{"/trickle", false, false, 200, "timed out"},
                       FetchCase{"/to-ftp", false, false, 302, "rotocol"},
                       FetchCase{"/to-script", false, false, 302, "URL scheme"},
+                      FetchCase{"/loop", false, false, 302, "redirects"},
                       FetchCase{"/broken", true, false, 500, "HTTP status 500"},
                       FetchCase{"/silent", true, false, 0, "slow"},
                       FetchCase{"/endless", false, false, 200, "larger than 2048"},
