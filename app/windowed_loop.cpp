@@ -1,8 +1,11 @@
 #include "app/windowed_loop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/run_settings.h"
@@ -99,8 +102,50 @@ int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
   return 0;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Opt-in timing for the benchmarks (KERBSIDE_FRAME_LOG=1 in the environment): one line at
+// the first presented frame with the monotonic clock's reading, so a launcher can tell the
+// cold start, and at the end the median and 95th percentile of the time between presented
+// frames. Off, it costs one branch a frame.
+class FrameLog {
+ public:
+  FrameLog() {
+    const char* v = std::getenv("KERBSIDE_FRAME_LOG");
+    on_ = v && std::string_view(v) == "1";
+  }
+  void presented() {
+    if (!on_) return;
+    const Clock::time_point now = Clock::now();
+    if (!started_) {
+      started_ = true;
+      std::printf("kerbside: first frame presented at %.6f s on the monotonic clock\n",
+                  std::chrono::duration<double>(now.time_since_epoch()).count());
+      std::fflush(stdout);
+    } else {
+      gaps_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+    }
+    last_ = now;
+  }
+  ~FrameLog() {
+    // The first frames build batches and compile shaders: the summary skips them.
+    constexpr size_t kWarmUp = 10;
+    if (!on_ || gaps_.size() <= kWarmUp) return;
+    std::vector<double> g(gaps_.begin() + kWarmUp, gaps_.end());
+    std::sort(g.begin(), g.end());
+    std::printf("kerbside: frame times over %zu frames: median %.2f ms, p95 %.2f ms, max %.2f ms\n", g.size(),
+                g[g.size() / 2], g[std::min(g.size() - 1, g.size() * 95 / 100)], g.back());
+  }
+
+ private:
+  bool on_ = false;
+  bool started_ = false;
+  Clock::time_point last_;
+  std::vector<double> gaps_;
+};
+
 int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Options& o) {
-  using Clock = std::chrono::steady_clock;
+  FrameLog frameLog;
   const engine::ads::AdScreen& adverts = engine::ads::AdScreen::current();
   auto last = Clock::now();
   while (!rt.quitRequested() && !window.input().quitAsked) {
@@ -120,6 +165,7 @@ int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Opt
       p.renderer().drawAdvert();
     }
     window.present();
+    frameLog.presented();
   }
   return rt.exitCode();
 }

@@ -6,38 +6,18 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <vector>
-
+#include "bench/render/render_timing.h"
 #include "engine/core/runtime.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/sample/sample_town.h"
-#include "engine/window/window.h"
 
 namespace {
-
-engine::Window& window() {
-  static std::unique_ptr<engine::Window> w = [] {
-    engine::WindowOptions o;
-    o.offscreen = true;
-    auto r = engine::Window::open(o);
-    if (!r) {
-      std::fprintf(stderr, "render bench: %s\n", r.error().c_str());
-      std::exit(1);
-    }
-    return std::move(*r);
-  }();
-  return *w;
-}
 
 // Arguments: quality level, blocks per side, static town (1) or every renderer on its own
 // (0); the HUD has its usual six elements plus 34 in seventeen icons, forty in all.
 void BM_TownFrame(benchmark::State& state) {
-  auto renderer = engine::gl::Renderer::create(window());
+  auto renderer = engine::gl::Renderer::create(bench::offscreenWindow());
   if (!renderer) {
     state.SkipWithError(renderer.error().c_str());
     return;
@@ -55,19 +35,9 @@ void BM_TownFrame(benchmark::State& state) {
   (*renderer)->drawFrame(rt);  // builds the batches and uploads the meshes once
   glFinish();
 
-  std::vector<double> frames;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    (*renderer)->drawFrame(rt);
-    glFinish();
-    frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(frames.begin(), frames.end());
-  const auto& s = (*renderer)->lastFrame();
-  state.counters["median_ms"] = frames[frames.size() / 2];
-  state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
-  state.counters["draw_calls"] = s.drawCalls;
-  state.counters["triangles"] = static_cast<double>(s.triangles);
+  bench::FrameTimes frames;
+  for (auto _ : state) frames.draw(**renderer, rt);
+  frames.report(state, **renderer);
   state.counters["mesh_renderers"] = town.meshRenderers;
 }
 
@@ -82,12 +52,4 @@ BENCHMARK(BM_TownFrame)->Apply(TownCases);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // The figures the game is judged by come from llvmpipe on two threads.
-  setenv("LP_NUM_THREADS", "2", 0);
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runRenderBenchmarks(argc, argv); }

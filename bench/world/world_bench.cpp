@@ -3,39 +3,13 @@
 // driving under the autopilot, the route query, walkers, HUD layout).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "app/registration.h"
+#include "bench/world/gameplay_fixture.h"
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
-#include "engine/physics/physics_world.h"
-#include "engine/scene/scene_preparer.h"
-#include "engine/storage/memory_kv_store.h"
-#include "game/level/GameManager.h"
-#include "game/progress/KV_SaveData.h"
-#include "game/world/Autopilot.h"
 
 namespace {
 
-struct Game {
-  std::unique_ptr<engine::Runtime> rt;
-  Autopilot* bot = nullptr;
-
-  explicit Game(int level) {
-    kerbside::registerAllComponents();
-    engine::KvStore::install(std::make_unique<engine::MemoryKvStore>());
-    rt = std::make_unique<engine::Runtime>();
-    rt->setScenePreparer(engine::scene::sceneFilePreparer(KERBSIDE_SCENES));
-    engine::PhysicsWorld::install(*rt);
-    rt->createObject("GameManager")->addComponent<GameManager>();
-    engine::GameObject* driver = rt->createObject("Autopilot");
-    rt->keepAcrossLoads(driver);
-    bot = driver->addComponent<Autopilot>();
-    bot->quitWhenDone = false;
-    KV_SaveData::Instance().CurrentLevel = level - 1;
-    GameManager::instance->LevelNo = level - 1;
-  }
+struct Game : bench::GameplayFixture {
+  explicit Game(int level) : GameplayFixture(level, KERBSIDE_SCENES) {}
 };
 
 void BM_LoadGameplayScene(benchmark::State& state) {

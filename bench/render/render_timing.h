@@ -1,0 +1,78 @@
+#pragma once
+/// What the renderer's benchmarks share: one 1280 x 720 offscreen window (SDL's offscreen
+/// driver, Mesa's software rasteriser), opened on first use and kept to the end; frames
+/// drawn and waited for (glFinish), so a frame's time is what the player waits; and the
+/// counters of a run (median and 95th percentile frame, draw calls, triangles).
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/window/window.h"
+
+namespace bench {
+
+/// Exits with one line when the window cannot be opened.
+inline engine::Window& offscreenWindow() {
+  static std::unique_ptr<engine::Window> w = [] {
+    engine::WindowOptions o;
+    o.offscreen = true;
+    auto r = engine::Window::open(o);
+    if (!r) {
+      std::fprintf(stderr, "bench: %s\n", r.error().c_str());
+      std::exit(1);
+    }
+    return std::move(*r);
+  }();
+  return *w;
+}
+
+/// Frame times in milliseconds.
+class FrameTimes {
+ public:
+  /// Draws one frame of `rt`, waits for it and keeps its time.
+  void draw(engine::gl::Renderer& renderer, engine::Runtime& rt) {
+    const auto t0 = std::chrono::steady_clock::now();
+    renderer.drawFrame(rt);
+    glFinish();
+    ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  /// The value under which `fraction` (0..1) of the frames fall; 0 with no frames.
+  double percentile(double fraction) {
+    if (ms_.empty()) return 0;
+    std::sort(ms_.begin(), ms_.end());
+    const auto i = static_cast<size_t>(static_cast<double>(ms_.size()) * fraction);
+    return ms_[std::min(ms_.size() - 1, i)];
+  }
+  /// median_ms, p95_ms, and the draw calls and triangles of the last frame.
+  void report(benchmark::State& state, const engine::gl::Renderer& renderer) {
+    const auto& s = renderer.lastFrame();
+    state.counters["median_ms"] = percentile(0.5);
+    state.counters["p95_ms"] = percentile(0.95);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+  }
+
+ private:
+  std::vector<double> ms_;
+};
+
+/// The main() of a renderer benchmark: the figures the game is judged by come from
+/// llvmpipe on two threads, offscreen (either can be overridden from outside).
+inline int runRenderBenchmarks(int argc, char** argv) {
+  setenv("LP_NUM_THREADS", "2", 0);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench
