@@ -55,9 +55,11 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay, ::testing::ValuesIn(corpus()),
 
 TEST(FuzzCorpus, EveryTargetHasSeeds) {
   const std::vector<Input> all = corpus();
-  for (const auto& [name, target] : kerbside::fuzz::targets())
+  for (const auto& entry : kerbside::fuzz::targets()) {
+    const std::string& name = entry.first;  // a named copy: clang 14 cannot capture a binding
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const Input& in) { return in.target == name; }))
         << "fuzz target " << name << " has no seed in fuzz/corpus/" << name;
+  }
 }
 
 }  // namespace
