@@ -17,7 +17,8 @@ json writeObject(const GameObject& object) {
             {"scale", writeValue(t.localScale())}};
   json comps = json::array();
   for (const auto& c : object.components()) {
-    const ComponentClass* cls = ClassRegistry::global().findComponent(typeid(*c));
+    const Component& component = *c;
+    const ComponentClass* cls = ClassRegistry::global().findComponent(typeid(component));
     if (!cls) continue;
     json fields = json::object();
     const void* owner = static_cast<const Component*>(c.get());
