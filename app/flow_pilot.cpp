@@ -1,8 +1,10 @@
 #include "app/flow_pilot.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "app/memory_watch.h"
 #include "app/run_settings.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -31,9 +33,17 @@ class FlowPilot : public engine::Component {
  public:
   int level = 1;
   int exitCode = -1;
+  /// Level 10 leads back to the main menu and round again instead of ending the run (a soak).
+  bool playRound = false;
+  /// Levels completed so far, and rounds started at the main menu.
+  int levelsDone = 0;
+  int rounds = 0;
+  /// Samples the heap once per game second when set (a soak); null in a normal run.
+  MemoryWatch* memory = nullptr;
 
  protected:
   void onUpdate() override {
+    if (memory && memory->due(runtime().time().time())) memory->record(runtime().time().time(), heapBytesInUse());
     if (exitCode >= 0) return;
     engine::input::Input* input = runtime().findSubsystem<engine::input::Input>();
     if (!input) return finish(1, "no input to press buttons with");
@@ -46,6 +56,7 @@ class FlowPilot : public engine::Component {
     const std::string scene = runtime().activeSceneName();
     if (scene != scene_) {
       scene_ = scene;
+      if (scene == "KV_MainMenu") ++rounds;
       wait_ = kSettleFrames;
       stuck_ = 0;
     }
@@ -55,16 +66,26 @@ class FlowPilot : public engine::Component {
     }
     stuck_ += runtime().time().unscaledDeltaTime();
     if (stuck_ > kStuckSeconds) return finish(1, "stuck on " + scene);
-    if (scene == "KV_MainMenu") press(*input, "PlayButton");
-    else if (scene == "KV_PlayerSelection") press(*input, "ContinueButton");
-    else if (scene == "KV_LevelSelection") chooseLevel(*input);
-    else if (scene == "KV_Gameplay") drive(*input);
+    if (scene == "KV_MainMenu") {
+      home_ = false;
+      press(*input, "PlayButton");
+    } else if (scene == "KV_PlayerSelection") {
+      press(*input, home_ ? "BackButton" : "ContinueButton", home_);
+    } else if (scene == "KV_LevelSelection") {
+      chooseLevel(*input);
+    } else if (scene == "KV_Gameplay") {
+      drive(*input);
+    }
   }
 
  private:
   void chooseLevel(engine::input::Input& input) {
     if (press(input, "ContinueButton")) return;  // the loading panel, once the level is loaded
     if (shown("LoadingScreen")) return;
+    if (home_) {
+      press(input, "BackButton", true);  // the levels panel goes back to the modes, they to the showroom
+      return;
+    }
     if (press(input, "Mode1")) return;
     press(input, std::to_string(level));
   }
@@ -81,9 +102,12 @@ class FlowPilot : public engine::Component {
       return;
     }
     if (bot_->outcome() == Autopilot::Outcome::Failed) return finish(1, "");
-    if (level == kLevels) return finish(0, "");
+    if (level == kLevels && !playRound) return finish(0, "");
     if (press(input, "Menu", true)) {
-      ++level;
+      ++levelsDone;
+      // After the last level a new round starts from the main menu, through the showroom.
+      home_ = level == kLevels;
+      level = level % kLevels + 1;
       bot_ = nullptr;  // it goes with the gameplay scene
     }
   }
@@ -123,9 +147,20 @@ class FlowPilot : public engine::Component {
   int wait_ = kSettleFrames;
   double stuck_ = 0;
   bool releasePending_ = false;
+  bool home_ = false;  // on the way back to the main menu
   engine::Vec2 pressedAt_{0, 0};
   Autopilot* bot_ = nullptr;
 };
+
+// A soak plays until the game time is up; running out of it is how the run ends.
+int endSoak(int code, const FlowPilot& pilot, const MemoryWatch& memory) {
+  std::printf("soak: %d levels completed in %d rounds from the main menu\n", pilot.levelsDone, pilot.rounds);
+  const std::optional<MemoryWatch::Report> report = memory.report();
+  if (report) std::printf("%s\n", describe(*report).c_str());
+  std::fflush(stdout);
+  if (code != 3) return code;  // a level failed, or a screen had no way on
+  return report && report->tooMuch() ? kSoakHeapGrew : 0;
+}
 }  // namespace
 
 int runFlowAutopilot(engine::Runtime& rt, const Options& o) {
@@ -137,12 +172,20 @@ int runFlowAutopilot(engine::Runtime& rt, const Options& o) {
   engine::GameObject* pilotObject = rt.createObject("FlowPilot");
   rt.keepAcrossLoads(pilotObject);
   auto* pilot = pilotObject->addComponent<FlowPilot>();
+  const double seconds = o.maxSeconds.value_or(kDefaultSeconds);
+  std::optional<MemoryWatch> memory;
+  if (o.soak) {
+    memory.emplace(seconds);
+    pilot->playRound = true;
+    pilot->memory = &*memory;
+  }
   int code = 1;
   if (rt.loadSceneNow("KV_Splash")) {
-    engine::ads::runFor(rt, o.maxSeconds.value_or(kDefaultSeconds), kHeadlessDelta);
+    engine::ads::runFor(rt, seconds, kHeadlessDelta);
     code = pilot->exitCode >= 0 ? pilot->exitCode : 3;
-    if (code == 3) std::fprintf(stderr, "kerbside: autopilot: out of game time at level %d\n", pilot->level);
+    if (code == 3 && !o.soak) std::fprintf(stderr, "kerbside: autopilot: out of game time at level %d\n", pilot->level);
   }
+  if (memory) code = endSoak(code, *pilot, *memory);
   rt.removeSubsystem(&events);
   rt.removeSubsystem(&input);
   return code;

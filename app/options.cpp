@@ -15,14 +15,21 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
   Options o;
   CLI::App cli{"Kerbside: drive the town, carry the passengers.", "kerbside"};
   cli.set_version_flag("--version", std::string(KERBSIDE_VERSION));
-  cli.add_flag("--headless", o.headless, "Run without a window or sound (tests, bots, benchmarks)");
+  auto* headless = cli.add_flag("--headless", o.headless, "Run without a window or sound (tests, bots, benchmarks)");
   cli.add_option("--save-dir", o.saveDir, "Folder of the save file (default: the user's data folder)")
       ->check([](const std::string& dir) { return dir.empty() ? std::string("must name a folder") : std::string(); });
   cli.add_option("--scene", o.scene, "Start in this scene (a name such as KV_MainMenu, or a .json path)");
-  cli.add_option("--level", o.level, "Start straight in level N (1 to 10)")->check(CLI::Range(1, 10));
+  auto* level = cli.add_option("--level", o.level, "Start straight in level N (1 to 10)")->check(CLI::Range(1, 10));
   cli.add_option("--vehicle", o.vehicle, "With --level: the vehicle's roster position (0 to 3)")
       ->check(CLI::Range(0, 3));
-  cli.add_flag("--autopilot", o.autopilot, "A bot drives; with no level it plays the whole game from the splash");
+  auto* autopilot =
+      cli.add_flag("--autopilot", o.autopilot, "A bot drives; with no level it plays the whole game from the splash");
+  cli.add_flag("--soak", o.soak,
+               "With --headless --autopilot and no level: play the levels round until the game time is up "
+               "(default 3600 s) and compare the heap of the first and the last ten minutes")
+      ->needs(headless)
+      ->needs(autopilot)
+      ->excludes(level);
   cli.add_option("--max-seconds", o.maxSeconds, "Stop after this much game time")->check(CLI::PositiveNumber);
   cli.add_option("--seed", o.seed, "Seed of the random numbers");
   auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");

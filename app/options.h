@@ -14,6 +14,7 @@ struct Options {
   std::optional<int> level;          // 1..10, as the player sees it
   std::optional<int> vehicle;        // roster position 0..3
   bool autopilot = false;
+  bool soak = false;                 // with a headless full-game autopilot: play the levels round
   std::optional<double> maxSeconds;  // game time
   std::optional<unsigned long long> seed;
   std::optional<std::string> screenshot;

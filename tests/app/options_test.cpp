@@ -48,6 +48,11 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
       argv({"--save-dir"}),
       argv({"--save-dir", ""}),
       argv({"--level", "2", "--scene", "KV_MainMenu"}),
+      argv({"--soak"}),
+      argv({"--headless", "--soak"}),
+      argv({"--autopilot", "--soak"}),
+      argv({"--headless", "--autopilot", "--soak", "--level", "3"}),
+      argv({"--headless", "--autopilot", "--soak", "--max-seconds", "-3600"}),
   };
   for (const auto& c : cases) {
     auto r = parseOptions(c);
@@ -56,6 +61,14 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
     EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
     EXPECT_EQ(r.message.rfind("kerbside: ", 0), 0u) << r.message;
   }
+}
+
+TEST(Options, SoakIsOffUnlessAskedForAndTakesTheGameTime) {
+  EXPECT_FALSE(parseOptions(argv({"--headless", "--autopilot"})).options->soak);
+  auto r = parseOptions(argv({"--headless", "--autopilot", "--soak", "--max-seconds", "7200"}));
+  ASSERT_TRUE(r.options) << r.message;
+  EXPECT_TRUE(r.options->soak);
+  EXPECT_DOUBLE_EQ(*r.options->maxSeconds, 7200);
 }
 
 TEST(Options, HelpExitsCleanly) {
