@@ -1,6 +1,9 @@
 // Scene files: any text given to the loader, with every component of the game registered.
 // It is refused with one line, or parsed into problem lines (one each, naming the file)
-// and built into a runtime, whose first frames run the scene's hooks.
+// and built into a runtime, whose first frames run the scene's hooks. Built with
+// KERBSIDE_FUZZ_ENGINE_ONLY it links the scene loader and the core alone: every component
+// is then unknown, but reading, objects, parents and transforms are all still exercised,
+// at a fraction of the build (the variant the sanitizer run in CI fuzzes).
 //
 // Hooks may start downloads or open links: every transfer goes to a closed loopback port
 // through a proxy setting and the link viewer is replaced, so no input reaches the network
@@ -10,7 +13,9 @@
 #include <string>
 #include <string_view>
 
+#ifndef KERBSIDE_FUZZ_ENGINE_ONLY
 #include "app/registration.h"
+#endif
 #include "engine/core/app.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -26,7 +31,9 @@ void prepareOnce() {
     for (const char* name : {"ALL_PROXY", "all_proxy", "http_proxy", "HTTPS_PROXY", "https_proxy"})
       setenv(name, "http://127.0.0.1:9", 1);
     for (const char* name : {"NO_PROXY", "no_proxy"}) unsetenv(name);
+#ifndef KERBSIDE_FUZZ_ENGINE_ONLY
     kerbside::registerAllComponents();
+#endif
     return true;
   }();
   (void)ready;
