@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -529,16 +530,20 @@ int buildTown(engine::Runtime& rt, GameObject& root, const TownOptions& options)
   return b.renderers;
 }
 
+// More than any level places; the limit keeps a broken file from building thousands.
+constexpr size_t kMaxShelters = 64;
+
 void registerTownGenerator() {
   engine::scene::registerGenerator("Town", [](const nlohmann::json& entry,
                                               const engine::scene::Report& error) -> engine::scene::GeneratedBuild {
     TownOptions options;
     if (entry.contains("seed")) {
-      if (!entry["seed"].is_number_unsigned()) {
-        error("Town.seed: expected a whole number of 0 or more");
+      // Beyond 32 bits the seed would wrap silently into another town.
+      if (!entry["seed"].is_number_unsigned() || entry["seed"].get<uint64_t>() > UINT32_MAX) {
+        error("Town.seed: expected a whole number from 0 to 4294967295");
         return nullptr;
       }
-      options.seed = entry["seed"].get<unsigned>();
+      options.seed = entry["seed"].get<uint32_t>();
     }
     if (entry.contains("static")) {
       if (!entry["static"].is_boolean()) {
@@ -553,13 +558,25 @@ void registerTownGenerator() {
         error("Town.shelters: expected a list of [x, z, yaw]");
         return nullptr;
       }
+      if (list.size() > kMaxShelters) {
+        error("Town.shelters: " + std::to_string(list.size()) + " shelters, at most " + std::to_string(kMaxShelters));
+        return nullptr;
+      }
       for (size_t i = 0; i < list.size(); ++i) {
         const auto& s = list[i];
         if (!s.is_array() || s.size() != 3 || !s[0].is_number() || !s[1].is_number() || !s[2].is_number()) {
           error("Town.shelters[" + std::to_string(i) + "]: expected [x, z, yaw]");
           return nullptr;
         }
-        options.shelters.push_back({s[0].get<float>(), s[1].get<float>(), s[2].get<float>()});
+        const double x = s[0].get<double>(), z = s[1].get<double>(), yaw = s[2].get<double>();
+        // A shelter stands on the town's ground; a far or infinite place would build
+        // geometry of no size or NaN.
+        if (!(std::abs(x) <= kGroundHalf && std::abs(z) <= kGroundHalf && std::abs(yaw) <= 360)) {
+          error("Town.shelters[" + std::to_string(i) + "]: expected x and z within " +
+                std::to_string(static_cast<int>(kGroundHalf)) + " m of the centre and yaw within 360 degrees");
+          return nullptr;
+        }
+        options.shelters.push_back({static_cast<float>(x), static_cast<float>(z), static_cast<float>(yaw)});
       }
     }
     return [options](engine::Runtime& rt, GameObject& root) { buildTown(rt, root, options); };

@@ -83,6 +83,18 @@ const BadEntry kBadEntries[] = {
     {"StaticNotBool", R"({"type": "Town", "static": 1})", "Town.static"},
     {"SheltersNotList", R"({"type": "Town", "shelters": {"x": 1}})", "Town.shelters"},
     {"ShelterTooShort", R"({"type": "Town", "shelters": [[1, 2]]})", "Town.shelters[0]"},
+    {"SeedBeyond32Bits", R"({"type": "Town", "seed": 4294967296})", "Town.seed"},
+    {"ShelterBeyondTheGround", R"({"type": "Town", "shelters": [[10, 20, 0], [5000, 0, 0]]})", "Town.shelters[1]"},
+    {"ShelterAtInfinity", R"({"type": "Town", "shelters": [[1e300, 0, 0]]})", "Town.shelters[0]"},
+    {"ShelterYawOfNoAngle", R"({"type": "Town", "shelters": [[0, 0, -1e30]]})", "Town.shelters[0]"},
+    {"TooManyShelters", R"({"type": "Town", "shelters": [)"
+                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})", "at most 64"},
 };
 INSTANTIATE_TEST_SUITE_P(World, BadTownEntry, ::testing::ValuesIn(kBadEntries), engine::test::CaseName{});
 
