@@ -3,6 +3,7 @@
 // minutes. Under AddressSanitizer a leak at exit fails the run as well.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -17,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Soak, AnHourOfLevelsRoundAndRoundKeepsTheHeapAndLeaksNothing) {
-  const fs::path dir = fs::temp_directory_path() / "kerbside-soak";
+  // A folder of this process's own: another checkout's suite may be soaking at the same time.
+  const fs::path dir = fs::temp_directory_path() / ("kerbside-soak-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path log = dir / "stderr.txt";
