@@ -2,12 +2,45 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
 namespace kerbside {
 
 namespace {
 std::string firstLine(const std::string& s) {
   const auto nl = s.find('\n');
   return nl == std::string::npos ? s : s.substr(0, nl);
+}
+// Game time on the command line: a real number of seconds in [low, 10 million] (about four
+// months). CLI11's own range checks let "nan" through and print the largest double in full.
+CLI::Validator secondsFrom(double low, bool lowIncluded) {
+  return CLI::Validator(
+      [=](const std::string& text) -> std::string {
+        constexpr double kMost = 1e7;
+        double v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        const bool above = lowIncluded ? v >= low : v > low;
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || !above || v > kMost)
+          return std::string("expected seconds ") + (lowIncluded ? "from 0" : "above 0") + " to 10000000, not '" +
+                 text.substr(0, 40) + "'";
+        return {};
+      },
+      "SECONDS");
+}
+
+// A seed is a whole number that fits 64 bits; a sign or an overflow would wrap silently.
+CLI::Validator wholeNumber64() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        uint64_t v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+          return "expected a whole number from 0 to 18446744073709551615, not '" + text.substr(0, 40) + "'";
+        return {};
+      },
+      "UINT64");
 }
 }  // namespace
 
@@ -30,11 +63,11 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
       ->needs(headless)
       ->needs(autopilot)
       ->excludes(level);
-  cli.add_option("--max-seconds", o.maxSeconds, "Stop after this much game time")->check(CLI::PositiveNumber);
-  cli.add_option("--seed", o.seed, "Seed of the random numbers");
+  cli.add_option("--max-seconds", o.maxSeconds, "Stop after this much game time")->check(secondsFrom(0, false));
+  cli.add_option("--seed", o.seed, "Seed of the random numbers")->check(wholeNumber64());
   auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
   cli.add_option("--at", o.screenshotAt, "Game time of the screenshot, in seconds")
-      ->check(CLI::NonNegativeNumber)
+      ->check(secondsFrom(0, true))
       ->needs(shot);
   cli.add_flag("--validate-scenes", o.validateScenes, "Check every scene file and exit");
   cli.add_option("--scenes-dir", o.scenesDir, "Folder of the scene files (default: the installed scenes)");

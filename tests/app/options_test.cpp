@@ -53,6 +53,16 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
       argv({"--autopilot", "--soak"}),
       argv({"--headless", "--autopilot", "--soak", "--level", "3"}),
       argv({"--headless", "--autopilot", "--soak", "--max-seconds", "-3600"}),
+      argv({"--max-seconds", "nan"}),
+      argv({"--max-seconds", "inf"}),
+      argv({"--max-seconds", "0"}),
+      argv({"--max-seconds", "1e300"}),
+      argv({"--max-seconds", "12s"}),
+      argv({"--screenshot", "a.png", "--at", "nan"}),
+      argv({"--screenshot", "a.png", "--at", "-1"}),
+      argv({"--seed", "-5"}),
+      argv({"--seed", "99999999999999999999999"}),
+      argv({"--seed", "7x"}),
   };
   for (const auto& c : cases) {
     auto r = parseOptions(c);
@@ -60,7 +70,17 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
     EXPECT_EQ(r.exitCode, 2) << c.back();
     EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
     EXPECT_EQ(r.message.rfind("kerbside: ", 0), 0u) << r.message;
+    EXPECT_LT(r.message.size(), 200u) << r.message;
   }
+}
+
+TEST(Options, TheLimitsThemselvesAreAccepted) {
+  auto r = parseOptions(argv({"--headless", "--max-seconds", "10000000", "--seed", "18446744073709551615",
+                              "--screenshot", "a.png", "--at", "0"}));
+  ASSERT_TRUE(r.options) << r.message;
+  EXPECT_DOUBLE_EQ(*r.options->maxSeconds, 1e7);
+  EXPECT_EQ(r.options->seed, 18446744073709551615ull);
+  EXPECT_DOUBLE_EQ(r.options->screenshotAt, 0);
 }
 
 TEST(Options, SoakIsOffUnlessAskedForAndTakesTheGameTime) {
