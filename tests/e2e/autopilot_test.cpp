@@ -2,6 +2,7 @@
 // gameplay scene to its end, and the save file shows the reward and the unlock.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -38,7 +39,8 @@ class GameRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("kerbside-e2e-" + std::string(info->test_suite_name()) + "-" + info->name());
+    dir_ = fs::temp_directory_path() / ("kerbside-e2e-" + std::string(info->test_suite_name()) + "-" + info->name() +
+                                        "-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -215,7 +215,7 @@ class FrontEnd : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
       if (c == '/') c = '-';
-    saveDir_ = fs::temp_directory_path() / ("kerbside-front-end-" + name);
+    saveDir_ = fs::temp_directory_path() / ("kerbside-front-end-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(saveDir_);
     engine::log::setEcho(false);
     engine::log::clear();

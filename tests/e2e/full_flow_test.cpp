@@ -1,6 +1,7 @@
 // The whole game from the splash under the autopilot: menus clicked through the UI's hit
 // testing, every level driven, back to level selection between levels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(FullFlow, TheAutopilotPlaysAllTenLevelsThroughTheMenusAndTheSaveKeepsIt) {
-  const fs::path dir = fs::temp_directory_path() / "kerbside-full-flow";
+  const fs::path dir = fs::temp_directory_path() / ("kerbside-full-flow-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   kerbside::Options o;
   o.headless = true;

@@ -1,6 +1,7 @@
 // The gameplay scene's hazards, in process: the real scene file, the city bus put where
 // a careless driver would take it, and the level controller's verdict.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -27,7 +28,8 @@ class Hazards : public ::testing::Test {
   void SetUp() override {
     kerbside::registerAllComponents();
     dir_ = fs::temp_directory_path() /
-           ("kerbside-hazards-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("kerbside-hazards-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     engine::installSaveStore(dir_.string());
     rt_.setScenePreparer(engine::scene::sceneFilePreparer(KERBSIDE_SCENES));

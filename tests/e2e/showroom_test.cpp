@@ -2,6 +2,7 @@
 // buttons pressed through the UI's hit testing, purchases seen on the vehicle's parts and
 // in the gameplay scene, on a 16:9 screen and on a phone-shaped one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/e2e/screen_session.h"
 #include <nlohmann/json.hpp>
@@ -120,7 +121,7 @@ class ShowroomTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    saveDir_ = fs::temp_directory_path() / ("kerbside-showroom-" + name);
+    saveDir_ = fs::temp_directory_path() / ("kerbside-showroom-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(saveDir_);
     engine::log::setEcho(false);
     engine::log::clear();
