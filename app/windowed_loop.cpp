@@ -127,14 +127,22 @@ class FrameLog {
     }
     last_ = now;
   }
-  ~FrameLog() {
+  /// At the end: the summary, with the window's size and what the last frame drew.
+  void summary(const engine::Window& window, const engine::gl::FrameStats& last) const {
     // The first frames build batches and compile shaders: the summary skips them.
     constexpr size_t kWarmUp = 10;
     if (!on_ || gaps_.size() <= kWarmUp) return;
     std::vector<double> g(gaps_.begin() + kWarmUp, gaps_.end());
     std::sort(g.begin(), g.end());
-    std::printf("kerbside: frame times over %zu frames: median %.2f ms, p95 %.2f ms, max %.2f ms\n", g.size(),
-                g[g.size() / 2], g[std::min(g.size() - 1, g.size() * 95 / 100)], g.back());
+    // The mean too: where presenting does not wait for the drawing (SDL's offscreen driver),
+    // short and long gaps alternate and only the mean is the frame rate.
+    double total = 0;
+    for (double ms : g) total += ms;
+    std::printf(
+        "kerbside: frame times over %zu frames: median %.2f ms, p95 %.2f ms, max %.2f ms, mean %.2f ms (%dx%d, "
+        "last frame %d draw calls, %ld triangles)\n",
+        g.size(), g[g.size() / 2], g[std::min(g.size() - 1, g.size() * 95 / 100)], g.back(),
+        total / static_cast<double>(g.size()), window.width(), window.height(), last.drawCalls, last.triangles);
   }
 
  private:
@@ -167,6 +175,7 @@ int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Opt
     window.present();
     frameLog.presented();
   }
+  frameLog.summary(window, p.renderer().lastFrame());
   return rt.exitCode();
 }
 

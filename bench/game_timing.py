@@ -27,7 +27,8 @@ import tempfile
 import time
 
 FIRST_FRAME = re.compile(r"first frame presented at ([0-9.]+) s")
-FRAME_TIMES = re.compile(r"frame times over (\d+) frames: median ([0-9.]+) ms, p95 ([0-9.]+) ms")
+FRAME_TIMES = re.compile(r"frame times over (\d+) frames: median ([0-9.]+) ms, p95 ([0-9.]+) ms, "
+                         r"max [0-9.]+ ms, mean ([0-9.]+) ms")
 QUALITIES = [("Low", 1), ("Medium", 3)]
 
 
@@ -105,7 +106,7 @@ def main():
                            "min_ms": c["min"], "max_ms": c["max"], "runs": len(cold)})
 
         for name, level in QUALITIES:
-            medians, p95s, peaks, frames = [], [], [], 0
+            medians, p95s, means, peaks, frames = [], [], [], [], 0
             for i in range(o.level_runs):
                 save = os.path.join(work, f"{name}-{i}")
                 subprocess.run([save_quality, save, name], check=True)
@@ -118,14 +119,17 @@ def main():
                 frames += int(m.group(1))
                 medians.append(float(m.group(2)))
                 p95s.append(float(m.group(3)))
+                means.append(float(m.group(4)))
                 peaks.append(peak)
-            md, p95, pk = spread(medians), spread(p95s), spread(peaks)
+            md, p95, mean, pk = spread(medians), spread(p95s), spread(means), spread(peaks)
             print(f"level 2 in a window at quality {level} ({name}), {len(medians)} runs of {o.seconds:g} s: "
                   f"median frame {md['median']:.1f} ms ({md['min']:.1f}-{md['max']:.1f}), "
-                  f"p95 {p95['median']:.1f} ms ({p95['min']:.1f}-{p95['max']:.1f}), peak {pk['max']:.0f} MB")
+                  f"p95 {p95['median']:.1f} ms ({p95['min']:.1f}-{p95['max']:.1f}), "
+                  f"mean {mean['median']:.1f} ms ({mean['min']:.1f}-{mean['max']:.1f}), peak {pk['max']:.0f} MB")
             benchmarks.append({"name": f"WindowedLevel2/quality:{level}", "real_time": md["median"], "time_unit": "ms",
                                "median_ms": md["median"], "median_min_ms": md["min"], "median_max_ms": md["max"],
                                "p95_ms": p95["median"], "p95_min_ms": p95["min"], "p95_max_ms": p95["max"],
+                               "mean_ms": mean["median"], "mean_min_ms": mean["min"], "mean_max_ms": mean["max"],
                                "peak_mb": pk["max"], "frames": frames, "runs": len(medians)})
     finally:
         shutil.rmtree(work, ignore_errors=True)
