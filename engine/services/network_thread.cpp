@@ -97,6 +97,14 @@ class NetworkThread {
 };
 
 NetworkThread& networkThread() {
+  // Its tasks post to the main-thread queues, so they must outlive it at exit: made before
+  // it, they are destroyed after it has stopped and joined.
+  static const bool queuesFirst = [] {
+    marqueeQueue();
+    kioskQueue();
+    return true;
+  }();
+  (void)queuesFirst;
   static NetworkThread thread;
   return thread;
 }
