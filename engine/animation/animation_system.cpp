@@ -39,12 +39,16 @@ AnimationSystem& AnimationSystem::of(Runtime& rt) {
 
 AnimationSystem::AnimationSystem(Runtime& rt) : rt_(rt) {
   rt.addSubsystem(this);
-  rt.setIkPassGate(&AnimationSystem::ikPassAllowed);
+  // Only the objects whose animator opened a pass this frame (in animate, just before).
+  rt.setIkPassObjects([this](std::vector<const GameObject*>& objects) {
+    for (const Animator* a : animators_)
+      if (a->ikOpen_) objects.push_back(&a->gameObject());
+  });
 }
 
 AnimationSystem::~AnimationSystem() {
   rt_.removeSubsystem(this);
-  rt_.setIkPassGate({});
+  rt_.setIkPassObjects({});
 }
 
 void AnimationSystem::add(Animator& a) {

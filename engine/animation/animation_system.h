@@ -1,7 +1,7 @@
 #pragma once
 /// The animation backend of a runtime (frame step 6): runs every enabled animator's state
-/// machine and clips, moves walking objects (root motion), gates the IK pass so only
-/// objects whose animator is enabled get it, then applies the IK goals to the rigs.
+/// machine and clips, moves walking objects (root motion), names the objects whose
+/// animator is enabled as the only ones the IK pass visits, then applies the IK goals to the rigs.
 /// Made and plugged in when the first animator is created (or a tween started); lives as
 /// long as the runtime.
 #include <vector>
@@ -24,8 +24,7 @@ class AnimationSystem : public Subsystem {
   void animate(Runtime& rt, double dt) override;
   void applyIk(Runtime& rt) override;
 
-  /// The IK pass gate: true when `c`'s object has an enabled animator whose controller
-  /// runs the IK pass.
+  /// True when `c`'s object has an enabled animator whose controller runs the IK pass.
   static bool ikPassAllowed(const Component& c);
 
  private:

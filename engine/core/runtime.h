@@ -132,9 +132,12 @@ class Runtime {
 
   // ---- backends
   void addSubsystem(Subsystem* subsystem) { subsystems_.push_back(subsystem); }
-  /// Which components get the IK pass hook (the animation backend: only objects whose
-  /// animator is enabled); every live component when unset.
-  void setIkPassGate(std::function<bool(const Component&)> gate) { ikGate_ = std::move(gate); }
+  /// Which objects' components get the IK pass hook: the animation backend names the
+  /// objects whose animator opened a pass this frame, so the pass costs nothing for the
+  /// scenery. Every live component gets it when unset.
+  void setIkPassObjects(std::function<void(std::vector<const GameObject*>&)> collect) {
+    ikObjects_ = std::move(collect);
+  }
   void removeSubsystem(Subsystem* subsystem);
   template <class T>
   T* findSubsystem() const {
@@ -204,6 +207,8 @@ class Runtime {
   void finishSequence(Sequence& s);
   bool sequenceReady(Sequence& s, bool endOfFrame);
   std::vector<Component*> liveSnapshot();
+  /// The order of every walk over components: execution order, then creation.
+  static bool runsEarlier(const Component* a, const Component* b);
   int buildIndexOf(std::string_view name) const;
 
   struct Slot {
@@ -246,7 +251,8 @@ class Runtime {
     for (size_t i = 0; i < subsystems_.size(); ++i) f(*subsystems_[i]);
   }
   std::vector<Subsystem*> subsystems_;
-  std::function<bool(const Component&)> ikGate_;
+  std::function<void(std::vector<const GameObject*>&)> ikObjects_;
+  std::vector<const GameObject*> ikObjectsScratch_;
   GameTime time_;
   std::mt19937_64 rng_{0x6b657262};
   bool inFrame_ = false;

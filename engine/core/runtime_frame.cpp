@@ -49,13 +49,15 @@ void Runtime::runFor(double seconds, double realDelta) {
   while (time_.time_ + 1e-9 < end && !quitRequested_ && time_.realTime_ < realEnd) frame(realDelta);
 }
 
+bool Runtime::runsEarlier(const Component* a, const Component* b) {
+  const int oa = a->type().executionOrder, ob = b->type().executionOrder;
+  return oa != ob ? oa < ob : a->serial_ < b->serial_;
+}
+
 std::vector<Component*> Runtime::liveSnapshot() {
   if (liveDirty_) {
     std::erase_if(live_, [](Component* c) { return !c->live_; });
-    std::stable_sort(live_.begin(), live_.end(), [](const Component* a, const Component* b) {
-      const int oa = a->type().executionOrder, ob = b->type().executionOrder;
-      return oa != ob ? oa < ob : a->serial_ < b->serial_;
-    });
+    std::stable_sort(live_.begin(), live_.end(), runsEarlier);
     live_.erase(std::unique(live_.begin(), live_.end()), live_.end());
     liveDirty_ = false;
   }
@@ -67,10 +69,7 @@ void Runtime::runStartPhase() {
     auto batch = std::exchange(pendingStart_, {});
     for (Component* c : batch) c->pendingStart_ = false;
     std::erase_if(batch, [](Component* c) { return !c->live_ || c->started_; });
-    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-      const int oa = a->type().executionOrder, ob = b->type().executionOrder;
-      return oa != ob ? oa < ob : a->serial_ < b->serial_;
-    });
+    std::stable_sort(batch.begin(), batch.end(), runsEarlier);
     for (Component* c : batch) {
       if (!c->live_ || c->started_) continue;  // disabled by an earlier start: starts when enabled again
       c->started_ = true;
@@ -105,9 +104,24 @@ void Runtime::runPhysics() {
 }
 
 void Runtime::runIkPass() {
-  const auto snapshot = liveSnapshot();
-  for (Component* c : snapshot)
-    if (c->live_ && c->started_ && (!ikGate_ || ikGate_(*c))) guarded(c, "IK pass", [&] { c->onIkPass(); });
+  if (!ikObjects_) {
+    const auto snapshot = liveSnapshot();
+    for (Component* c : snapshot)
+      if (c->live_ && c->started_) guarded(c, "IK pass", [&] { c->onIkPass(); });
+    return;
+  }
+  ikObjectsScratch_.clear();
+  ikObjects_(ikObjectsScratch_);
+  if (ikObjectsScratch_.empty()) return;
+  // The named objects' components, in the order the whole list would run them.
+  std::vector<Component*> pass;
+  for (const GameObject* o : ikObjectsScratch_)
+    for (const auto& c : o->components())
+      if (c->live_ && c->started_) pass.push_back(c.get());
+  std::stable_sort(pass.begin(), pass.end(), runsEarlier);
+  pass.erase(std::unique(pass.begin(), pass.end()), pass.end());
+  for (Component* c : pass)
+    if (c->live_ && c->started_) guarded(c, "IK pass", [&] { c->onIkPass(); });
 }
 
 // ---- scheduled calls

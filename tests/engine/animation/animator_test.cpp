@@ -245,6 +245,21 @@ TEST_F(AnimatorTest, IkGoalsAreRecordedOnlyWhileTheAnimatorIsEnabled) {
   EXPECT_EQ(animator->ikPassCount(), 3);
 }
 
+TEST_F(AnimatorTest, ObjectsWithoutAnAnimatorGetNoIkPassWhileOthersDo) {
+  buildCharacter();
+  IkSetter* scenery = nullptr;
+  IkSetter* second = nullptr;
+  stage([&] {
+    scenery = object("Bench")->addComponent<IkSetter>();
+    second = person->addComponent<IkSetter>();
+  });
+  step(2);
+  EXPECT_EQ(scenery->calls, 0) << "no animator on the bench, so no IK pass for it";
+  EXPECT_EQ(ik->calls, 2);
+  EXPECT_EQ(second->calls, 2) << "every IK component of the animated object, once a frame";
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(AnimatorTest, GoalsHoldForOnePassOnly) {
   buildCharacter();
   bool pin = true;
