@@ -10,6 +10,8 @@
 ///   onTriggerEnter, onContactBegin  after the physics step that saw them
 ///   onIkPass   after the animator's states, for hand and head goals
 ///   onDestroy  at the destruction flush; its sequences and scheduled calls end with it
+/// The base onUpdate, onLateUpdate and onFixedUpdate mark the component as having nothing
+/// to do there, and the frame stops calling them: an override never calls the base one.
 #include <string>
 #include <string_view>
 
@@ -59,9 +61,9 @@ class Component : public Object {
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onStart() {}
-  virtual void onUpdate() {}
-  virtual void onLateUpdate() {}
-  virtual void onFixedUpdate() {}
+  virtual void onUpdate() { idleHooks_ |= kIdleUpdate; }
+  virtual void onLateUpdate() { idleHooks_ |= kIdleLateUpdate; }
+  virtual void onFixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(GameObject& /*other*/) {}
@@ -81,6 +83,10 @@ class Component : public Object {
   bool live_ = false;
   bool pendingStart_ = false;
   bool destroyRequested_ = false;
+  // The per-frame hooks this component leaves as they are (most scenery has none), found
+  // the first time the base hook runs; bit i is the runtime's update list i.
+  enum : uint8_t { kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4 };
+  uint8_t idleHooks_ = 0;
 };
 
 }  // namespace engine

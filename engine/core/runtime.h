@@ -47,6 +47,7 @@
 /// Walks go over snapshots: what is added during a walk is visited from the next phase on.
 /// Every hook, handler and sequence resume is guarded: an exception logs one line and
 /// skips the rest of that handler; what was done before it stays done.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -189,7 +190,9 @@ class Runtime {
 
   void runStartPhase();
   void runPhysics();
-  void runUpdates(void (Component::*hook)(), const char* name);
+  /// The per-frame hooks with a list each of the live components that use them.
+  enum UpdateList : uint8_t { kUpdateList, kLateUpdateList, kFixedUpdateList, kUpdateListCount };
+  void runUpdates(void (Component::*hook)(), UpdateList list, const char* name);
   void runScheduled();
   void runSequences(bool endOfFrame);
   void runIkPass();
@@ -207,6 +210,9 @@ class Runtime {
   void finishSequence(Sequence& s);
   bool sequenceReady(Sequence& s, bool endOfFrame);
   std::vector<Component*> liveSnapshot();
+  /// The live components, sorted; every update list goes stale when it changes.
+  const std::vector<Component*>& sortedLive();
+  std::vector<Component*> updateSnapshot(UpdateList list);
   /// The order of every walk over components: execution order, then creation.
   static bool runsEarlier(const Component* a, const Component* b);
   int buildIndexOf(std::string_view name) const;
@@ -220,6 +226,9 @@ class Runtime {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owner of every object
   std::vector<Component*> live_;                      // live components, sorted lazily
   bool liveDirty_ = false;
+  // live_ without the components whose hook of that list is the base one.
+  std::array<std::vector<Component*>, kUpdateListCount> updateLists_;
+  std::array<bool, kUpdateListCount> updateListStale_{true, true, true};
   std::vector<Component*> pendingStart_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;

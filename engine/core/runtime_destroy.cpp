@@ -98,6 +98,7 @@ void Runtime::freeGraveyard() {
     const auto retired = [](const Component* c) { return c->slot_ == 0; };
     std::erase_if(live_, retired);
     std::erase_if(pendingStart_, retired);
+    updateListStale_.fill(true);
     buriedComponents_ = false;
   }
   graveyardComponents_.clear();

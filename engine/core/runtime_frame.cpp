@@ -29,13 +29,13 @@ void Runtime::frame(double realDelta) {
   forEachSubsystem([&](Subsystem& s) { s.dispatchInput(*this); });
   runStartPhase();                                            // 2
   runPhysics();                                               // 3
-  runUpdates(&Component::onUpdate, "update");                 // 4
+  runUpdates(&Component::onUpdate, kUpdateList, "update");              // 4
   runScheduled();                                             // 5
   runSequences(false);
   forEachSubsystem([&](Subsystem& s) { s.animate(*this, time_.delta_); });  // 6
   runIkPass();
   forEachSubsystem([&](Subsystem& s) { s.applyIk(*this); });
-  runUpdates(&Component::onLateUpdate, "late update");        // 7
+  runUpdates(&Component::onLateUpdate, kLateUpdateList, "late update");      // 7
   flushDestroyed();                                           // 8
   forEachSubsystem([&](Subsystem& s) { s.render(*this); });          // 9
   runSequences(true);                                         // 10
@@ -54,14 +54,32 @@ bool Runtime::runsEarlier(const Component* a, const Component* b) {
   return oa != ob ? oa < ob : a->serial_ < b->serial_;
 }
 
-std::vector<Component*> Runtime::liveSnapshot() {
+std::vector<Component*> Runtime::liveSnapshot() { return sortedLive(); }
+
+const std::vector<Component*>& Runtime::sortedLive() {
   if (liveDirty_) {
     std::erase_if(live_, [](Component* c) { return !c->live_; });
     std::stable_sort(live_.begin(), live_.end(), runsEarlier);
     live_.erase(std::unique(live_.begin(), live_.end()), live_.end());
     liveDirty_ = false;
+    updateListStale_.fill(true);
   }
   return live_;
+}
+
+std::vector<Component*> Runtime::updateSnapshot(UpdateList list) {
+  static_assert(Component::kIdleUpdate == 1u << kUpdateList && Component::kIdleLateUpdate == 1u << kLateUpdateList &&
+                Component::kIdleFixedUpdate == 1u << kFixedUpdateList);
+  const std::vector<Component*>& live = sortedLive();
+  std::vector<Component*>& users = updateLists_[list];
+  if (updateListStale_[list]) {
+    const auto idle = static_cast<uint8_t>(1u << list);
+    users.clear();
+    for (Component* c : live)
+      if (!(c->idleHooks_ & idle)) users.push_back(c);
+    updateListStale_[list] = false;
+  }
+  return users;
 }
 
 void Runtime::runStartPhase() {
@@ -78,8 +96,9 @@ void Runtime::runStartPhase() {
   }
 }
 
-void Runtime::runUpdates(void (Component::*hook)(), const char* name) {
-  const auto snapshot = liveSnapshot();
+void Runtime::runUpdates(void (Component::*hook)(), UpdateList list, const char* name) {
+  const auto idle = static_cast<uint8_t>(1u << list);
+  const auto snapshot = updateSnapshot(list);
   for (Component* c : snapshot) {
     if (!c->live_ || !c->started_) continue;
     try {
@@ -89,6 +108,7 @@ void Runtime::runUpdates(void (Component::*hook)(), const char* name) {
     } catch (...) {
       logFailure(c, name, "unknown exception");
     }
+    if (c->idleHooks_ & idle) updateListStale_[list] = true;  // the base hook: not again
   }
 }
 
@@ -97,7 +117,7 @@ void Runtime::runPhysics() {
   while (time_.fixedAccumulator_ + 1e-9 >= GameTime::kFixedStep) {
     time_.fixedAccumulator_ -= GameTime::kFixedStep;
     time_.inFixedStep_ = true;
-    runUpdates(&Component::onFixedUpdate, "physics update");
+    runUpdates(&Component::onFixedUpdate, kFixedUpdateList, "physics update");
     forEachSubsystem([&](Subsystem& s) { s.physicsStep(*this, GameTime::kFixedStep); });
     time_.inFixedStep_ = false;
   }

@@ -127,6 +127,52 @@ TEST_F(FramePhases, PhysicsStepsThenUpdatesThenIkThenLateUpdates) {
   EXPECT_EQ(trace.entries(), (Lines{"A.start", "A.fixed", "A.fixed", "A.update", "A.ik", "A.late"}));
 }
 
+// Scenery: no per-frame hooks. A component with only a late update.
+class Still : public Component {};
+class LateOnly : public Component {
+ public:
+  explicit LateOnly(Trace& trace) : trace_(trace) {}
+
+ protected:
+  void onLateUpdate() override { trace_.add("L.late"); }
+
+ private:
+  Trace& trace_;
+};
+
+TEST_F(FramePhases, ComponentsWithoutAHookDoNotHideTheOnesThatHaveIt) {
+  // The frame drops a component from a hook's walk once it is seen to have no such hook:
+  // the others, and those enabled or added later, must keep every call.
+  setFrameDelta(kStepFrame);
+  Trace trace;
+  HookProbe* a = nullptr;
+  stage([&] {
+    for (int i = 0; i < 3; ++i) object("Still")->addComponent<Still>();
+    a = object("A")->addComponent<HookProbe>(trace, "A");
+    object("Still")->addComponent<Still>();
+    object("L")->addComponent<LateOnly>(trace);
+  });
+  step(2);
+  EXPECT_EQ(trace.count("A.update"), 2u);
+  EXPECT_EQ(trace.count("A.fixed"), 2u);
+  EXPECT_EQ(trace.count("L.late"), 2u) << "a late update without an update still runs";
+
+  trace.clear();
+  a->setEnabled(false);
+  GameObject* b = nullptr;
+  stage([&] {
+    b = object("B");
+    b->addComponent<Still>();
+    b->addComponent<HookProbe>(trace, "B");
+  });
+  step(1);
+  a->setEnabled(true);
+  step(1);
+  EXPECT_EQ(trace.of("update"), (Lines{"B.update", "A.update", "B.update"})) << trace.joined();
+  EXPECT_EQ(trace.of("late"), (Lines{"L.late", "B.late", "A.late", "L.late", "B.late"})) << trace.joined();
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(FramePhases, NoPhysicsStepUntilAFixedStepOfGameTimeHasPassed) {
   setFrameDelta(0.015);
   Trace trace;
