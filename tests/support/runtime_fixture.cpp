@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/assets.h"
-#include "engine/ui/button.h"
 
 namespace engine::test {
 
@@ -70,15 +69,6 @@ void RuntimeTest::contact(GameObject& a, GameObject& b) {
   const Ref<GameObject> second(&b), first(&a);
   rt().sendContactBegin(a, b);
   if (second && first) rt().sendContactBegin(b, a);
-}
-
-bool RuntimeTest::clickButton(GameObject& buttonObject) {
-  auto* button = buttonObject.getComponent<ui::Button>();
-  if (!button) {
-    ADD_FAILURE() << "no button on " << buttonObject.path();
-    return false;
-  }
-  return button->click();
 }
 
 std::vector<std::string> RuntimeTest::errors() const { return linesOf(log::Level::Error); }

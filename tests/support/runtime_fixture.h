@@ -1,7 +1,8 @@
 #pragma once
 /// Test harness: one fresh runtime per test, a quiet log, scenes built in code (staged, so
-/// fields are set before any hook), fixed-delta frames, injected physics events and button
-/// clicks, and the log lines a test reads.
+/// fields are set before any hook), fixed-delta frames, injected physics events, and the
+/// log lines a test reads. It needs only the core, so the tests of the modules below the
+/// engine's top link just those.
 ///
 ///   class FuelTest : public engine::test::RuntimeTest {};
 ///   TEST_F(FuelTest, EmptyTankStopsTheCar) {
@@ -14,7 +15,7 @@
 ///
 /// Everything injected between frames lands as the frame's own step would deliver it
 /// (physics events after a physics step, clicks at step 1), but at once, before the next
-/// frame. For pointers pressed on screen positions, see ui_fixture.h.
+/// frame. For buttons and pointers pressed on screen positions, see ui_fixture.h.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -74,12 +75,6 @@ class RuntimeTest : public ::testing::Test {
   // of `b`, then `b` of `a` (only active, enabled components hear anything)
   void trigger(GameObject& a, GameObject& b);
   void contact(GameObject& a, GameObject& b);
-
-  // ---- clicks
-  /// Click the button on `buttonObject` as a pointer would: raises its click event unless
-  /// it is not interactable or not active. False when nothing was raised; a test failure
-  /// when the object has no button.
-  bool clickButton(GameObject& buttonObject);
 
   // ---- the log
   std::vector<std::string> errors() const;

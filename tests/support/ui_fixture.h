@@ -8,11 +8,24 @@
 ///     click(*rt().findObject("Play"));   // down and up at its centre, one frame each
 ///   }
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine::test {
+
+/// Click the button on `buttonObject` as a pointer would: raises its click event unless
+/// it is not interactable or not active. False when nothing was raised; a test failure
+/// when the object has no button.
+inline bool clickButton(GameObject& buttonObject) {
+  auto* button = buttonObject.getComponent<ui::Button>();
+  if (!button) {
+    ADD_FAILURE() << "no button on " << buttonObject.path();
+    return false;
+  }
+  return button->click();
+}
 
 class UiTest : public RuntimeTest {
  public:

@@ -1,5 +1,5 @@
 // Static events (subscribe and unsubscribe by identity, never a destroyed listener),
-// scene events with persistent and run-time listeners, and button clicks.
+// and scene events with persistent and run-time listeners.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,6 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene_event.h"
 #include "engine/core/static_event.h"
-#include "engine/ui/button.h"
 #include "tests/engine/core/test_types.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -108,7 +107,7 @@ TEST(StaticEventsEnd, EveryStaticEventIsClearedWhenTheRuntimeEnds) {
   log::setEcho(true);
 }
 
-// ---- scene events and button clicks
+// ---- scene events
 
 /// The target of persistent calls: records each call with its argument.
 class Receiver : public Component {
@@ -207,24 +206,6 @@ const BrokenCall kBrokenCalls[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Core, SceneEventFaults, ::testing::ValuesIn(kBrokenCalls), CaseName{});
-
-TEST_F(SceneEvents, AButtonClickRaisesItsEventOnlyWhileInteractableAndShown) {
-  ui::Button* button = nullptr;
-  GameObject* play = nullptr;
-  stage([&] {
-    play = object("Play");
-    button = play->addComponent<ui::Button>();
-    button->onClick.persistent = {call("Open")};
-  });
-  EXPECT_TRUE(clickButton(*play));
-  button->setInteractable(false);
-  EXPECT_FALSE(clickButton(*play));
-  button->setInteractable(true);
-  play->setActive(false);
-  EXPECT_FALSE(clickButton(*play));
-  EXPECT_EQ(receiver->calls, (std::vector<std::string>{"Open"}));
-  EXPECT_EQ(button->clickCount(), 1);
-}
 
 }  // namespace
 }  // namespace engine::test
