@@ -10,12 +10,12 @@
 #include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/storage/save_store.h"
 #include "engine/storage/sqlite_kv_store.h"
+#include "tests/support/killed_child.h"
 #include "temp_dir.h"
 
 namespace {
@@ -89,17 +89,15 @@ constexpr int kKills = 200;
 
 std::string roundKey(int round, int i) { return "r" + std::to_string(round) + "_" + std::to_string(i); }
 
-// In a child process: writes round keys one after another for ever, telling the parent
-// through `report` the index of every write that has returned.
-[[noreturn]] void writeUntilKilled(const std::string& dir, int round, int report) {
+// In a child process: writes round keys one after another until it is killed.
+[[noreturn]] void writeUntilKilled(const std::string& dir, int round, kill_test::ChildReport& report) {
   engine::log::setEcho(false);
   auto opened = engine::SqliteKvStore::open(dir + "/kerbside.db", {.checkpointPages = 8});
   if (!opened.store) _exit(3);
-  const int32_t ready = -1;
-  if (write(report, &ready, sizeof ready) != sizeof ready) _exit(5);
+  report.ready();
   for (int32_t i = 0;; ++i) {
     opened.store->setInt(roundKey(round, i), i);
-    if (write(report, &i, sizeof i) != sizeof i) _exit(5);
+    report.stepReturned();
   }
 }
 
@@ -123,34 +121,20 @@ TEST(KilledAtRandom, EveryReturnedWriteSurvivesTwoHundredKills) {
   std::vector<int> confirmed;  // per round: how many writes returned before the kill
   int64_t inFlight = 0;        // writes that may have landed unreported, one per round at most
   for (int round = 0; round < kKills; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      close(fds[0]);
-      writeUntilKilled(dir.path(), round, fds[1]);
-    }
-    close(fds[1]);
-    int32_t ready = 0;
-    ASSERT_EQ(read(fds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready)) << "round " << round;
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": child exited with " << WEXITSTATUS(status);
-    int returned = 0;
-    for (int32_t i = 0; read(fds[0], &i, sizeof i) == sizeof i;) returned = i + 1;
-    close(fds[0]);
-    confirmed.push_back(returned);
+    const auto returned = kill_test::killAfter(std::chrono::microseconds(delayMicros(rng)),
+                                               [&](kill_test::ChildReport& report) {
+                                                 writeUntilKilled(dir.path(), round, report);
+                                               });
+    ASSERT_TRUE(returned) << "round " << round;
+    confirmed.push_back(*returned);
     ++inFlight;
 
     engine::log::clear();
     auto store = engine::openSaveStore(dir.path());
     ASSERT_TRUE(engine::log::lines().empty()) << "round " << round << ": " << engine::log::lines().front().text;
     ASSERT_NE(dynamic_cast<engine::SqliteKvStore*>(store.get()), nullptr) << "round " << round;
-    for (int i = 0; i < returned; ++i) ASSERT_EQ(store->getInt(roundKey(round, i), -1), i) << round << "/" << i;
-    EXPECT_FALSE(store->hasKey(roundKey(round, returned + 1))) << "round " << round;
+    for (int i = 0; i < *returned; ++i) ASSERT_EQ(store->getInt(roundKey(round, i), -1), i) << round << "/" << i;
+    EXPECT_FALSE(store->hasKey(roundKey(round, *returned + 1))) << "round " << round;
   }
   // Earlier rounds are untouched by later ones, and nothing else was written.
   auto store = engine::openSaveStore(dir.path());
