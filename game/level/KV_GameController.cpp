@@ -152,7 +152,7 @@ void KV_GameController::failedLevel() {
 void KV_GameController::levelCompleted() {
   checkLevelReward();
   KV_SaveData& save = KV_SaveData::instance;
-  const int32_t unlocked = save.Level();
+  const int32_t unlocked = save.unlockedLevels();
   if (unlocked == save.CurrentLevel + 1 && unlocked <= playableLevels) save.Level(unlocked + 1);
   show(PlayerOff, false);
   show(Game_Elements.levelCompleteText, true);

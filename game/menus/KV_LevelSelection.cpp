@@ -89,7 +89,7 @@ void KV_LevelSelection::LevelsInit() {
   for (size_t i = 0; i < ModeLocks.size() && i < std::size(unlockKeys); ++i)
     if (engine::GameObject* mark = ModeLocks[i].get())
       mark->setActive(engine::KvStore::current().getInt(unlockKeys[i]) != keys::bought);
-  const int unlocked = KV_SaveData::instance.Level();
+  const int unlocked = KV_SaveData::instance.unlockedLevels();
   for (size_t i = 0; i < LevelButtons.size(); ++i) {
     engine::ui::Button& b = *LevelButtons[i];
     const int position = static_cast<int>(i);

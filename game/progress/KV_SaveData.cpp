@@ -1,5 +1,8 @@
 #include "game/progress/KV_SaveData.h"
 
+#include <string>
+
+#include "engine/core/log.h"
 #include "engine/storage/kv_store.h"
 #include "game/progress/currency_math.h"
 #include "game/progress/player_save.h"
@@ -34,6 +37,13 @@ void KV_SaveData::finalPlayer(int32_t value) { playerSave().setInt(keys::selecte
 
 int32_t KV_SaveData::Level() const { return playerSave().getInt(keys::level, keys::levelDefault); }
 void KV_SaveData::Level(int32_t value) { playerSave().setInt(keys::level, value); }
+
+int32_t KV_SaveData::unlockedLevels() const {
+  const int32_t stored = Level();
+  if (stored >= keys::levelDefault) return stored;
+  engine::log::error("save: \"Level\" is " + std::to_string(stored) + ", below the first level; level 1 stays open");
+  return keys::levelDefault;
+}
 
 int32_t KV_SaveData::ModeID() const { return playerSave().getInt(keys::playMode, keys::playModeDefault); }
 void KV_SaveData::ModeID(int32_t value) { playerSave().setInt(keys::playMode, value); }

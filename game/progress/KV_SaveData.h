@@ -37,6 +37,10 @@ class KV_SaveData {
   /// "Level", 1 when absent: how many levels are unlocked (index i plays when i < Level).
   int32_t Level() const;
   void Level(int32_t value);
+  /// Level as the unlocking reads it: never below 1. A save edited down to 0 or less would
+  /// otherwise lock every level for good (completing one unlocks only at the frontier); it
+  /// opens the first level instead, with one log line each time it is read so.
+  int32_t unlockedLevels() const;
   /// "playMode", 1 when absent: the chosen game mode 1..4.
   int32_t ModeID() const;
   void ModeID(int32_t value);

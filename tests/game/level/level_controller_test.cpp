@@ -313,6 +313,7 @@ TEST_F(LevelController, CompletingUnlocksOnlyAtTheFrontier) {
       {5, 4, 6, 6},  // the frontier
       {6, 5, 6, 7},  // the last playable level: one past the count
       {7, 5, 6, 7},  // everything already unlocked
+      {-5, 0, 3, 2},  // a save edited below the first level: completing it unlocks the second
   };
   for (const Case& k : cases) {
     save.Level(k.unlocked);
