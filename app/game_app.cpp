@@ -20,8 +20,10 @@
 #include "engine/scene/scene_validate.h"
 #include "engine/services/analytics.h"
 #include "engine/services/house_ads.h"
+#include "engine/storage/kv_store.h"
 #include "engine/storage/save_store.h"
 #include "game/sceneflow/scenes.h"
+#include "game/settings/preferences.h"
 
 namespace kerbside {
 
@@ -84,6 +86,8 @@ int runGame(const Options& o) {
   // The save store comes first: scenes read progress from their first hook on.
   const std::string saveDir = engine::saveDirectory(o.saveDir);
   engine::installSaveStore(saveDir);
+  // The player's bindings, driving assists and text size, from the save's preferences.
+  prefs::applyAll(engine::KvStore::prefs());
   // Analytics events are kept next to the save until an upload address is configured.
   engine::analytics::Settings analytics;
   analytics.eventLogPath = saveDir + "/analytics_events.jsonl";

@@ -18,7 +18,9 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/services/house_ads.h"
 #include "engine/ui/event_system.h"
+#include "engine/storage/kv_store.h"
 #include "engine/window/window.h"
+#include "game/settings/preferences.h"
 
 namespace kerbside {
 namespace {
@@ -184,13 +186,21 @@ int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Opt
 int runWindowed(engine::Runtime& rt, const Options& o) {
   engine::WindowOptions wo;
   wo.offscreen = o.screenshot.has_value();
-  // The command line's window for this run; screenshots keep the fixed 1280x720.
+  engine::KvStore& stored = engine::KvStore::prefs();
+  const prefs::Display display = prefs::readDisplay(stored);
+  // The window of the last visit (Settings and the player's resizes), unless the command
+  // line picks one for this run; screenshots keep the fixed 1280x720.
   if (!wo.offscreen) {
-    wo.fullscreen = o.fullscreen;
+    wo.fullscreen = display.fullscreen;
+    wo.width = display.width;
+    wo.height = display.height;
+    wo.vsync = display.vsync;
+    if (o.fullscreen) wo.fullscreen = true;
     if (o.windowSize)
       if (auto size = parseWindowSize(*o.windowSize)) {
         wo.width = size->width;
         wo.height = size->height;
+        wo.fullscreen = false;
       }
   }
   auto window = engine::Window::open(wo);
@@ -204,7 +214,23 @@ int runWindowed(engine::Runtime& rt, const Options& o) {
     return 1;
   }
   Presentation p(rt, **window, std::move(*renderer));
-  return o.screenshot ? screenshot(rt, p, o) : play(rt, p, **window, o);
+  if (o.screenshot) return screenshot(rt, p, o);
+  engine::Window& w = **window;
+  prefs::setDisplayApplier([&w](const prefs::Display& d) {
+    w.setFullscreen(d.fullscreen);
+    w.setVsync(d.vsync);
+    if (!d.fullscreen) w.setWindowedSize(d.width, d.height);
+  });
+  const int code = play(rt, p, w, o);
+  prefs::setDisplayApplier(nullptr);
+  // The window opens at the same size next time: what the player's resizes left it at.
+  if (!o.windowSize) {
+    prefs::Display last = prefs::readDisplay(stored);
+    last.width = w.windowedWidth();
+    last.height = w.windowedHeight();
+    prefs::writeDisplay(stored, last);
+  }
+  return code;
 }
 
 }  // namespace kerbside

@@ -121,7 +121,7 @@ def button(name, text, rect, color, on_click, id=None, size=44, text_color=WHITE
 def canvas(name, children, sorting=0, id=None, active=True, extra=()):
     return O(name, [{"type": "Canvas", "fields": {"scaleMode": "ScaleWithScreenSize",
                                                  "referenceResolution": [1920, 1080],
-                                                 "matchWidthOrHeight": 1, "sortingOrder": sorting}}] + list(extra),
+                                                 "matchWidthOrHeight": 1, "fitInside": True, "sortingOrder": sorting}}] + list(extra),
              children, id=id, active=active)
 
 
@@ -332,6 +332,82 @@ def splash_scene():
 
 
 # ---------------------------------------------------------------------------- main menu
+# ---------------------------------------------------------------------------- preferences
+
+PREF_VALUE = [0.22, 0.34, 0.56, 1]
+SOFT = [0.8, 0.86, 0.96, 1]
+
+DRIVING_ACTIONS = [("SteerLeft", "Steer left"), ("SteerRight", "Steer right"), ("Accelerate", "Accelerate"),
+                   ("Brake", "Brake / reverse"), ("Handbrake", "Handbrake"), ("Reset", "Back on the road"),
+                   ("Camera", "Camera view"), ("Horn", "Horn"), ("Pause", "Pause")]
+
+
+def preferences_dialogue(close):
+    """The second settings screen: display, accessibility and language on one page, the
+    driving keys and pad buttons on the other. Each value button shows the preference and a
+    press picks the next one (PreferenceRow); each key button waits for the next key or pad
+    button (BindingRow)."""
+
+    def pref_row(setting, title, x, y):
+        row_id = "pref_" + setting
+        value_id = "prefValue_" + setting
+        return O(title.replace(" ", "") + "Row", [R((0.5, 1), (x, y), (780, 100), pivot=(0.5, 1)),
+                                                   {"type": "PreferenceRow", "fields": {"setting": setting, "value": value_id}}], [
+            label("Name", title, R((0, 0.5), (0, 0), (420, 90), pivot=(0, 0.5)), size=38, align="MiddleLeft", font="Regular"),
+            button("Value", "", R((1, 0.5), (0, 0), (340, 96), pivot=(1, 0.5)), PREF_VALUE, [call(row_id, "PreferenceRow", "Next")],
+                   size=38, label_id=value_id),
+        ], id=row_id)
+
+    def binding_row(action, title, i):
+        row_id = "bind_" + action
+        return O(action + "Row", [R((0.5, 1), (0, -20 - i * 76), (1560, 70), pivot=(0.5, 1)),
+                                  {"type": "BindingRow", "fields": {"action": action, "keys": row_id + "Keys", "pad": row_id + "Pad"}}], [
+            label("Name", title, R((0, 0.5), (0, 0), (460, 74), pivot=(0, 0.5)), size=36, align="MiddleLeft", font="Regular"),
+            button("Keys", "", R((0, 0.5), (480, 0), (520, 68), pivot=(0, 0.5)), PREF_VALUE, [call(row_id, "BindingRow", "ListenKey")],
+                   size=34, label_id=row_id + "Keys"),
+            button("Pad", "", R((0, 0.5), (1030, 0), (530, 68), pivot=(0, 0.5)), [0.3, 0.3, 0.52, 1],
+                   [call(row_id, "BindingRow", "ListenPad")], size=34, label_id=row_id + "Pad"),
+        ], id=row_id)
+
+    general = O("GeneralPage", [R((0.5, 1), (0, -250), (1700, 700), pivot=(0.5, 1)), {"type": "PanelSwitch"}], [
+        label("DisplayHeading", "Display", R((0.5, 1), (-430, 0), (780, 70), pivot=(0.5, 1)), size=44, color=YELLOW),
+        pref_row("fullscreen", "Fullscreen", -430, -80),
+        pref_row("windowSize", "Window size", -430, -190),
+        pref_row("vsync", "Vsync", -430, -300),
+        pref_row("textSize", "Text size", -430, -410),
+        pref_row("language", "Language", -430, -520),
+        label("AccessHeading", "Accessibility", R((0.5, 1), (430, 0), (780, 70), pivot=(0.5, 1)), size=44, color=YELLOW),
+        pref_row("colourBlind", "Colour-blind colours", 430, -80),
+        pref_row("autoAccelerate", "Auto-accelerate", 430, -190),
+        pref_row("steering", "Steering sensitivity", 430, -300),
+        pref_row("oneHanded", "One-handed controls", 430, -410),
+        pref_row("handbrakeToggle", "Handbrake", 430, -520),
+    ], id="generalPage")
+
+    keys = O("KeysPage", [R((0.5, 1), (0, -250), (1700, 740), pivot=(0.5, 1)), {"type": "PanelSwitch"}], [
+        label("KeysHeading", "Key", R((0.5, 1), (-100, 30), (520, 40), pivot=(0.5, 1)), size=30, color=SOFT, font="Regular"),
+        label("PadHeading", "Pad button", R((0.5, 1), (465, 30), (530, 40), pivot=(0.5, 1)), size=30, color=SOFT, font="Regular"),
+    ] + [binding_row(a, t, i) for i, (a, t) in enumerate(DRIVING_ACTIONS)], id="keysPage", active=False)
+
+    def show(page, other):
+        return [call(page, "PanelSwitch", "Show"), call(other, "PanelSwitch", "Hide")]
+
+    return O("PreferencesDialogue", [FILL(), IMG(DIM), {"type": "PanelSwitch"}], [
+        O("Panel", [R((0.5, 0.5), (0, 0), (1800, 1040)), IMG(PANEL[:3] + [1])], [
+            label("Title", "More settings", R((0.5, 1), (0, -24), (900, 90), pivot=(0.5, 1)), size=60),
+            button("Close", "\u2715", R((1, 1), (-20, -20), (120, 120), pivot=(1, 1)), RED, close("preferencesDialogue"), size=52),
+            button("GeneralTab", "Display and access", R((0.5, 1), (-330, -130), (560, 100), pivot=(0.5, 1)), BLUE,
+                   show("generalPage", "keysPage"), size=38),
+            button("KeysTab", "Keys and pad", R((0.5, 1), (330, -130), (560, 100), pivot=(0.5, 1)), BLUE,
+                   show("keysPage", "generalPage"), size=38),
+            button("ResetKeys", "Reset keys", R((0, 1), (30, -30), (300, 90), pivot=(0, 1)), GREY,
+                   [call("bind_SteerLeft", "BindingRow", "ResetAll")], size=34),
+            general,
+            keys,
+        ]),
+    ], id="preferencesDialogue", active=False)
+
+
 def main_menu_scene():
 
     MENU = "menu"
@@ -409,7 +485,10 @@ def main_menu_scene():
                 quality("High", "High", 280, 2, "highSelected", "highNotSelected"),
             ]),
             label("KeyboardHint", "Keyboard: arrows or WASD to drive, space to brake.",
-                  R((0.5, 0), (0, 40), (1300, 60), pivot=(0.5, 0)), size=34, color=[0.8, 0.86, 0.96, 1], font="Regular"),
+                  R((0, 0), (60, 30), (1000, 110), pivot=(0, 0)), size=28, color=[0.8, 0.86, 0.96, 1], font="Regular",
+                  align="MiddleLeft", id="keyHelp", extra=[{"type": "KeyHelp", "fields": {"label": "keyHelp"}}]),
+            button("MoreSettings", "More settings", R((1, 0), (-40, 30), (380, 110), pivot=(1, 0)), BLUE,
+                   [menu("DialogueOpen", {"object": "preferencesDialogue"})], size=40),
         ]),
     ], id="settingsDialogue", active=False)
 
@@ -458,6 +537,7 @@ def main_menu_scene():
         button("WebsiteLink", "kerbside.game", R((0, 0), (300, 170), (360, 130), pivot=(0, 0)), [0.3, 0.38, 0.52, 1],
                [menu("openLink", "https://kerbside.game")], size=36),
         settings,
+        preferences_dialogue(close),
         exit_dialogue,
         loading,
     ])

@@ -123,7 +123,7 @@ MATERIALS = {
     "Uniform": [0.12, 0.18, 0.38, 1], "HiVis": [0.85, 0.95, 0.2, 1],
     "StopMarker": {"color": [1.0, 0.82, 0.1, 0.55], "shading": "Unlit", "transparent": True},
     "DropMarker": {"color": [0.2, 0.85, 0.4, 0.55], "shading": "Unlit", "transparent": True},
-    "RouteLine": {"color": [0.15, 0.85, 1.0, 0.95], "shading": "Unlit"},
+    "RouteLine": {"color": [0.0225, 0.7225, 1.0, 0.9025], "shading": "Unlit"},
     "Cone": [1.0, 0.45, 0.1, 1], "Crate": [0.62, 0.45, 0.25, 1],
     "Whitewall": [0.92, 0.92, 0.9, 1], "RimRed": [0.85, 0.12, 0.12, 1], "RimGold": [0.9, 0.72, 0.25, 1],
     "SpoilerCarbon": [0.12, 0.12, 0.14, 1], "DecalWhite": [0.97, 0.97, 0.97, 1], "DecalBlack": [0.08, 0.08, 0.1, 1],
@@ -316,8 +316,14 @@ def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 
     m["__frame"] = (ground, yaw)
     scene.obj("Pad", id=id + "Pad", parent=m, position=add(ground, (0, 0.06, 0)),
               components=[mesh("Cylinder", (5.5, 0.06, 5.5), material, segments=20)])
-    scene.obj("Beacon", parent=m, position=add(ground, (0, 3, 0)),
-              components=[mesh("Cone", (1.2, 1.6, 1.2), material, segments=8)], rotation=[180, yaw, 0])
+    # The beacons differ by shape as well as colour: a pin over a pickup, a diamond over a
+    # drop-off, so the two tell apart without seeing the colour.
+    if material == "DropMarker":
+        scene.obj("Beacon", parent=m, position=add(ground, (0, 3, 0)),
+                  components=[mesh("Box", (1.1, 1.1, 1.1), material)], rotation=[0, yaw, 45])
+    else:
+        scene.obj("Beacon", parent=m, position=add(ground, (0, 3, 0)),
+                  components=[mesh("Cone", (1.2, 1.6, 1.2), material, segments=8)], rotation=[180, yaw, 0])
     scene.obj(tag + "Volume", parent=m, tag=tag, position=add(ground, (0, 1.5, 0)), rotation=[0, yaw, 0],
               components=[box_trigger(volume)])
     return m
@@ -714,7 +720,7 @@ class Gameplay:
             comp("Camera", fieldOfView=50, farClip=400, clearColor=[0.3, 0.35, 0.3, 1], targetTexture="Minimap"),
             comp("targetCameraForNav", offset=[0, 140, 0])])
         s.obj("RouteLine", id="routeLine", components=[
-            comp("LineRenderer", width=1.6, color=[0.15, 0.85, 1.0, 0.95], material="RouteLine"),
+            comp("LineRenderer", width=1.6, color=[1, 1, 1, 1], material="RouteLine"),
             comp("MapeLine1", Bus=self.vehicle_ids())])
         s.obj("Sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
         s.obj("NavSettings", components=[comp("NavSettings", cellSize=0.8, agentRadius=2.6, agentHeight=2.0,
@@ -768,7 +774,7 @@ class Gameplay:
                 c["arg"] = arg
             return c
 
-        canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+        canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5, fitInside=True)
         hud = s.obj("HUD", id="hud", active=False, components=[canvas])
         coins = panel(hud, "Coins", "coinsPanel", (0, 1), (230, 60), (24, -20), [0, 0, 0, 0.45])
         label(coins, "CoinsText", "coinsText", "0", (200, 60), font=32, color=(1, 0.86, 0.25, 1))
@@ -802,7 +808,7 @@ class Gameplay:
         # Dialogs: not part of the play group, so they show after it has been hidden.
         dialogs = s.obj("Dialogs", id="dialogs", components=[comp("Canvas", scaleMode="ScaleWithScreenSize",
                                                                   referenceResolution=[1280, 720],
-                                                                  matchWidthOrHeight=0.5, sortingOrder=5)])
+                                                                  matchWidthOrHeight=0.5, fitInside=True, sortingOrder=5)])
         banner = panel(dialogs, "LevelCompleteText", "levelCompleteText", (0.5, 0.5), (640, 110), (0, 80),
                        [0.1, 0.55, 0.25, 0.9], active=False)
         label(banner, "Text", None, "Level complete!", (640, 110), font=54)
@@ -855,12 +861,14 @@ class Gameplay:
 
         # Driving controls: arrows left and right on the left, pedals on the right.
         drive = s.obj("DrivingCanvas", id="drivingCanvas", components=[
-            comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
+            comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5, fitInside=True,
                  sortingOrder=1),
             comp("ControlSchemeView", arrowControls=["arrows", "pedals"], tiltControls=["pedals"], wheelControls=["pedals"],
                  joystickControls=["pedals"])])
         arrows = s.obj("Arrows", id="arrows", parent=drive, components=[rect((0, 0), (360, 160), (30, 30))])
         pedals = s.obj("Pedals", id="pedals", parent=drive, components=[rect((1, 0), (360, 200), (-30, 30))])
+        # The player may play one-handed: both groups stacked at the left or the right edge.
+        s.obj("OneHanded", parent=drive, components=[comp("OneHandedLayout", leftGroup="arrows", rightGroup="pedals")])
         for name, control, parent, anchor, pos, color in (
                 ("Left", "Left", arrows, (0, 0), (0, 0), [1, 1, 1, 0.35]),
                 ("Right", "Right", arrows, (1, 0), (0, 0), [1, 1, 1, 0.35]),
@@ -887,6 +895,8 @@ class Gameplay:
                  PlayerOff="hud", Env="town"),
             comp("LevelLoader", PickUp=self.pickups, DropOff=self.dropoffs, MapPoint="routeLine",
                  DroopCharacters=self.droop)])
+        # The player's colour-blind-safe palette for the pads, beacons and route line.
+        s.obj("Palette", components=[comp("PaletteApplier")])
 
     def write(self, path):
         self.shared()

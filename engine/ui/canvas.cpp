@@ -12,7 +12,9 @@ float Canvas::scaleFor(Vec2 screen) const {
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   const float logW = std::log2(screen.x / referenceResolution.x);
   const float logH = std::log2(screen.y / referenceResolution.y);
-  return std::exp2(logW + (logH - logW) * match);
+  const float matched = std::exp2(logW + (logH - logW) * match);
+  if (!fitInside) return matched;
+  return std::min({matched, screen.x / referenceResolution.x, screen.y / referenceResolution.y});
 }
 
 Rect Canvas::canvasRect(Vec2 screen) const {

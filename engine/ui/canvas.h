@@ -19,6 +19,10 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;
   float scaleFactor = 1;
   int sortingOrder = 0;
+  /// With ScaleWithScreenSize: never scale the reference rectangle beyond the screen, so on a
+  /// screen narrower (or taller) than the reference, a portrait window included, the whole
+  /// layout still shows, smaller, instead of running off the sides.
+  bool fitInside = false;
 
   /// Pixels per canvas unit on a screen of that size.
   float scaleFor(Vec2 screen) const;

@@ -54,6 +54,7 @@ void registerUiComponents() {
       .field("scaleMode", &Canvas::scaleMode)
       .field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("fitInside", &Canvas::fitInside)
       .field("scaleFactor", &Canvas::scaleFactor)
       .field("sortingOrder", &Canvas::sortingOrder);
   bind::component<RectLayout>("RectLayout")

@@ -28,6 +28,10 @@ class Text : public Graphic {
   void setText(std::string t) { text = std::move(t); }
   /// Horizontal (0 left, 0.5 centre, 1 right) and vertical (0 bottom .. 1 top) placement.
   Vec2 alignmentFactors() const;
+
+  /// Every text is drawn this much larger (the player's text size, 0.5 .. 2); 1 by default.
+  static void setGlobalScale(float scale);
+  static float globalScale();
 };
 
 }  // namespace engine::ui

@@ -172,6 +172,7 @@ void VehicleController::onFixedUpdate() {
   if (parked_) lastInput_ = {};
   else if (external_) lastInput_ = *external_;
   else lastInput_ = rampedSteering(VehicleControls::read(), dt);
+  if (!parked_) lastInput_ = VehicleControls::cruise(lastInput_, forwardSpeed());
   if (!impl_ && !build()) return;
   // The body may have been rebuilt (its colliders changed) or replaced.
   RigidBody* body = gameObject().getComponent<RigidBody>();

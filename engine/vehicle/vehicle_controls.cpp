@@ -20,6 +20,9 @@ struct State {
   float wheel = 0;
   Vec2 joystick{0, 0};
   std::function<DriveKeys()> keys;
+  DrivingAssists assists;
+  bool handbrakeWasHeld = false;  // for the toggle: a press is a change from up to down
+  bool handbrakePulled = false;
 };
 
 State& state() {
@@ -100,6 +103,7 @@ void VehicleControls::setKeySource(std::function<DriveKeys()> source) { state().
 void VehicleControls::releaseAll() {
   State& s = state();
   std::fill(std::begin(s.held), std::end(s.held), false);
+  s.handbrakePulled = s.handbrakeWasHeld = false;
   s.wheel = 0;
   s.joystick = {0, 0};
 }
@@ -134,7 +138,34 @@ VehicleInput VehicleControls::read() {
   const PadDrive pad = padDrive();
   in.steer = std::clamp(pick(pick(axis(k.left, k.right), steer), pad.steer), -1.0f, 1.0f);
   in.throttle = std::clamp(pick(pick(axis(k.down, k.up), throttle), pad.throttle), -1.0f, 1.0f);
-  in.handbrake = k.handbrake;
+  if (s.assists.steering != 1.0f) in.steer = std::clamp(in.steer * s.assists.steering, -1.0f, 1.0f);
+  if (s.assists.handbrakeToggle) {
+    State& m = state();
+    if (k.handbrake && !m.handbrakeWasHeld) m.handbrakePulled = !m.handbrakePulled;
+    m.handbrakeWasHeld = k.handbrake;
+    in.handbrake = m.handbrakePulled;
+  } else {
+    in.handbrake = k.handbrake;
+  }
+  return in;
+}
+
+void VehicleControls::setAssists(const DrivingAssists& assists) {
+  State& s = state();
+  s.assists = assists;
+  s.assists.steering = std::isfinite(assists.steering) ? std::clamp(assists.steering, 0.5f, 1.5f) : 1.0f;
+  s.handbrakePulled = s.handbrakeWasHeld = false;
+}
+
+const DrivingAssists& VehicleControls::assists() { return state().assists; }
+
+VehicleInput VehicleControls::cruise(VehicleInput in, float forwardSpeed) {
+  const DrivingAssists& a = state().assists;
+  if (!a.autoAccelerate || in.throttle != 0 || in.brake > 0 || in.handbrake) return in;
+  // Gentle: at most 60 % throttle, fading out over the last 2 m/s below the cruising speed;
+  // above it the engine braking of a released pedal slows the vehicle.
+  constexpr float kMostThrottle = 0.6f, kFadeSpeed = 2.0f;
+  in.throttle = std::clamp((a.cruiseSpeed - forwardSpeed) / kFadeSpeed, 0.0f, 1.0f) * kMostThrottle;
   return in;
 }
 

@@ -20,6 +20,18 @@ struct DriveKeys {
   bool left = false, right = false, up = false, down = false, handbrake = false;
 };
 
+/// Help for players who want it (Settings): none of it changes what a level asks or pays.
+struct DrivingAssists {
+  /// With no pedal, throttle or brake given, the vehicle holds cruiseSpeed by itself.
+  bool autoAccelerate = false;
+  float cruiseSpeed = 5.5f;  ///< m/s
+  /// The player's steering is scaled by this (0.5 .. 1.5), full lock staying full lock.
+  float steering = 1.0f;
+  /// A press of the handbrake pulls it and the next press lets it go.
+  bool handbrakeToggle = false;
+  bool operator==(const DrivingAssists&) const = default;
+};
+
 class VehicleControls {
  public:
   static constexpr int kArrows = 0, kTilt = 1, kWheel = 2, kJoystick = 3;
@@ -48,6 +60,13 @@ class VehicleControls {
   static VehicleInput read();
   /// Forget held buttons and deflections (a scene was unloaded, the canvas is gone).
   static void releaseAll();
+
+  static void setAssists(const DrivingAssists& assists);
+  static const DrivingAssists& assists();
+  /// The auto-accelerate assist on a vehicle's input at `forwardSpeed` m/s: an input that
+  /// asks for no throttle, brake or handbrake gets a gentle throttle towards the cruising
+  /// speed (none above it); any other input is left as it is. For the player and bots alike.
+  static VehicleInput cruise(VehicleInput in, float forwardSpeed);
 };
 
 }  // namespace engine

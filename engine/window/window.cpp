@@ -129,6 +129,17 @@ bool Window::setFullscreen(bool on) {
   return true;
 }
 
+void Window::setWindowedSize(int width, int height) {
+  width = std::clamp(width, 320, 16384);
+  height = std::clamp(height, 320, 16384);
+  if (width == windowedWidth_ && height == windowedHeight_) return;
+  windowedWidth_ = width;
+  windowedHeight_ = height;
+  if (offscreen_ || fullscreen_) return;
+  SDL_SetWindowSize(window_, width, height);
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+}
+
 void Window::setVsync(bool on) {
   if (offscreen_) return;
   if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) log::error(std::string("window: cannot change vsync: ") + SDL_GetError());

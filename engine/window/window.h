@@ -62,6 +62,8 @@ class Window : public Subsystem {
   /// Switches between fullscreen at the desktop's resolution and the window; false with the
   /// reason logged when the display refuses.
   bool setFullscreen(bool on);
+  /// The window's size while not fullscreen, in window units (320 .. 16384 a side).
+  void setWindowedSize(int width, int height);
   /// Turns waiting for the display's refresh on or off.
   void setVsync(bool on);
   SDL_Window* sdlWindow() const { return window_; }

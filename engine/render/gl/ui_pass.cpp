@@ -125,7 +125,7 @@ void UiPass::rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& 
 void UiPass::text(const ui::Text& t, const ui::Rect& r, float scale) {
   const Vec4 color = toVec4(t.drawColor());
   if (t.text.empty() || color.a <= 0) return;
-  const int px = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
+  const int px = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale * ui::Text::globalScale()));
   if (px < 1) return;
   const std::string file = t.font ? t.font->resolvedFile() : render::defaultFontFile();
   const TextBlock block = atlas_->layout(file, px, t.text, {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);

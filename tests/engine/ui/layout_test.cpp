@@ -53,6 +53,7 @@ struct ScreenCase {
   float scale;
   Rect pause;   // 200x100 in the top-right corner, 40 in from both edges
   Rect bar;     // stretched along the bottom, 100 in from each side, 80 high
+  bool fitInside = false;
 };
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
@@ -63,6 +64,7 @@ TEST_P(LayoutOnScreen, PlacesCornerAndStretchedElements) {
   GameObject *pause = nullptr, *bar = nullptr, *root = nullptr;
   stage([&] {
     root = canvas("Hud", c.match);
+    root->getComponent<Canvas>()->fitInside = c.fitInside;
     pause = element("Pause", root, {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-40, -40});
     bar = element("Bar", root, {0, 0}, {1, 0}, {0.5f, 0}, {-200, 80}, {0, 0});
   });
@@ -83,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Matched to the width: a 2340 px wide screen scales by 2340/1920.
         ScreenCase{"Phone2340x1080Width", {2340, 1080}, 0, 1.21875f, {2047.5f, 909.38f, 243.75f, 121.88f}, {121.88f, 0, 2096.25f, 97.5f}},
         ScreenCase{"FourByThree800x600Height", {800, 600}, 1, 0.5556f, {666.67f, 522.22f, 111.11f, 55.56f}, {55.56f, 0, 688.89f, 44.44f}},
-        ScreenCase{"Uhd3840x2160", {3840, 2160}, 0.5f, 2, {3360, 1880, 400, 200}, {200, 0, 3440, 160}}),
+        ScreenCase{"Uhd3840x2160", {3840, 2160}, 0.5f, 2, {3360, 1880, 400, 200}, {200, 0, 3440, 160}},
+        // Fitted inside: narrower than 16:9 the width decides, so nothing of the reference
+        // layout falls off the sides; wider screens are matched as before.
+        ScreenCase{"PortraitFit540x960", {540, 960}, 1, 0.28125f, {472.5f, 920.63f, 56.25f, 28.13f}, {28.13f, 0, 483.75f, 22.5f}, true},
+        ScreenCase{"FourByThreeFit800x600", {800, 600}, 1, 0.41667f, {700, 541.67f, 83.33f, 41.67f}, {41.67f, 0, 716.67f, 33.33f}, true},
+        ScreenCase{"PhoneFit2340x1080", {2340, 1080}, 1, 1, {2100, 940, 200, 100}, {100, 0, 2140, 80}, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- nesting
