@@ -8,6 +8,7 @@
 #include "app/level_start.h"
 #include "app/registration.h"
 #include "app/run_settings.h"
+#include "app/save_note.h"
 #include "app/windowed_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -78,7 +79,9 @@ int runGame(const Options& o) {
   analytics.eventLogPath = saveDir + "/analytics_events.jsonl";
   (void)engine::analytics::configure(analytics);
 
+  SaveNotes saveNotes;  // outlives the runtime that calls it
   engine::Runtime rt;
+  rt.addSubsystem(&saveNotes);
   if (o.seed) rt.seed(*o.seed);
   rt.setBuildList(kerbsideBuildList());
   rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/memory_kv_store.h"
+#include "engine/storage/save_notice.h"
 #include "engine/storage/sqlite_kv_store.h"
 
 namespace engine {
@@ -81,6 +82,23 @@ std::string moveSaveAside(const std::string& path, std::string& error) {
   return target;
 }
 
+namespace {
+
+// A sound file this session may not write: it is read, and progress stays in memory.
+std::unique_ptr<KvStore> readOnly(const std::string& path, const std::string& why) {
+  SqliteKvStore::Options options;
+  options.readOnly = true;
+  SqliteKvStore::Opened opened = SqliteKvStore::open(path, options);
+  if (!opened.store)
+    return inMemory("save: cannot open " + path + " (" + why + "; " + opened.check.message +
+                    "); the file is left as it is and " + kNotSaved);
+  log::error("save: " + path + " is read only (" + why + "); progress this session is kept in memory and the file is left as it is");
+  postSaveNote("Your save cannot be written: progress this session will not be saved");
+  return std::move(opened.store);
+}
+
+}  // namespace
+
 std::unique_ptr<KvStore> openSaveStore(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -89,6 +107,7 @@ std::unique_ptr<KvStore> openSaveStore(const std::string& dir) {
   const std::string path = (fs::path(dir) / kSaveFileName).string();
   SqliteKvStore::Opened first = SqliteKvStore::open(path);
   if (first.store) return std::move(first.store);
+  if (first.check.fault == SaveFault::ReadOnly) return readOnly(path, first.check.message);
   if (first.check.fault != SaveFault::Damaged)
     return inMemory("save: cannot open " + path + " (" + first.check.message + "); the file is left as it is and " +
                     kNotSaved);
