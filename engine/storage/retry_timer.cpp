@@ -3,7 +3,7 @@
 namespace engine {
 
 void RetryTimer::start(std::chrono::milliseconds period, std::function<bool()> action) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard starting(mutex_);
   if (running_) return;
   // A thread that ended by itself is joined before the next one starts.
   if (thread_.joinable()) thread_.join();

@@ -48,7 +48,7 @@ std::string fileUri(const std::string& path, const char* query) {
   return uri + query;
 }
 
-// The first read of the file: a read-only mount fails here, when SQLite wants its
+// The first read of the file: a read-only mount or folder fails here, when SQLite wants its
 // shared-memory file for the log and cannot make it.
 int firstRead(sqlite3* db) {
   std::string ignored;
@@ -88,7 +88,8 @@ sqlite::Db openSaveReadOnly(const std::string& path, std::string& error) {
   }
   sqlite3_busy_timeout(raw, 2000);
   // Any other failure of the first read is the file's own, for the caller to judge.
-  if ((firstRead(raw) & 0xff) != SQLITE_CANTOPEN) return db;
+  const int first = firstRead(raw) & 0xff;
+  if (first != SQLITE_CANTOPEN && first != SQLITE_READONLY) return db;
   // Immutable skips the log: only safe when there is none with writes in it.
   std::error_code ec;
   const auto logSize = std::filesystem::file_size(path + "-wal", ec);

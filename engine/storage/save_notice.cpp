@@ -5,23 +5,23 @@
 
 namespace engine {
 namespace {
-std::mutex gMutex;
-std::deque<std::string>& queue() {
+std::mutex gNoteMutex;
+std::deque<std::string>& noteQueue() {
   static std::deque<std::string> notes;
   return notes;
 }
 }  // namespace
 
 void postSaveNote(std::string text) {
-  std::lock_guard lock(gMutex);
-  queue().push_back(std::move(text));
+  std::lock_guard lock(gNoteMutex);
+  noteQueue().push_back(std::move(text));
 }
 
 std::optional<std::string> takeSaveNote() {
-  std::lock_guard lock(gMutex);
-  if (queue().empty()) return std::nullopt;
-  std::string text = std::move(queue().front());
-  queue().pop_front();
+  std::lock_guard lock(gNoteMutex);
+  if (noteQueue().empty()) return std::nullopt;
+  std::string text = std::move(noteQueue().front());
+  noteQueue().pop_front();
   return text;
 }
 

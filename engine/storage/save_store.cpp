@@ -46,10 +46,21 @@ std::unique_ptr<KvStore> inMemory(const std::string& line) {
 
 }  // namespace
 
-std::string defaultSaveDirectory() {
-  // The XDG rules ignore a relative XDG_DATA_HOME.
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') return (fs::path(data) / "kerbside").string();
-  return (fs::path(homeDirectory()) / ".local" / "share" / "kerbside").string();
+namespace {
+// The XDG rules ignore a relative value.
+std::string xdgFolder(const char* variable, const fs::path& fallbackUnderHome) {
+  if (const char* base = std::getenv(variable); base && base[0] == '/') return (fs::path(base) / "kerbside").string();
+  return (fs::path(homeDirectory()) / fallbackUnderHome / "kerbside").string();
+}
+}  // namespace
+
+std::string defaultSaveDirectory() { return xdgFolder("XDG_DATA_HOME", fs::path(".local") / "share"); }
+std::string defaultStateDirectory() { return xdgFolder("XDG_STATE_HOME", fs::path(".local") / "state"); }
+std::string defaultCacheDirectory() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+GameFolders gameFolders(const std::optional<std::string>& saveDirOption) {
+  if (saveDirOption && !saveDirOption->empty()) return {*saveDirOption, *saveDirOption, *saveDirOption};
+  return {defaultSaveDirectory(), defaultStateDirectory(), defaultCacheDirectory()};
 }
 
 std::string saveDirectory(const std::optional<std::string>& saveDirOption) {
