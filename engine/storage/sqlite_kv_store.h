@@ -31,6 +31,10 @@ class SqliteKvStore final : public KvStore {
     bool readOnly = false;
     /// How often writes the disk refused are tried again when the game writes nothing.
     std::chrono::milliseconds retryPeriod{30000};
+    /// The table this store reads and writes: "kv" holds the game's keys, "prefs" the
+    /// player's preferences. Only the "kv" store runs the background checkpoints; another
+    /// table's store shares the file and leaves them to it.
+    std::string table = "kv";
   };
   struct Opened {
     std::unique_ptr<SqliteKvStore> store;  ///< null when the file could not be used
