@@ -10,7 +10,7 @@
 namespace engine::input {
 namespace {
 
-constexpr std::array<std::string_view, kActionCount> kNames = {
+constexpr std::array<std::string_view, kActionCount> kActionNames = {
     "SteerLeft", "SteerRight", "Accelerate", "Brake", "Handbrake", "Reset", "Camera", "Horn", "Pause"};
 
 size_t at(Action a) { return static_cast<size_t>(a); }
@@ -56,11 +56,11 @@ std::string capitalised(std::string_view name) {
 
 }  // namespace
 
-std::string_view actionName(Action a) { return at(a) < kNames.size() ? kNames[at(a)] : std::string_view(); }
+std::string_view actionName(Action a) { return at(a) < kActionNames.size() ? kActionNames[at(a)] : std::string_view(); }
 
 std::optional<Action> actionFromName(std::string_view name) {
-  for (size_t i = 0; i < kNames.size(); ++i)
-    if (kNames[i] == name) return static_cast<Action>(i);
+  for (size_t i = 0; i < kActionNames.size(); ++i)
+    if (kActionNames[i] == name) return static_cast<Action>(i);
   return std::nullopt;
 }
 
