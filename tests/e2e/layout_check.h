@@ -57,7 +57,7 @@ inline std::optional<engine::ui::Rect> inkOf(engine::gl::GlyphAtlas& atlas, cons
   if (t.text.empty() || t.drawColor().a <= 0.02f) return std::nullopt;
   const int px = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
   if (px < 1) return std::nullopt;
-  const std::string file = t.font ? t.font->file : std::string(engine::render::Font::kDefaultFile);
+  const std::string file = t.font ? t.font->resolvedFile() : engine::render::defaultFontFile();
   const engine::gl::TextBlock block =
       atlas.layout(file, px, t.text, {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
   if (block.quads.empty()) return std::nullopt;
