@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-std::optional<input::PadButton> buttonOf(Uint8 b) {
+std::optional<input::PadButton> padButtonOf(Uint8 b) {
   using input::PadButton;
   switch (b) {
     case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
@@ -35,7 +35,7 @@ std::optional<input::PadButton> buttonOf(Uint8 b) {
   }
 }
 
-std::optional<input::PadAxis> axisOf(Uint8 a) {
+std::optional<input::PadAxis> padAxisOf(Uint8 a) {
   using input::PadAxis;
   switch (a) {
     case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
@@ -99,12 +99,12 @@ bool Gamepads::handle(const SDL_Event& e, input::Input& in) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (auto b = buttonOf(e.cbutton.button))
+      if (auto b = padButtonOf(e.cbutton.button))
         e.type == SDL_CONTROLLERBUTTONDOWN ? in.padButtonDown(*b) : in.padButtonUp(*b);
       return true;
     case SDL_CONTROLLERAXISMOTION:
       // SDL reports -32768..32767; the far negative end reads as a full -1 too.
-      if (auto a = axisOf(e.caxis.axis)) in.padAxisMoved(*a, std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f));
+      if (auto a = padAxisOf(e.caxis.axis)) in.padAxisMoved(*a, std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f));
       return true;
     default:
       return false;

@@ -29,7 +29,8 @@ TEST_F(BindingsTest, EveryActionHasItsOwnDefaultKeysAndButton) {
     ASSERT_TRUE(b.keys[0]) << actionName(a);
     ASSERT_TRUE(b.pad) << actionName(a);
     for (const auto& k : b.keys) {
-      if (k) EXPECT_TRUE(keys.insert(*k).second) << keyName(*k) << " bound twice";
+      if (!k) continue;
+      EXPECT_TRUE(keys.insert(*k).second) << keyName(*k) << " bound twice";
     }
     EXPECT_TRUE(pads.insert(*b.pad).second) << padButtonName(*b.pad) << " bound twice";
   }
