@@ -1012,7 +1012,7 @@ class Gameplay:
                 c["arg"] = arg
             return c
 
-        canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+        canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5, screenMatchMode="Expand")
         hud = s.obj("HUD", id="hud", active=False, components=[canvas])
         coins = panel(hud, "Coins", "coinsPanel", (0, 1), (230, 60), (24, -20), [0, 0, 0, 0.45])
         label(coins, "CoinsText", "coinsText", "0", (200, 60), font=32, color=(1, 0.86, 0.25, 1))
@@ -1029,11 +1029,12 @@ class Gameplay:
         frame = s.obj("MinimapFrame", parent=hud, components=[rect((1, 1), (236, 236), (-20, -104)),
                                                                comp("Image", color=[1, 1, 1, 0.6])])
         s.obj("Minimap", parent=frame, components=[rect((0.5, 0.5), (228, 228)), comp("RawImage", texture="Minimap")])
-        pop = panel(hud, "CollisionWarning", "popUp", (0.5, 0.5), (520, 90), (0, 140), [0.85, 0.15, 0.1, 0.85])
-        label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (440, 90), font=22,
-              anchor=(0, 0.5), pos=(230, 0))
-        label(pop, "Count", "popUpCount", "", (60, 90), font=40, anchor=(1, 0.5), pos=(-40, 0))
-        pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 120), [0.1, 0.45, 0.2, 0.85],
+        # The two popups sit in the middle, one above the other, clear of the hint on the left.
+        pop = panel(hud, "CollisionWarning", "popUp", (0.5, 0.5), (500, 90), (0, 150), [0.85, 0.15, 0.1, 0.85])
+        label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (400, 90), font=22,
+              anchor=(0, 0.5), pos=(10, 0), pivot=(0, 0.5))
+        label(pop, "Count", "popUpCount", "", (70, 90), font=40, anchor=(1, 0.5), pos=(-10, 0), pivot=(1, 0.5))
+        pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 30), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
         label(gauge, "Caption", None, "FUEL", (90, 56), font=24, anchor=(0, 0.5), pos=(0, 0), pivot=(0, 0.5))
@@ -1046,33 +1047,42 @@ class Gameplay:
         # Dialogs: not part of the play group, so they show after it has been hidden.
         dialogs = s.obj("Dialogs", id="dialogs", components=[comp("Canvas", scaleMode="ScaleWithScreenSize",
                                                                   referenceResolution=[1280, 720],
-                                                                  matchWidthOrHeight=0.5, sortingOrder=5)])
+                                                                  matchWidthOrHeight=0.5, screenMatchMode="Expand", sortingOrder=5)])
         banner = panel(dialogs, "LevelCompleteText", "levelCompleteText", (0.5, 0.5), (640, 110), (0, 80),
                        [0.1, 0.55, 0.25, 0.9], active=False)
         label(banner, "Text", None, "Level complete!", (640, 110), font=54)
         fbanner = panel(dialogs, "LevelFailedText", "levelFailedText", (0.5, 0.5), (640, 110), (0, 80),
                         [0.7, 0.12, 0.1, 0.9], active=False)
         label(fbanner, "Text", None, "Level failed", (640, 110), font=54)
-        done = panel(dialogs, "LevelComplete", "levelComplete", (0.5, 0.5), (640, 420), (0, 0), [0.05, 0.1, 0.2, 0.92],
-                     active=False)
+        def modal(name, id, size, color, hides=()):
+            """A dialogue over a dimmed screen: the backdrop catches every pointer, the box sits
+            in the middle; `hides` are shown again when the dialogue goes."""
+            extra = [comp("HideWhileShown", targets=list(hides))] if hides else []
+            back = s.obj(name, id=id, parent=dialogs, active=False, components=[
+                comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], sizeDelta=[0, 0],
+                     anchoredPosition=[0, 0]), comp("Image", color=[0, 0, 0, 0.55])] + extra)
+            return panel(back, "Panel", None, (0.5, 0.5), size, (0, 0), color)
+
+        # The driving controls go while a level's outcome is up: nothing there to steer.
+        done = modal("LevelComplete", "levelComplete", (680, 440), [0.05, 0.1, 0.2, 0.98], hides=["drivingCanvas"])
         label(done, "Title", None, "Level complete", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
-        reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (400, 70), (0, 50))])
-        label(reward, "Caption", None, "Reward", (200, 70), font=30, anchor=(0, 0.5), pos=(100, 0))
-        label(reward, "Amount", "rewardText", "0", (200, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(1, 0.5),
-              pos=(-100, 0))
-        button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (380, 64), (0, -30),
+        reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (440, 70), (0, 50))])
+        label(reward, "Caption", None, "Reward", (200, 70), font=30, anchor=(0, 0.5), pos=(10, 0), align="MiddleLeft")
+        label(reward, "Amount", "rewardText", "0", (220, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(1, 0.5),
+              pos=(-10, 0), align="MiddleRight")
+        button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (440, 64), (0, -30),
                [0.55, 0.3, 0.85, 1], [ctl("doubleRewardBtn")])
-        button(done, "Next", "nextButton", "Next level", (0.5, 0), (260, 72), (150, 40), [0.2, 0.7, 0.3, 1],
+        button(done, "Next", "nextButton", "Next level", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],
                [ctl("NextBtn")])
-        button(done, "Menu", "doneMenu", "Menu", (0.5, 0), (200, 72), (-170, 40), [0.4, 0.4, 0.45, 1], [ctl("mainMenu")])
-        failed = panel(dialogs, "LevelFailed", "levelFailed", (0.5, 0.5), (640, 360), (0, 0), [0.2, 0.05, 0.05, 0.92],
-                       active=False)
+        button(done, "Menu", "doneMenu", "Levels", (0.5, 0), (240, 72), (-150, 40), [0.4, 0.4, 0.45, 1],
+               [ctl("mainMenu")])
+        failed = modal("LevelFailed", "levelFailed", (680, 360), [0.2, 0.05, 0.05, 0.98], hides=["drivingCanvas"])
         label(failed, "Title", None, "Level failed", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
-        button(failed, "Restart", "failRestart", "Try again", (0.5, 0), (260, 72), (150, 40), [0.2, 0.7, 0.3, 1],
+        button(failed, "Restart", "failRestart", "Try again", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],
                [ctl("restart")])
-        button(failed, "Menu", "failMenu", "Menu", (0.5, 0), (200, 72), (-170, 40), [0.4, 0.4, 0.45, 1], [ctl("mainMenu")])
-        pause = panel(dialogs, "PauseMenu", "pauseMenu", (0.5, 0.5), (620, 440), (0, 0), [0.05, 0.1, 0.2, 0.94],
-                      active=False)
+        button(failed, "Menu", "failMenu", "Levels", (0.5, 0), (240, 72), (-150, 40), [0.4, 0.4, 0.45, 1],
+               [ctl("mainMenu")])
+        pause = modal("PauseMenu", "pauseMenu", (720, 440), [0.05, 0.1, 0.2, 0.98])
         label(pause, "Title", None, "Paused", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -45))
         for row, (caption, op, value) in enumerate((("Volume", "SetVolium", 1.0), ("Music", "SetLevel", 1.0))):
             y = 60 - row * 80
@@ -1081,25 +1091,25 @@ class Gameplay:
                 rect((0.5, 0.5), (320, 28), (60, y)), comp("Image", color=[0.3, 0.3, 0.35, 1]),
                 comp("Slider", minValue=0.0001 if op == "SetLevel" else 0, maxValue=1, value=value,
                      fillRect="fill" + caption, handleRect="handle" + caption,
-                     onValueChanged=[ctl(op)])])
+                     onValueChanged=[ctl(op)])] + ([comp("ShowStoredVolume")] if op == "SetVolium" else []))
             s.obj("Fill", id="fill" + caption, parent=track, components=[
                 comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0, 0.5], sizeDelta=[0, 0],
                      anchoredPosition=[0, 0]), comp("Image", color=[0.2, 0.7, 1, 1])])
             s.obj("Handle", id="handle" + caption, parent=track, components=[
                 rect((1, 0.5), (30, 44), (0, 0), pivot=(0.5, 0.5)), comp("Image", color=[1, 1, 1, 1])])
-        button(pause, "Resume", "resumeButton", "Resume", (0.5, 0), (240, 72), (150, 40), [0.2, 0.7, 0.3, 1],
-               [ctl("resume")])
-        button(pause, "Restart", "pauseRestart", "Restart", (0.5, 0), (200, 72), (-60, 40), [0.9, 0.6, 0.2, 1],
-               [ctl("Times"), ctl("restart")])
-        button(pause, "Menu", "pauseMenuButton", "Menu", (0.5, 0), (150, 72), (-235, 40), [0.4, 0.4, 0.45, 1],
-               [ctl("Times"), ctl("mainMenu")])
+        # Three buttons of one size, centred with a gap between them.
+        for name, id, text, x, color, clicks in (
+                ("Menu", "pauseMenuButton", "Levels", -225, [0.4, 0.4, 0.45, 1], [ctl("Times"), ctl("mainMenu")]),
+                ("Restart", "pauseRestart", "Restart", 0, [0.9, 0.6, 0.2, 1], [ctl("Times"), ctl("restart")]),
+                ("Resume", "resumeButton", "Resume", 225, [0.2, 0.7, 0.3, 1], [ctl("resume")])):
+            button(pause, name, id, text, (0.5, 0), (205, 72), (x, 40), color, clicks)
         loading = panel(dialogs, "LoadingScreen", "loadingScreen", (0.5, 0.5), (1280, 720), (0, 0), [0.05, 0.08, 0.12, 1],
                         active=False)
         label(loading, "Text", None, "Loading...", (600, 90), font=48)
 
         # Driving controls: arrows left and right on the left, pedals on the right.
         drive = s.obj("DrivingCanvas", id="drivingCanvas", components=[
-            comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
+            comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5, screenMatchMode="Expand",
                  sortingOrder=1),
             comp("ControlSchemeView", arrowControls=["arrows", "pedals"], tiltControls=["pedals"], wheelControls=["pedals"],
                  joystickControls=["pedals"])])
