@@ -8,7 +8,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "engine/input/actions.h"
+#include "engine/input/bindings.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/storage/kv_store.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -86,7 +87,8 @@ void DrivingCamera::snap() {
 }
 
 void DrivingCamera::onUpdate() {
-  if (input::actionPressed(input::Action::CameraView)) toggleView();
+  const input::Input* in = input::Input::find();
+  if (in && input::Bindings::pressed(*in, input::Action::Camera)) toggleView();
 }
 
 Vec3 DrivingCamera::clearOfScenery(Vec3 pivot, Vec3 wanted, float dt) {

@@ -5,7 +5,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "engine/input/actions.h"
+#include "engine/input/bindings.h"
+#include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/scene_nav.h"
 #include "engine/physics/collider.h"
@@ -204,7 +205,8 @@ void VehicleRecovery::onUpdate() {
     stuck_ = false;
     anchored_ = false;
   } else {
-    if (engine::input::actionPressed(engine::input::Action::ResetVehicle) && resetVehicle()) return;
+    const engine::input::Input* in = engine::input::Input::find();
+    if (in && engine::input::Bindings::pressed(*in, engine::input::Action::Reset) && resetVehicle()) return;
     watchProgress(*v, dt);
   }
   pulse(dt);
