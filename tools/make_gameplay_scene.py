@@ -778,7 +778,7 @@ class Gameplay:
         button(hud, "PauseButton", "pauseButton", "II", (1, 1), (72, 72), (-24, -20), [0.95, 0.45, 0.2, 1],
                [ctl("gamePause")])
         objective = panel(hud, "ObjectivePanel", "objectivePanel", (0.5, 1), (760, 90), (0, -96), [0.05, 0.1, 0.2, 0.75],
-                          extra=[comp("DisableAfterTime", time=7)])
+                          extra=[comp("HideAfterSeen", time=7)])
         label(objective, "ObjectiveText", "objectiveText", "", (730, 90), font=24)
         pick = panel(hud, "PickHint", "pickHint", (0, 1), (360, 44), (24, -200), [0.98, 0.74, 0.12, 0.85])
         label(pick, "Text", None, "Follow the blue line to the stop", (350, 44), font=22, color=(0.1, 0.1, 0.1, 1))

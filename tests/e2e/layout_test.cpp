@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,8 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/ui/slider.h"
 #include "engine/window/window.h"
+#include "engine/services/house_ads.h"
+#include "game/ads/adsManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/KV_GameController.h"
 #include "game/progress/KV_SaveData.h"
@@ -326,6 +329,32 @@ TEST_P(Gameplay, EachOnScreenControlLightsUpWithItsKey) {
     game.rt.frame(kFrame);
     EXPECT_FLOAT_EQ(alpha(p.button), rest) << p.button << " stays lit";
   }
+}
+
+// The level starts under the loading panel's advert break: the objective's seconds count
+// from when the break's overlay comes down.
+TEST_P(Gameplay, ObjectiveStaysItsTimeInSightAfterTheStartOfLevelBreak) {
+  session_.reset();
+  session_ = std::make_unique<Session>(saveDir_, GetParam().shape);
+  Session& game = *session_;
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_Splash"));  // the survivors, the advert break among them
+  KV_SaveData::Instance().CurrentLevel = 1;
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_Gameplay"));
+  ASSERT_NE(adsManager::instance.get(), nullptr);
+  adsManager::instance->showAds();
+  GameObject& objective = game.at("HUD/ObjectivePanel");
+  auto run = [&](double s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) engine::ads::runFrame(game.rt, kFrame);
+  };
+  run(0.5);
+  ASSERT_TRUE(objective.activeInHierarchy());
+  ASSERT_TRUE(adsManager::instance->overlayShowing());
+  run(2.6);
+  ASSERT_FALSE(adsManager::instance->overlayShowing());
+  run(6.5);
+  EXPECT_TRUE(objective.activeInHierarchy()) << "hidden before it was in sight for its seconds";
+  run(1);
+  EXPECT_FALSE(objective.activeInHierarchy()) << "still up after its seconds in sight";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, Layout, ::testing::ValuesIn(casesOf()), caseName);
