@@ -23,6 +23,9 @@
 #include "engine/ui/slider.h"
 #include "engine/window/window.h"
 #include "engine/services/house_ads.h"
+#include "engine/services/marquee.h"
+#include "engine/services/network_thread.h"
+#include "engine/ui/safe_area.h"
 #include "game/ads/adsManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/KV_GameController.h"
@@ -114,8 +117,11 @@ const Screenful kScreenfuls[] = {
 struct Case {
   const Screenful* screenful;
   e2e::Screen shape;
+  bool banner = false;  // a banner along the bottom
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.screenful->name << " on " << c.shape.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.screenful->name << " on " << c.shape.name << (c.banner ? " over a banner" : "");
+}
 
 // The glyphs are laid out by the renderer's own atlas, which needs a GL context.
 struct GlyphContext {
@@ -165,15 +171,35 @@ class Layout : public ::testing::TestWithParam<Case> {
       KV_SaveData::Instance().CurrentLevel = 0;
     }
     if (!game.rt.loadSceneNow(s.scene)) throw std::runtime_error(std::string("cannot load ") + s.scene);
+    if (GetParam().banner) showBanner(game);
     game.seconds(1);
     s.open(game);
     game.rt.frame(kFrame);
     return game;
   }
 
+  // A banner of the first network, as the game requests one.
+  void showBanner(Session& game) {
+    namespace marquee = engine::marquee;
+    engine::ads::settings().primary.loadLatencySeconds = 0;
+    marquee::initialize(nullptr);
+    ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
+    banner_ = marquee::BannerView::create(marquee::kTestBannerUnit, marquee::AdSize::SmartBanner, marquee::AdPosition::Bottom);
+    banner_->load({});
+    ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
+    game.rt.frame(kFrame);
+    ASSERT_TRUE(banner_->visible());
+    ASSERT_GT(engine::ui::insetsFor(game.size).bottom, 0) << "the banner keeps no strip";
+  }
+
   void expectClean(Session& game, const std::string& what, const GameObject* onlyUnder = nullptr) {
     const auto seen = e2e::seenOnScreen(game.rt, game.size, *glyphs().atlas);
     for (const std::string& f : e2e::layoutFaults(seen, game.size, onlyUnder)) ADD_FAILURE() << what << ": " << f;
+    // Nothing a player reads or presses lies under a banner's strip.
+    const float strip = engine::ui::insetsFor(game.size).bottom;
+    for (const e2e::Seen& s : seen)
+      if ((!onlyUnder || e2e::within(*s.object, *onlyUnder)) && s.box.y < strip - 1)
+        ADD_FAILURE() << what << ": " << s.object->path() << " is under the banner";
   }
 
   // Each hidden object under a canvas (a hidden canvas too) shown with the hidden objects
@@ -211,6 +237,7 @@ class Layout : public ::testing::TestWithParam<Case> {
 
   fs::path saveDir_;
   std::unique_ptr<Session> session_;
+  std::shared_ptr<engine::marquee::BannerView> banner_;
 };
 
 // Set KERBSIDE_SCREENS_DIR to keep a picture of each screen on each shape.
@@ -233,7 +260,7 @@ void keepPicture(Session& game, const std::string& name, e2e::Screen shape) {
 TEST_P(Layout, NoTwoThingsSeenAtOnceCollide) {
   const Screenful& s = *GetParam().screenful;
   Session& game = open(s, GetParam().shape);
-  keepPicture(game, s.name, GetParam().shape);
+  keepPicture(game, std::string(s.name) + (GetParam().banner ? "-banner" : ""), GetParam().shape);
   expectClean(game, s.name);
   if (s.sweep) sweep(game);
 }
@@ -258,16 +285,19 @@ TEST_P(Objectives, EveryLevelsObjectiveFitsItsPanel) {
   }
 }
 
-std::vector<Case> casesOf(std::string_view only = {}) {
+std::vector<Case> casesOf(std::string_view only = {}, bool withBanner = false) {
   std::vector<Case> out;
   for (const Screenful& s : kScreenfuls)
     if (only.empty() || only == s.name)
-      for (const e2e::Screen& shape : kShapes) out.push_back({&s, shape});
+      for (const e2e::Screen& shape : kShapes) {
+        out.push_back({&s, shape});
+        if (withBanner) out.push_back({&s, shape, true});
+      }
   return out;
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& p) {
-  return std::string(p.param.screenful->name) + "On" + p.param.shape.name;
+  return std::string(p.param.screenful->name) + "On" + p.param.shape.name + (p.param.banner ? "OverABanner" : "");
 }
 
 // ---- the gameplay screen's own faults, as a player met them
@@ -357,7 +387,7 @@ TEST_P(Gameplay, ObjectiveStaysItsTimeInSightAfterTheStartOfLevelBreak) {
   EXPECT_FALSE(objective.activeInHierarchy()) << "still up after its seconds in sight";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, Layout, ::testing::ValuesIn(casesOf()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryScreen, Layout, ::testing::ValuesIn(casesOf({}, true)), caseName);
 INSTANTIATE_TEST_SUITE_P(EveryShape, Objectives, ::testing::ValuesIn(casesOf("Driving")), caseName);
 INSTANTIATE_TEST_SUITE_P(Wide, Gameplay, ::testing::Values(casesOf("Driving").front()), caseName);
 
