@@ -1023,7 +1023,7 @@ class Gameplay:
         button(hud, "PauseButton", "pauseButton", "II", (1, 1), (72, 72), (-24, -20), [0.95, 0.45, 0.2, 1],
                [ctl("gamePause")])
         objective = panel(hud, "ObjectivePanel", "objectivePanel", (0.5, 1), (760, 90), (0, -96), [0.05, 0.1, 0.2, 0.75],
-                          extra=[comp("DisableAfterTime", time=7)])
+                          extra=[comp("HideAfterSeen", time=7)])
         label(objective, "ObjectiveText", "objectiveText", "", (730, 90), font=24)
         pick = panel(hud, "PickHint", "pickHint", (0, 1), (360, 44), (24, -200), [0.98, 0.74, 0.12, 0.85])
         label(pick, "Text", None, "Follow the blue line to the stop", (350, 44), font=22, color=(0.1, 0.1, 0.1, 1))
@@ -1035,7 +1035,7 @@ class Gameplay:
         label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (400, 90), font=22,
               anchor=(0, 0.5), pos=(10, 0), pivot=(0, 0.5))
         label(pop, "Count", "popUpCount", "", (70, 90), font=40, anchor=(1, 0.5), pos=(-10, 0), pivot=(1, 0.5))
-        pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 30), [0.1, 0.45, 0.2, 0.85],
+        pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 0), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
         label(gauge, "Caption", None, "FUEL", (90, 56), font=24, anchor=(0, 0.5), pos=(0, 0), pivot=(0, 0.5))
