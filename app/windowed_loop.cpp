@@ -18,6 +18,7 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/services/house_ads.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/pad_navigation.h"
 #include "engine/storage/kv_store.h"
 #include "engine/window/window.h"
 #include "game/settings/preferences.h"
@@ -44,6 +45,9 @@ class Presentation {
     add(&window);
     events_ = std::make_unique<engine::ui::EventSystem>(input_);
     add(events_.get());
+    // A game controller walks the menus' buttons (d-pad, A, B) after the pointer's turn.
+    padMenus_ = std::make_unique<engine::ui::PadNavigation>(input_);
+    add(padMenus_.get());
     // Sound is optional: with no sound card the game plays silent and says so in one line.
     if (!window.offscreen()) {
       if (auto device = engine::audio::AudioDevice::open()) {
@@ -77,6 +81,7 @@ class Presentation {
   std::unique_ptr<engine::input::Input> ownInput_;
   engine::input::Input* input_ = nullptr;
   std::unique_ptr<engine::ui::EventSystem> events_;
+  std::unique_ptr<engine::ui::PadNavigation> padMenus_;
   std::unique_ptr<engine::audio::AudioDevice> audio_;
   std::vector<engine::Subsystem*> added_;
 };

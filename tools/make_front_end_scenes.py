@@ -353,10 +353,10 @@ def preferences_dialogue(close):
     def pref_row(setting, title, x, y):
         row_id = "pref_" + setting
         value_id = "prefValue_" + setting
-        return O(title.replace(" ", "") + "Row", [R((0.5, 1), (x, y), (780, 100), pivot=(0.5, 1)),
+        return O(title.replace(" ", "") + "Row", [R((0.5, 1), (x, y), (780, 128), pivot=(0.5, 1)),
                                                    {"type": "PreferenceRow", "fields": {"setting": setting, "value": value_id}}], [
             label("Name", title, R((0, 0.5), (0, 0), (420, 90), pivot=(0, 0.5)), size=38, align="MiddleLeft", font="Regular"),
-            button("Value", "", R((1, 0.5), (0, 0), (340, 96), pivot=(1, 0.5)), PREF_VALUE, [call(row_id, "PreferenceRow", "Next")],
+            button("Value", "", R((1, 0.5), (0, 0), (340, 126), pivot=(1, 0.5)), PREF_VALUE, [call(row_id, "PreferenceRow", "Next")],
                    size=38, label_id=value_id),
         ], id=row_id)
 
@@ -371,22 +371,22 @@ def preferences_dialogue(close):
                    [call(row_id, "BindingRow", "ListenPad")], size=34, label_id=row_id + "Pad"),
         ], id=row_id)
 
-    general = O("GeneralPage", [R((0.5, 1), (0, -250), (1700, 700), pivot=(0.5, 1)), {"type": "PanelSwitch"}], [
-        label("DisplayHeading", "Display", R((0.5, 1), (-430, 0), (780, 70), pivot=(0.5, 1)), size=44, color=YELLOW),
-        pref_row("fullscreen", "Fullscreen", -430, -80),
-        pref_row("windowSize", "Window size", -430, -190),
-        pref_row("vsync", "Vsync", -430, -300),
-        pref_row("textSize", "Text size", -430, -410),
-        pref_row("language", "Language", -430, -520),
-        label("AccessHeading", "Accessibility", R((0.5, 1), (430, 0), (780, 70), pivot=(0.5, 1)), size=44, color=YELLOW),
-        pref_row("colourBlind", "Colour-blind colours", 430, -80),
-        pref_row("autoAccelerate", "Auto-accelerate", 430, -190),
-        pref_row("steering", "Steering sensitivity", 430, -300),
-        pref_row("oneHanded", "One-handed controls", 430, -410),
-        pref_row("handbrakeToggle", "Handbrake", 430, -520),
+    general = O("GeneralPage", [R((0.5, 1), (0, -256), (1700, 720), pivot=(0.5, 1)), {"type": "PanelSwitch"}], [
+        label("DisplayHeading", "Display", R((0.5, 1), (-430, 0), (780, 60), pivot=(0.5, 1)), size=44, color=YELLOW),
+        pref_row("fullscreen", "Fullscreen", -430, -64),
+        pref_row("windowSize", "Window size", -430, -194),
+        pref_row("vsync", "Vsync", -430, -324),
+        pref_row("textSize", "Text size", -430, -454),
+        pref_row("language", "Language", -430, -584),
+        label("AccessHeading", "Accessibility", R((0.5, 1), (430, 0), (780, 60), pivot=(0.5, 1)), size=44, color=YELLOW),
+        pref_row("colourBlind", "Colour-blind colours", 430, -64),
+        pref_row("autoAccelerate", "Auto-accelerate", 430, -194),
+        pref_row("steering", "Steering sensitivity", 430, -324),
+        pref_row("oneHanded", "One-handed controls", 430, -454),
+        pref_row("handbrakeToggle", "Handbrake", 430, -584),
     ], id="generalPage")
 
-    keys = O("KeysPage", [R((0.5, 1), (0, -250), (1700, 740), pivot=(0.5, 1)), {"type": "PanelSwitch"}], [
+    keys = O("KeysPage", [R((0.5, 1), (0, -262), (1700, 740), pivot=(0.5, 1)), {"type": "PanelSwitch"}], [
         label("KeysHeading", "Key", R((0.5, 1), (-100, 30), (520, 40), pivot=(0.5, 1)), size=30, color=SOFT, font="Regular"),
         label("PadHeading", "Pad button", R((0.5, 1), (465, 30), (530, 40), pivot=(0.5, 1)), size=30, color=SOFT, font="Regular"),
     ] + [binding_row(a, t, i) for i, (a, t) in enumerate(DRIVING_ACTIONS)], id="keysPage", active=False)
@@ -397,12 +397,12 @@ def preferences_dialogue(close):
     return O("PreferencesDialogue", [FILL(), IMG(DIM), {"type": "PanelSwitch"}], [
         O("Panel", [R((0.5, 0.5), (0, 0), (1800, 1040)), IMG(PANEL[:3] + [1])], [
             label("Title", "More settings", R((0.5, 1), (0, -24), (900, 90), pivot=(0.5, 1)), size=60),
-            button("Close", "\u2715", R((1, 1), (-20, -20), (120, 120), pivot=(1, 1)), RED, close("preferencesDialogue"), size=52),
-            button("GeneralTab", "Display and access", R((0.5, 1), (-330, -130), (560, 100), pivot=(0.5, 1)), BLUE,
+            button("Close", "\u2715", R((1, 1), (-20, -20), (130, 130), pivot=(1, 1)), RED, close("preferencesDialogue"), size=52),
+            button("GeneralTab", "Display and access", R((0.5, 1), (-300, -120), (540, 126), pivot=(0.5, 1)), BLUE,
                    show("generalPage", "keysPage"), size=38),
-            button("KeysTab", "Keys and pad", R((0.5, 1), (330, -130), (560, 100), pivot=(0.5, 1)), BLUE,
+            button("KeysTab", "Keys and pad", R((0.5, 1), (300, -120), (540, 126), pivot=(0.5, 1)), BLUE,
                    show("keysPage", "generalPage"), size=38),
-            button("ResetKeys", "Reset keys", R((0, 1), (30, -30), (300, 90), pivot=(0, 1)), GREY,
+            button("ResetKeys", "Reset keys", R((0, 1), (30, -20), (260, 130), pivot=(0, 1)), GREY,
                    [call("bind_SteerLeft", "BindingRow", "ResetAll")], size=34),
             general,
             keys,
@@ -489,7 +489,7 @@ def main_menu_scene():
             label("KeyboardHint", "Keyboard: arrows or WASD to drive, space to brake.",
                   R((0, 0), (60, 30), (1000, 110), pivot=(0, 0)), size=28, color=[0.8, 0.86, 0.96, 1], font="Regular",
                   align="MiddleLeft", id="keyHelp", extra=[{"type": "KeyHelp", "fields": {"label": "keyHelp"}}]),
-            button("MoreSettings", "More settings", R((1, 0), (-40, 30), (380, 110), pivot=(1, 0)), BLUE,
+            button("MoreSettings", "More settings", R((1, 0), (-40, 24), (380, 130), pivot=(1, 0)), BLUE,
                    [menu("DialogueOpen", {"object": "preferencesDialogue"})], size=40),
         ]),
     ], id="settingsDialogue", active=False)

@@ -11,7 +11,16 @@ void Selectable::setInteractable(bool on) {
 
 Color Selectable::currentTint() const {
   if (!interactable) return disabledColor;
-  return pressCount_ > 0 ? pressedColor : normalColor;
+  if (pressCount_ > 0) return pressedColor;
+  return focused_ && blinkOn_ ? focusedColor : normalColor;
+}
+
+void Selectable::setFocused(bool on, uint64_t frame) {
+  const bool blink = on && (frame / 20) % 2 == 0;
+  if (on == focused_ && blink == blinkOn_) return;
+  focused_ = on;
+  blinkOn_ = blink;
+  applyTint();
 }
 
 void Selectable::applyTint() {

@@ -124,7 +124,7 @@ void Autopilot::onUpdate() {
   if (heldByStop(*bus) || !routed || lastCorners_.size() < 2) {
     input.brake = 1;  // a scripted stop holds the vehicle, or there is nowhere to go
     stuckSeconds_ = 0;
-    vehicle->setExternalInput(input);
+    send(*vehicle, input);
     return;
   }
   const float dt = runtime().time().deltaTime();
@@ -136,7 +136,7 @@ void Autopilot::onUpdate() {
     reverseSeconds_ -= dt;
     input.throttle = -0.6f;
     input.steer = -cmd.steer;
-    vehicle->setExternalInput(input);
+    send(*vehicle, input);
     return;
   }
   stuckSeconds_ = (cmd.throttle > 0.1f && std::abs(speed) < 0.4f) ? stuckSeconds_ + dt : 0;
@@ -149,7 +149,12 @@ void Autopilot::onUpdate() {
   input.steer = cmd.steer;
   input.throttle = cmd.throttle;
   input.brake = cmd.brake;
-  vehicle->setExternalInput(input);
+  send(*vehicle, input);
+}
+
+void Autopilot::send(engine::VehicleController& vehicle, engine::VehicleInput input) const {
+  if (steerOnly) input = {.steer = reverseSeconds_ > 0 ? 0.0f : input.steer};
+  vehicle.setExternalInput(input);
 }
 
 void Autopilot::end(Outcome outcome) {

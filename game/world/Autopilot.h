@@ -14,6 +14,7 @@
 
 namespace engine {
 class VehicleController;
+struct VehicleInput;
 }
 
 class Autopilot : public engine::Component {
@@ -24,6 +25,9 @@ class Autopilot : public engine::Component {
   float cruiseSpeed = 13;
   /// Whether a finished level ends the process (off in tests that read the outcome).
   bool quitWhenDone = true;
+  /// Steering only, as a player using auto-accelerate would drive: no throttle, brake or
+  /// backing off of its own (the vehicle's assists and the stops' holds do the rest).
+  bool steerOnly = false;
 
   enum class Outcome { Driving, Completed, Failed };
   Outcome outcome() const { return outcome_; }
@@ -46,6 +50,7 @@ class Autopilot : public engine::Component {
 
  private:
   void end(Outcome outcome);
+  void send(engine::VehicleController& vehicle, engine::VehicleInput input) const;
   int coinsAtStart_ = 0;
   double startTime_ = -1;
   double stuckSeconds_ = 0;

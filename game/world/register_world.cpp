@@ -28,7 +28,8 @@ void registerWorldComponents() {
   bind::component<Autopilot>("Autopilot")
       .field("levelNumber", &Autopilot::levelNumber)
       .field("cruiseSpeed", &Autopilot::cruiseSpeed)
-      .field("quitWhenDone", &Autopilot::quitWhenDone);
+      .field("quitWhenDone", &Autopilot::quitWhenDone)
+      .field("steerOnly", &Autopilot::steerOnly);
   bind::component<VehicleRecovery>("VehicleRecovery")
       .field("resetButton", &VehicleRecovery::resetButton)
       .field("townHalf", &VehicleRecovery::townHalf)
