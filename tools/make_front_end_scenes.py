@@ -345,7 +345,7 @@ DRIVING_ACTIONS = [("SteerLeft", "Steer left"), ("SteerRight", "Steer right"), (
 
 
 def preferences_dialogue(close):
-    """The second settings screen: display, accessibility and language on one page, the
+    """The second settings screen: display and accessibility on one page, the
     driving keys and pad buttons on the other. Each value button shows the preference and a
     press picks the next one (PreferenceRow); each key button waits for the next key or pad
     button (BindingRow)."""
@@ -377,7 +377,6 @@ def preferences_dialogue(close):
         pref_row("windowSize", "Window size", -430, -194),
         pref_row("vsync", "Vsync", -430, -324),
         pref_row("textSize", "Text size", -430, -454),
-        pref_row("language", "Language", -430, -584),
         label("AccessHeading", "Accessibility", R((0.5, 1), (430, 0), (780, 60), pivot=(0.5, 1)), size=44, color=YELLOW),
         pref_row("colourBlind", "Colour-blind colours", 430, -64),
         pref_row("autoAccelerate", "Auto-accelerate", 430, -194),

@@ -301,6 +301,7 @@ def vehicle(scene, index, v, spawn, missions):
         comp("VehicleController", wheelRadius=R, frontAxle=v["front"], rearAxle=v["rear"], trackWidth=v["track"],
              suspensionRestLength=rest, wheels=[vid + "WheelFL", vid + "WheelFR", vid + "WheelRL", vid + "WheelRR"],
              **t),
+        comp("CollisionRumble"),  # a knock shakes the player's game controller
     ]
     comps += missions(vid)
     # Hidden until the level controller shows the chosen one (and destroys the others), so
@@ -1255,8 +1256,10 @@ class Gameplay:
                                      for m in self.final_markers]),
             comp("LevelLoader", PickUp=self.pickups, DropOff=self.dropoffs, MapPoint="routeLine",
                  DroopCharacters=self.droop)])
-        # The player's colour-blind-safe palette for the pads, beacons and route line.
+        # The player's colour-blind-safe palette for the pads, beacons and route line, and the
+        # pause action of the keyboard and the pad.
         s.obj("Palette", components=[comp("PaletteApplier")])
+        s.obj("PauseKeys", components=[comp("PauseAction", controller="gameController")])
 
     def write(self, path):
         self.shared()

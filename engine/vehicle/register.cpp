@@ -1,5 +1,6 @@
 // Scene-file registration of the vehicle components.
 #include "engine/scene/bind.h"
+#include "engine/vehicle/collision_rumble.h"
 #include "engine/vehicle/vehicle.h"
 
 namespace engine {
@@ -53,6 +54,10 @@ void registerVehicleComponents() {
                                                    {"Right", DriveControl::Right},
                                                    {"Gas", DriveControl::Gas},
                                                    {"Brake", DriveControl::Brake}});
+  bind::component<CollisionRumble>("CollisionRumble")
+      .field("minStrength", &CollisionRumble::minStrength)
+      .field("fullSpeed", &CollisionRumble::fullSpeed)
+      .field("seconds", &CollisionRumble::seconds);
   bind::component<DriveControlButton>("DriveControlButton").field("control", &DriveControlButton::control);
   bind::component<SteeringWheelControl>("SteeringWheelControl")
       .field("dragPixels", &SteeringWheelControl::dragPixels)

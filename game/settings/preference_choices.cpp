@@ -29,7 +29,6 @@ std::string describe(std::string_view name, engine::KvStore& store) {
     if (name == "vsync") return onOff(d.vsync);
     return sizeText(d.width, d.height);
   }
-  if (name == "language") return readLanguage(store) == "es" ? "Español" : "English";
   const Access a = readAccess(store);
   if (name == "colourBlind") return onOff(a.colourBlind);
   if (name == "autoAccelerate") return onOff(a.autoAccelerate);
@@ -58,10 +57,6 @@ bool next(std::string_view name, engine::KvStore& store) {
     }
     writeDisplay(store, d);
     applyDisplay(d);
-    return true;
-  }
-  if (name == "language") {
-    writeLanguage(store, readLanguage(store) == "es" ? "en" : "es");
     return true;
   }
   Access a = readAccess(store);

@@ -2,7 +2,7 @@
 /// The choices of the Settings rows: each preference by its name, what its button reads now,
 /// and the next value a press of the button picks (stored at once and put into effect).
 ///   "fullscreen", "windowSize", "vsync", "colourBlind", "autoAccelerate", "steering",
-///   "textSize", "oneHanded", "handbrakeToggle", "language"
+///   "textSize", "oneHanded", "handbrakeToggle"
 #include <string>
 #include <string_view>
 
@@ -12,7 +12,7 @@ class KvStore;
 
 namespace prefs {
 
-/// What the row's button reads ("On", "1280x720", "100 %", "Large", "English"); "" for a
+/// What the row's button reads ("On", "1280x720", "100 %", "Large"); "" for a
 /// name that is no preference.
 std::string describe(std::string_view name, engine::KvStore& store);
 /// Picks the next value (wrapping round), stores it and applies it; false for an unknown name.

@@ -24,7 +24,6 @@ constexpr const char* kSteering = "steering";
 constexpr const char* kTextSize = "textSize";
 constexpr const char* kOneHanded = "oneHanded";
 constexpr const char* kHandbrakeToggle = "handbrakeToggle";
-constexpr const char* kLanguage = "language";
 
 constexpr int kSmallestSide = 320, kLargestSide = 16384;
 
@@ -77,13 +76,6 @@ void writeAccess(engine::KvStore& s, const Access& a) {
   s.setString(kOneHanded, a.oneHanded == OneHanded::Left ? "left" : a.oneHanded == OneHanded::Right ? "right" : "off");
   s.setInt(kHandbrakeToggle, a.handbrakeToggle ? 1 : 0);
 }
-
-std::string readLanguage(engine::KvStore& s) {
-  const std::string lang = s.getString(kLanguage, "en");
-  return lang == "es" ? lang : "en";
-}
-
-void writeLanguage(engine::KvStore& s, const std::string& language) { s.setString(kLanguage, language); }
 
 void readBindings(engine::KvStore& s) {
   using engine::input::Action;

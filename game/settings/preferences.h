@@ -1,5 +1,5 @@
 #pragma once
-/// The player's preferences: display, accessibility, language and the driving bindings. They
+/// The player's preferences: display, accessibility and the driving bindings. They
 /// live in the save file's prefs table (never among the game's own keys), are read once at
 /// start-up and written the moment Settings changes one. A value edited out of range reads as
 /// the nearest sound one. None of them changes what a level asks or pays.
@@ -39,9 +39,6 @@ Display readDisplay(engine::KvStore& store);
 void writeDisplay(engine::KvStore& store, const Display& d);
 Access readAccess(engine::KvStore& store);
 void writeAccess(engine::KvStore& store, const Access& a);
-/// "en" or "es"; anything else reads as "en".
-std::string readLanguage(engine::KvStore& store);
-void writeLanguage(engine::KvStore& store, const std::string& language);
 /// The driving bindings: each action's keys and pad button. A stored text that names no key
 /// keeps that action's default (one log line).
 void readBindings(engine::KvStore& store);

@@ -5,6 +5,7 @@
 #include "game/settings/KeyHelp.h"
 #include "game/settings/OneHandedLayout.h"
 #include "game/settings/PaletteApplier.h"
+#include "game/settings/PauseAction.h"
 #include "game/settings/PreferenceRow.h"
 
 void registerSettingsComponents() {
@@ -22,6 +23,7 @@ void registerSettingsComponents() {
       .op("ResetAll", &BindingRow::ResetAll);
   bind::component<KeyHelp>("KeyHelp").field("label", &KeyHelp::label);
   bind::component<PaletteApplier>("PaletteApplier");
+  bind::component<PauseAction>("PauseAction").field("controller", &PauseAction::controller);
   bind::component<OneHandedLayout>("OneHandedLayout")
       .field("leftGroup", &OneHandedLayout::leftGroup)
       .field("rightGroup", &OneHandedLayout::rightGroup)

@@ -46,7 +46,6 @@ TEST_F(PreferencesTest, ValuesEditedOutOfRangeReadAsTheNearestSoundOne) {
   p.setInt("windowWidth", 10);
   p.setInt("windowHeight", 99999);
   p.setString("oneHanded", "up");
-  p.setString("language", "fr");
   p.setString("fullscreen", "yes");  // another type: the default
   const prefs::Access a = prefs::readAccess(p);
   EXPECT_EQ(a.textSize, 2);
@@ -56,7 +55,6 @@ TEST_F(PreferencesTest, ValuesEditedOutOfRangeReadAsTheNearestSoundOne) {
   EXPECT_EQ(d.width, 320);
   EXPECT_EQ(d.height, 16384);
   EXPECT_FALSE(d.fullscreen);
-  EXPECT_EQ(prefs::readLanguage(p), "en");
   p.setFloat("steering", 9);
   EXPECT_FLOAT_EQ(prefs::readAccess(p).steering, 1.5f);
   EXPECT_TRUE(store().hasKey("textSize") == false) << "preferences never reach the game's key table";
@@ -87,7 +85,6 @@ const CycleCase kCycles[] = {
     {"textSize", {"Normal", "Large", "Small"}},
     {"oneHanded", {"Off", "Left", "Right"}},
     {"handbrakeToggle", {"Hold", "Toggle"}},
-    {"language", {"English", "Español"}},
 };
 INSTANTIATE_TEST_SUITE_P(Settings, Cycle, ::testing::ValuesIn(kCycles),
                          [](const auto& p) { return std::string(p.param.setting); });
