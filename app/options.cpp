@@ -72,6 +72,9 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
   cli.add_flag("--validate-scenes", o.validateScenes, "Check every scene file and exit");
   cli.add_option("--scenes-dir", o.scenesDir, "Folder of the scene files (default: the installed scenes)");
   cli.add_option("--ads-config", o.adsConfig, "JSON file with the house-advert settings");
+  cli.add_option("--input", o.input, "Play timed key and pointer events from this file (docs/input-scripts.md)")
+      ->excludes(autopilot);
+  cli.add_option("--telemetry", o.telemetry, "Write one CSV row per fixed step (time, scene, vehicle, events)");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
   try {

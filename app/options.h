@@ -22,6 +22,8 @@ struct Options {
   bool validateScenes = false;
   std::optional<std::string> scenesDir;
   std::optional<std::string> adsConfig;
+  std::optional<std::string> input;      // scripted input (docs/input-scripts.md)
+  std::optional<std::string> telemetry;  // CSV file, one row per fixed step
 };
 
 struct ParseOutcome {
