@@ -20,6 +20,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/nav/scene_nav.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/font_lookup.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/scene/scene_validate.h"
 #include "engine/services/analytics.h"
@@ -53,10 +54,20 @@ int runHeadless(engine::Runtime& rt, const Options& o) {
   engine::ads::runFor(rt, limit, kHeadlessDelta);
   return rt.exitCode();
 }
+
+// An installed game carries its fonts next to its scenes (share/kerbside/fonts); they are
+// found before the system's, so the game draws the same on a machine without them.
+void addInstalledFonts() {
+  const std::filesystem::path fonts = engine::scene::defaultScenesDirectory().parent_path() / "fonts";
+  std::error_code ec;
+  if (std::filesystem::is_directory(fonts, ec) && !engine::render::addFontFolder(fonts))
+    engine::log::error("text: cannot read the fonts in " + fonts.string() + "; using the system's");
+}
 }  // namespace
 
 int runGame(const Options& o) {
   registerAllComponents();
+  addInstalledFonts();
   if (o.validateScenes) return validateAllScenes(o);
 
   // House adverts close by themselves at the end of their countdown ("viewer": "player"

@@ -36,8 +36,8 @@ def darker(c, f=0.72):
 
 
 FONTS = {
-    "Bold": {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "bold": True},
-    "Regular": {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    "Bold": {"family": "DejaVu Sans", "bold": True},
+    "Regular": {"family": "DejaVu Sans"},
 }
 
 

@@ -166,26 +166,34 @@ def waypoint(scene, parent, id, position, tag, size=1.4):
 
 # ---------------------------------------------------------------------------- vehicles
 VEHICLES = [
-    # name, paint, length, width, height, axles, track, radius, tuning
+    # name, paint, length, width, height, axles, track, radius, tuning. "coast" is the
+    # deceleration (m/s^2) with the throttle let go and "stop" the one on full brake: the
+    # engine braking and the brakes come from them and the mass, so each vehicle keeps its
+    # character (the heavy ones coast longer) while every one stops from 40 km/h in a few
+    # lengths. Reverse pulls hard enough to climb back off a kerb.
     {"name": "CityBus", "paint": "BusYellow", "length": 11.0, "width": 2.55, "height": 3.0,
      "front": 3.6, "rear": -3.4, "track": 2.2, "radius": 0.5, "driver": (-0.7, 0.15, 4.4),
-     "tuning": {"engineForce": 9000, "brakeForce": 9000, "topSpeed": 70, "maxSteerAngle": 36,
-                "highSpeedSteerAngle": 10, "mass": 9000, "wheelFriction": 2.6, "driveAxle": 0,
+     "coast": 2.2, "stop": 5.5,
+     "tuning": {"engineForce": 9000, "reverseForce": 6500, "topSpeed": 70, "maxSteerAngle": 36,
+                "highSpeedSteerAngle": 8, "maxLateralAccel": 4, "mass": 9000, "wheelFriction": 2.6, "driveAxle": 0,
                 "suspensionStiffness": 40}},
     {"name": "Minibus", "paint": "MinibusBlue", "length": 6.4, "width": 2.1, "height": 2.5,
      "front": 2.2, "rear": -2.0, "track": 1.8, "radius": 0.42, "driver": (-0.5, 0.1, 1.9),
-     "tuning": {"engineForce": 5200, "brakeForce": 5200, "topSpeed": 85, "maxSteerAngle": 38,
-                "highSpeedSteerAngle": 10, "mass": 3200, "wheelFriction": 2.7, "driveAxle": 1,
+     "coast": 2.0, "stop": 6.5,
+     "tuning": {"engineForce": 5200, "reverseForce": 3800, "topSpeed": 85, "maxSteerAngle": 38,
+                "highSpeedSteerAngle": 8, "maxLateralAccel": 5, "mass": 3200, "wheelFriction": 2.7, "driveAxle": 1,
                 "suspensionStiffness": 40}},
     {"name": "Coach", "paint": "CoachRed", "length": 12.0, "width": 2.55, "height": 3.4,
      "front": 4.0, "rear": -3.8, "track": 2.2, "radius": 0.52, "driver": (-0.7, 0.35, 4.9),
-     "tuning": {"engineForce": 11000, "brakeForce": 9000, "topSpeed": 95, "maxSteerAngle": 34,
-                "highSpeedSteerAngle": 8, "mass": 11000, "wheelFriction": 2.6, "driveAxle": 0,
+     "coast": 2.0, "stop": 5.2,
+     "tuning": {"engineForce": 11000, "reverseForce": 8000, "topSpeed": 95, "maxSteerAngle": 34,
+                "highSpeedSteerAngle": 6, "maxLateralAccel": 4, "mass": 11000, "wheelFriction": 2.6, "driveAxle": 0,
                 "suspensionStiffness": 42}},
     {"name": "Taxi", "paint": "TaxiGreen", "length": 4.6, "width": 1.85, "height": 1.5,
      "front": 1.45, "rear": -1.35, "track": 1.6, "radius": 0.36, "driver": (-0.4, -0.1, 0.1),
-     "tuning": {"engineForce": 3200, "brakeForce": 3500, "topSpeed": 100, "maxSteerAngle": 38,
-                "highSpeedSteerAngle": 9, "mass": 1300, "wheelFriction": 2.8, "driveAxle": 1,
+     "coast": 1.6, "stop": 7.5,
+     "tuning": {"engineForce": 3200, "reverseForce": 2400, "topSpeed": 100, "maxSteerAngle": 38,
+                "highSpeedSteerAngle": 8, "maxLateralAccel": 6, "mass": 1300, "wheelFriction": 2.8, "driveAxle": 1,
                 "suspensionStiffness": 38}},
 ]
 
@@ -194,7 +202,11 @@ def vehicle(scene, index, v, spawn, missions):
     vid = "vehicle%d" % index
     L, W, H, R = v["length"], v["width"], v["height"], v["radius"]
     t = dict(v["tuning"])
-    mass = t.pop("mass")
+    mass = t["mass"]
+    del t["mass"]
+    # Newtons per wheel (four wheels brake) for the two decelerations.
+    t["rollingBrake"] = round(mass * v["coast"] / 4)
+    t["brakeForce"] = round(mass * v["stop"] / 4)
     rest = 0.35
     bottom = -(rest + R) + 0.1          # local y of the road under the parked vehicle
     body_y = bottom + 0.45 + H / 2       # the body clears the road by 0.45 m

@@ -37,6 +37,11 @@ class KvStore {
   /// Installs the process's store (the save file, or an in-memory one in tests). Call it at
   /// start-up: references taken from current() before the call no longer refer to a live store.
   static void install(std::unique_ptr<KvStore> store);
+
+  /// The player's preferences (camera view, key bindings, display, language, accessibility):
+  /// a store of their own, apart from the game's keys; in memory until one is installed.
+  static KvStore& prefs();
+  static void installPrefs(std::unique_ptr<KvStore> store);
 };
 
 }  // namespace engine

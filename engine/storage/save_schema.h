@@ -8,7 +8,7 @@
 namespace engine {
 
 /// The schema version this build writes.
-constexpr int kSaveSchemaVersion = 1;
+constexpr int kSaveSchemaVersion = 2;
 
 /// Why a save file could not be used: a Damaged file is moved aside and replaced; an
 /// Unavailable one (busy, written by a newer build, disk full) is left exactly as it is.

@@ -108,11 +108,24 @@ std::unique_ptr<KvStore> openSaveStore(const std::string& dir) {
   return std::move(fresh.store);
 }
 
+std::unique_ptr<KvStore> openPrefsStore(KvStore& saves) {
+  auto* file = dynamic_cast<SqliteKvStore*>(&saves);
+  if (!file) return std::make_unique<MemoryKvStore>();  // the session already said it runs in memory
+  SqliteKvStore::Options options;
+  options.table = "prefs";
+  SqliteKvStore::Opened prefs = SqliteKvStore::open(file->path(), options);
+  if (prefs.store) return std::move(prefs.store);
+  return inMemory("save: cannot open the preferences in " + file->path() + " (" + prefs.check.message +
+                  "); preferences this session will not be saved");
+}
+
 KvStore& installSaveStore(const std::optional<std::string>& saveDirOption) {
-  // The old store closes first, so a second start on the same folder (tests) reopens a file
+  // The old stores close first, so a second start on the same folder (tests) reopens a file
   // that nothing else holds.
+  KvStore::installPrefs(nullptr);
   KvStore::install(nullptr);
   KvStore::install(openSaveStore(saveDirectory(saveDirOption)));
+  KvStore::installPrefs(openPrefsStore(KvStore::current()));
   return KvStore::current();
 }
 

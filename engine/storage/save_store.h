@@ -24,8 +24,13 @@ std::string saveDirectory(const std::optional<std::string>& saveDirOption);
 /// The store on `dir`/kerbside.db, creating the directory and the file as needed.
 std::unique_ptr<KvStore> openSaveStore(const std::string& dir);
 
+/// The preferences table of the save file that `saves` opened, or an in-memory store when
+/// `saves` is not a save file (it runs in memory) or the table cannot be opened.
+std::unique_ptr<KvStore> openPrefsStore(KvStore& saves);
+
 /// The app's start-up call: opens the save file in saveDirectory(saveDirOption) and installs
-/// it as KvStore::current(), which it returns. Never fails (see openSaveStore).
+/// it as KvStore::current(), which it returns, and its preferences as KvStore::prefs().
+/// Never fails (see openSaveStore).
 KvStore& installSaveStore(const std::optional<std::string>& saveDirOption);
 
 /// Renames `path` (and its -wal and -shm companions) to `path`.broken-<UTC time>; returns the

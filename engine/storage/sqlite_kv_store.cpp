@@ -103,10 +103,13 @@ SqliteKvStore::Opened SqliteKvStore::open(const std::string& path, Options optio
 
   // Our own commit hook replaces SQLite's automatic checkpoint, which would run inside the
   // write that crosses the threshold and hold the caller for a disk sync.
+  // A store of another table shares the file with the "kv" store, whose thread copies the
+  // log for both.
   sqlite3_wal_autocheckpoint(db, 0);
-  if (store->checkpointer_.start(path, error)) {
+  const bool checkpoints = options.table == "kv";
+  if (checkpoints && store->checkpointer_.start(path, error)) {
     sqlite3_wal_hook(db, &SqliteKvStore::onCommit, store.get());
-  } else {
+  } else if (checkpoints) {
     sqlite3_wal_autocheckpoint(db, options.checkpointPages);
     log::error("save: no background checkpoint for " + path + " (" + error + "); writes will checkpoint inline");
   }
@@ -123,20 +126,22 @@ SqliteKvStore::~SqliteKvStore() {
 SaveCheck SqliteKvStore::prepareStatements() {
   struct Entry {
     sqlite::Statement* slot;
-    const char* sql;
+    std::string sql;
   };
+  // The table name is one of the two this build makes (Options::table), never outside input.
+  const std::string& t = options_.table;
   const Entry entries[] = {
-      {&select_, "SELECT type, value FROM kv WHERE key = ?1"},
-      {&exists_, "SELECT 1 FROM kv WHERE key = ?1"},
+      {&select_, "SELECT type, value FROM " + t + " WHERE key = ?1"},
+      {&exists_, "SELECT 1 FROM " + t + " WHERE key = ?1"},
       {&upsert_,
-       "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3)"
+       "INSERT INTO " + t + " (key, type, value) VALUES (?1, ?2, ?3)"
        " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-      {&delete_, "DELETE FROM kv WHERE key = ?1"},
-      {&deleteAll_, "DELETE FROM kv"},
+      {&delete_, "DELETE FROM " + t + " WHERE key = ?1"},
+      {&deleteAll_, "DELETE FROM " + t},
   };
   for (const Entry& e : entries) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v3(db_.get(), e.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    int rc = sqlite3_prepare_v3(db_.get(), e.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     e.slot->reset(raw);
     // A version-1 file without the expected table or columns was not written by this game.
     if (rc != SQLITE_OK) return {SaveFault::Damaged, "its table is not a save table: " + sqlite::describeError(db_.get())};

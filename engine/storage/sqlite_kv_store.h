@@ -20,6 +20,10 @@ class SqliteKvStore final : public KvStore {
   struct Options {
     /// Log size in pages (4 KiB each; one write adds one) that wakes the checkpoint thread.
     int checkpointPages = 1000;
+    /// The table this store reads and writes: "kv" holds the game's keys, "prefs" the
+    /// player's preferences. Only the "kv" store runs the background checkpoints; another
+    /// table's store shares the file and leaves them to it.
+    std::string table = "kv";
   };
   struct Opened {
     std::unique_ptr<SqliteKvStore> store;  ///< null when the file could not be used

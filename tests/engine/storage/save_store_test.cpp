@@ -143,7 +143,8 @@ const Damage kDamages[] = {
        const std::string path = writeGoodSave(d);
        writeFile(path, readFile(path).substr(0, 4096 * 3));
      }},
-    {"ScribbledPage", [](const TempDir& d) { scribble(writeGoodSave(d), 4096 * 2 + 8, 2000); }},
+    // Page 3 is the preferences' empty root; the keys fill the pages after it.
+    {"ScribbledPage", [](const TempDir& d) { scribble(writeGoodSave(d), 4096 * 4 + 8, 2000); }},
     {"ScribbledHeader", [](const TempDir& d) { scribble(writeGoodSave(d), 16, 12); }},
     {"OtherProgramsDatabase",
      [](const TempDir& d) { runSql(d.file("kerbside.db"), "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"); }},
@@ -355,6 +356,60 @@ TEST(SaveSchema, AFreshFileGetsTheCurrentVersionAndAnEmptyFileCountsAsFresh) {
   EXPECT_EQ(sqlite3_column_int(stmt, 0), engine::kSaveSchemaVersion);
   sqlite3_finalize(stmt);
   sqlite3_close(db);
+}
+
+}  // namespace
+
+namespace {
+
+// The preferences are a table of their own in the same file: what the player sets there never
+// shows up among the game's keys, and a file of the first version gains the table and keeps
+// every key it had.
+TEST(Preferences, LiveInTheirOwnTableOfTheSaveFileAndSurviveAStart) {
+  TempDir dir;
+  engine::log::clear();
+  KvStore& saves = engine::installSaveStore(dir.path());
+  KvStore& prefs = KvStore::prefs();
+  ASSERT_NE(dynamic_cast<engine::SqliteKvStore*>(&prefs), nullptr);
+  prefs.setString("camera", "high");
+  saves.setInt("coins", 5);
+  EXPECT_FALSE(saves.hasKey("camera"));
+  EXPECT_FALSE(prefs.hasKey("coins"));
+
+  engine::installSaveStore(dir.path());
+  EXPECT_EQ(KvStore::prefs().getString("camera"), "high");
+  EXPECT_EQ(KvStore::current().getInt("coins"), 5);
+  EXPECT_TRUE(engine::log::lines().empty());
+  KvStore::installPrefs(nullptr);
+  KvStore::install(std::make_unique<engine::MemoryKvStore>());
+}
+
+TEST(Preferences, AFileOfTheFirstVersionGainsTheTableAndKeepsItsKeys) {
+  TempDir dir;
+  runSql(dir.file("kerbside.db"),
+         // the table exactly as the first version made it
+         "CREATE TABLE kv ( key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('int', 'float',"
+         " 'string')), value) WITHOUT ROWID; INSERT INTO kv VALUES ('coins', 'int', 250); PRAGMA user_version = 1");
+  engine::log::clear();
+  engine::installSaveStore(dir.path());
+  EXPECT_TRUE(engine::log::lines().empty());
+  EXPECT_EQ(KvStore::current().getInt("coins"), 250);
+  KvStore::prefs().setInt("language", 1);
+  engine::installSaveStore(dir.path());
+  EXPECT_EQ(KvStore::prefs().getInt("language"), 1);
+  KvStore::installPrefs(nullptr);
+  KvStore::install(std::make_unique<engine::MemoryKvStore>());
+}
+
+TEST(Preferences, ASessionInMemoryKeepsThemInMemory) {
+  TempDir dir;
+  runSql(dir.file("kerbside.db"), "PRAGMA user_version = 99");  // a newer game's file: left alone
+  engine::installSaveStore(dir.path());
+  EXPECT_EQ(dynamic_cast<engine::SqliteKvStore*>(&KvStore::prefs()), nullptr);
+  KvStore::prefs().setString("camera", "high");
+  EXPECT_EQ(KvStore::prefs().getString("camera"), "high");
+  KvStore::installPrefs(nullptr);
+  KvStore::install(std::make_unique<engine::MemoryKvStore>());
 }
 
 }  // namespace
