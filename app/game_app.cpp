@@ -13,6 +13,7 @@
 #include "app/run_pacing.h"
 #include "app/telemetry.h"
 #include "app/run_settings.h"
+#include "app/save_note.h"
 #include "app/windowed_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -101,20 +102,24 @@ int runGame(const Options& o) {
   }
 
   // The save store comes first: scenes read progress from their first hook on.
-  const std::string saveDir = engine::saveDirectory(o.saveDir);
-  engine::installSaveStore(saveDir);
-  // Analytics events are kept next to the save until an upload address is configured.
+  const engine::GameFolders folders = engine::gameFolders(o.saveDir);
+  engine::installSaveStore(folders.save);
+  // Analytics events are kept in the state folder until an upload address is configured.
   engine::analytics::Settings analytics;
-  analytics.eventLogPath = saveDir + "/analytics_events.jsonl";
+  std::error_code folderError;
+  std::filesystem::create_directories(folders.state, folderError);
+  analytics.eventLogPath = folders.state + "/analytics_events.jsonl";
   (void)engine::analytics::configure(analytics);
 
   const RunPacing pacing(o);  // outlives the runtime
+  SaveNotes saveNotes;        // outlives the runtime that calls it
   engine::Runtime rt;
+  rt.addSubsystem(&saveNotes);
   if (o.seed) rt.seed(*o.seed);
   rt.setBuildList(kerbsideBuildList());
   rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));
   // A level played again loads its navigation mesh instead of baking it.
-  engine::SceneNav::of(rt).setCacheFolder(saveDir + "/navcache");
+  engine::SceneNav::of(rt).setCacheFolder(folders.cache + "/navcache");
   // Bodies, colliders, trigger and contact events, and the vehicles' wheels.
   engine::PhysicsWorld::install(rt);
   if (telemetry) {  // after the physics: each row sees its step done

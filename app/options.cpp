@@ -16,6 +16,16 @@ std::string firstLine(const std::string& s) {
   const auto nl = s.find('\n');
   return nl == std::string::npos ? s : s.substr(0, nl);
 }
+
+// A refusal is one line a person reads: an argument of a hundred thousand characters is
+// not echoed whole.
+constexpr size_t kMostRefusal = 200;
+std::string refusal(const std::string& what) {
+  const std::string tail = " (see kerbside --help)";
+  std::string line = "kerbside: " + firstLine(what);
+  if (line.size() + tail.size() > kMostRefusal) line = line.substr(0, kMostRefusal - tail.size() - 3) + "...";
+  return line + tail;
+}
 // Game time on the command line: a real number of seconds in [low, 10 million] (about four
 // months). CLI11's own range checks let "nan" through and print the largest double in full.
 CLI::Validator secondsFrom(double low, bool lowIncluded) {
@@ -123,7 +133,7 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
   } catch (const CLI::CallForVersion&) {
     return {std::nullopt, 0, std::string(KERBSIDE_VERSION)};
   } catch (const CLI::ParseError& e) {
-    return {std::nullopt, 2, "kerbside: " + firstLine(e.what()) + " (see kerbside --help)"};
+    return {std::nullopt, 2, refusal(e.what())};
   }
   if (o.vehicle && !o.level) return {std::nullopt, 2, "kerbside: --vehicle needs --level (see kerbside --help)"};
   if (o.level && o.scene) return {std::nullopt, 2, "kerbside: --level and --scene exclude each other (see kerbside --help)"};

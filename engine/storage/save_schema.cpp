@@ -1,9 +1,14 @@
 #include "engine/storage/save_schema.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "engine/storage/save_file_kind.h"
 #include "engine/storage/sqlite_handles.h"
 
 namespace engine {
@@ -86,11 +91,14 @@ std::optional<int> readVersion(sqlite3* db, SaveCheck& check) {
 }  // namespace
 
 SaveCheck inspectSaveFile(const std::string& path) {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  sqlite::Db db(raw);
-  if (rc != SQLITE_OK) return {classifySqliteFailure(rc), "cannot open it: " + sqlite::describeError(raw)};
-  sqlite3_busy_timeout(raw, 2000);
+  // A file this user may not read says nothing about its content: it is left as it is.
+  if (access(path.c_str(), R_OK) != 0)
+    return {SaveFault::Unavailable, std::string("it cannot be read (") + std::strerror(errno) + ")"};
+  std::string openError;
+  sqlite::Db db = openSaveReadOnly(path, openError);
+  if (!db) return {SaveFault::Unavailable, "cannot open it to read: " + openError};
+  sqlite3* raw = db.get();
+  int rc = SQLITE_OK;
 
   std::string error;
   int code = SQLITE_OK;
@@ -127,19 +135,19 @@ SaveFault classifySqliteFailure(int code) {
   switch (code & 0xff) {
     case SQLITE_OK:
       return SaveFault::None;
-    // The file itself is bad, or cannot be opened or written by this user: it will not get
-    // better by trying again, so it is moved aside.
+    // The file's content is bad, or the file cannot be read: it will not get better by
+    // trying again, so it is moved aside.
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
     case SQLITE_IOERR:
     case SQLITE_FORMAT:
     case SQLITE_ERROR:  // e.g. a table of the expected name with other columns
       return SaveFault::Damaged;
-    // Busy, locked, out of memory, disk full: nothing is wrong with the file.
+    // A file this user may not write is sound: it is read and left as it is.
+    case SQLITE_READONLY:
+      return SaveFault::ReadOnly;
+    // Busy, locked, out of memory, disk full, no permission, no such folder: nothing is
+    // known to be wrong with the file.
     default:
       return SaveFault::Unavailable;
   }

@@ -17,6 +17,19 @@ constexpr const char* kSaveFileName = "kerbside.db";
 /// $XDG_DATA_HOME/kerbside, else ~/.local/share/kerbside (the app's --save-dir overrides it).
 std::string defaultSaveDirectory();
 
+/// $XDG_STATE_HOME/kerbside, else ~/.local/state/kerbside: the logs and the analytics event log.
+std::string defaultStateDirectory();
+
+/// $XDG_CACHE_HOME/kerbside, else ~/.cache/kerbside: what can be made again (navigation meshes).
+std::string defaultCacheDirectory();
+
+/// The game's folders. With --save-dir all three are that folder, so tests and parallel runs
+/// never share a log or a cache; without it each is its own XDG folder.
+struct GameFolders {
+  std::string save, state, cache;
+};
+GameFolders gameFolders(const std::optional<std::string>& saveDirOption);
+
 /// The folder of the save file: the app's --save-dir value when given (an empty one counts as
 /// not given), else defaultSaveDirectory().
 std::string saveDirectory(const std::optional<std::string>& saveDirOption);

@@ -6,7 +6,7 @@ namespace {
 
 using kerbside::parseOptions;
 
-std::vector<std::string> argv(std::initializer_list<const char*> rest) {
+std::vector<std::string> argv(std::initializer_list<std::string> rest) {
   std::vector<std::string> v{"kerbside"};
   v.insert(v.end(), rest.begin(), rest.end());
   return v;
@@ -63,6 +63,11 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
       argv({"--seed", "-5"}),
       argv({"--seed", "99999999999999999999999"}),
       argv({"--seed", "7x"}),
+      // Huge arguments are not echoed whole.
+      argv({std::string(120000, 'x')}),
+      argv({"--" + std::string(120000, 'y')}),
+      argv({"--level", std::string(120000, '7')}),
+      argv({"--save-dir", "/tmp", std::string(5000, 'z')}),
   };
   for (const auto& c : cases) {
     auto r = parseOptions(c);
@@ -70,7 +75,7 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
     EXPECT_EQ(r.exitCode, 2) << c.back();
     EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
     EXPECT_EQ(r.message.rfind("kerbside: ", 0), 0u) << r.message;
-    EXPECT_LT(r.message.size(), 200u) << r.message;
+    EXPECT_LE(r.message.size(), 200u) << r.message.substr(0, 300);
   }
 }
 
