@@ -952,7 +952,8 @@ class Gameplay:
         s = self.s
         s.obj("DrivingCamera", id="drivingCamera", components=[
             comp("Camera", fieldOfView=60, depth=0, farClip=700, clearColor=[0.62, 0.80, 0.95, 1]),
-            comp("DrivingCamera", distance=14, height=5.5, lookHeight=1.8, followSpeed=5, turnSpeed=3)],
+            comp("DrivingCamera", distance=14, height=5.5, lookHeight=1.8, followSpeed=5, turnSpeed=7,
+                 parkingDistance=8, parkingHeight=26, clearance=0.4)],
             position=(0, 8, -20))
         s.obj("GuideCamera", id="guideCamera", position=(0, 140, 0), rotation=[90, 0, 0], components=[
             comp("Camera", fieldOfView=50, farClip=400, clearColor=[0.3, 0.35, 0.3, 1], targetTexture="Minimap"),
@@ -1022,7 +1023,7 @@ class Gameplay:
         button(hud, "PauseButton", "pauseButton", "II", (1, 1), (72, 72), (-24, -20), [0.95, 0.45, 0.2, 1],
                [ctl("gamePause")])
         objective = panel(hud, "ObjectivePanel", "objectivePanel", (0.5, 1), (760, 90), (0, -96), [0.05, 0.1, 0.2, 0.75],
-                          extra=[comp("DisableAfterTime", time=7)])
+                          extra=[comp("HideAfterSeen", time=7)])
         label(objective, "ObjectiveText", "objectiveText", "", (730, 90), font=24)
         pick = panel(hud, "PickHint", "pickHint", (0, 1), (360, 44), (24, -200), [0.98, 0.74, 0.12, 0.85])
         label(pick, "Text", None, "Follow the blue line to the stop", (350, 44), font=22, color=(0.1, 0.1, 0.1, 1))
@@ -1034,7 +1035,7 @@ class Gameplay:
         label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (400, 90), font=22,
               anchor=(0, 0.5), pos=(10, 0), pivot=(0, 0.5))
         label(pop, "Count", "popUpCount", "", (70, 90), font=40, anchor=(1, 0.5), pos=(-10, 0), pivot=(1, 0.5))
-        pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 30), [0.1, 0.45, 0.2, 0.85],
+        pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 0), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
         label(gauge, "Caption", None, "FUEL", (90, 56), font=24, anchor=(0, 0.5), pos=(0, 0), pivot=(0, 0.5))
@@ -1125,6 +1126,25 @@ class Gameplay:
                                                        comp("DriveControlButton", control=control)])
             label(b, "Label", None, {"Left": "<", "Right": ">", "Brake": "BRAKE", "Gas": "GAS"}[name], (150, 150),
                   font=40 if name in ("Left", "Right") else 28)
+        self.driving_aid_buttons(drive, rect, label)
+
+    # -- the driving canvas's own aids: the reset to the road and the camera's parking view
+    # (keys R and C do the same)
+    def driving_aid_buttons(self, drive, rect, label):
+        s = self.s
+        for name, id, text, pos, color, click in (
+                ("ResetButton", "resetButton", "RESET", (-150, -356), [0.2, 0.25, 0.35, 0.8],
+                 {"target": "vehicleRecovery", "component": "VehicleRecovery", "operation": "resetVehicle"}),
+                ("ViewButton", "viewButton", "VIEW", (-20, -356), [0.2, 0.25, 0.35, 0.8],
+                 {"target": "drivingCamera", "component": "DrivingCamera", "operation": "toggleView"})):
+            b = s.obj(name, id=id, parent=drive, components=[
+                rect((1, 1), (120, 64), pos, pivot=(1, 1)), comp("Image", color=color), comp("Button", onClick=[click])])
+            label(b, "Label", None, text, (120, 64), font=24)
+
+    # -- keeps the vehicle in the world and puts it back on the road
+    def recovery(self):
+        self.s.obj("VehicleRecovery", id="vehicleRecovery", components=[
+            comp("VehicleRecovery", resetButton="resetButton", townHalf=268, fallDepth=-3, placeHeight=SPAWN_HEIGHT)])
 
     def controller(self):
         s = self.s
@@ -1153,6 +1173,7 @@ class Gameplay:
         self.ui()
         self.vehicles()
         self.controller()
+        self.recovery()
         doc = {
             "scene": "KV_Gameplay",
             "assets": {"textures": {"Minimap": {"width": 256, "height": 256, "renderTarget": True}},

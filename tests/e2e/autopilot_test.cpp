@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/storage/save_store.h"
 #include "tests/e2e/game_process.h"
@@ -82,6 +85,26 @@ TEST_F(GameRun, OutOfGameTimeExitsWithThreeAndSaysSo) {
 TEST_F(GameRun, EveryScenePassesTheCheck) {
   const Outcome run = kerbside("--validate-scenes");
   EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+// Five minutes of the whole game through the menus, the networks answering at once: the
+// interstitials the log reports come no sooner than a minute in and 90 s apart.
+TEST_F(GameRun, InterstitialsKeepToTheCapThroughAWholeSession) {
+  const fs::path config = dir_ / "ads.json";
+  std::ofstream(config) << R"({"primary": {"loadLatency": 0}, "secondary": {"loadLatency": 0}})";
+  const Outcome run = kerbside("--autopilot --max-seconds 300 --ads-config " + config.string() + " --save-dir " +
+                                   dir_string() + "/save",
+                               true);
+  std::vector<double> shown;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.rfind(" at ");
+    if (line.rfind("advert shown: ", 0) == 0 && line.find(" interstitial ") != std::string::npos && at != std::string::npos)
+      shown.push_back(std::stod(line.substr(at + 4)));
+  }
+  ASSERT_FALSE(shown.empty()) << "no interstitial in five minutes: nothing was checked\n" << run.out;
+  EXPECT_GE(shown.front(), 60.0);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i] - shown[i - 1], 89.9) << "interstitials " << i << " and " << i + 1;
 }
 
 }  // namespace

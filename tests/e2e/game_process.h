@@ -17,10 +17,11 @@ struct Outcome {
   std::string out;
 };
 
-/// Runs `kerbside --headless --scenes-dir ... args`; stderr goes to `errTo` (a shell target).
-inline Outcome kerbside(const std::string& args, const std::string& errTo = "/dev/null") {
-  const std::string command = std::string(KERBSIDE_EXE) + " --headless --scenes-dir " + KERBSIDE_SCENES + " " + args +
-                              " 2>" + errTo;
+/// Runs `kerbside [--headless] --scenes-dir ... args`; stderr goes to `errTo` (a shell
+/// target: a file, /dev/null, or "&1" to capture it with stdout).
+inline Outcome kerbside(const std::string& args, const std::string& errTo = "/dev/null", bool headless = true) {
+  const std::string command = std::string(KERBSIDE_EXE) + (headless ? " --headless" : "") + " --scenes-dir " +
+                              KERBSIDE_SCENES + " " + args + " 2>" + errTo;
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -30,6 +31,8 @@ inline Outcome kerbside(const std::string& args, const std::string& errTo = "/de
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+/// The same with the log captured along with stdout when `withLog`.
+inline Outcome kerbside(const std::string& args, bool withLog) { return kerbside(args, withLog ? "&1" : "/dev/null"); }
 
 /// Every row of every table of the SQLite file, one line each, tables and rows in order.
 inline std::string tableRows(const std::filesystem::path& file) {
