@@ -32,7 +32,9 @@ inline Outcome kerbside(const std::string& args, const std::string& errTo = "/de
   return run;
 }
 /// The same with the log captured along with stdout when `withLog`.
-inline Outcome kerbside(const std::string& args, bool withLog) { return kerbside(args, withLog ? "&1" : "/dev/null"); }
+inline Outcome kerbside(const std::string& args, bool withLog) {
+  return kerbside(args, std::string(withLog ? "&1" : "/dev/null"));
+}
 
 /// Every row of every table of the SQLite file, one line each, tables and rows in order.
 inline std::string tableRows(const std::filesystem::path& file) {
