@@ -28,6 +28,9 @@ class Autopilot : public engine::Component {
   /// Steering only, as a player using auto-accelerate would drive: no throttle, brake or
   /// backing off of its own (the vehicle's assists and the stops' holds do the rest).
   bool steerOnly = false;
+  /// Off, the bot only watches: someone else drives (a script, a replay) and it prints the
+  /// summary line when the level ends.
+  bool drives = true;
 
   enum class Outcome { Driving, Completed, Failed };
   Outcome outcome() const { return outcome_; }

@@ -125,10 +125,27 @@ void UiPass::rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& 
 void UiPass::text(const ui::Text& t, const ui::Rect& r, float scale) {
   const Vec4 color = toVec4(t.drawColor());
   if (t.text.empty() || color.a <= 0) return;
-  const int px = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale * ui::Text::globalScale()));
-  if (px < 1) return;
+  const int basePx = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
+  if (basePx < 1) return;
   const std::string file = t.font ? t.font->resolvedFile() : render::defaultFontFile();
-  const TextBlock block = atlas_->layout(file, px, t.text, {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
+  auto layoutAt = [&](int px) {
+    return atlas_->layout(file, px, t.text, {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
+  };
+  TextBlock block = layoutAt(basePx);
+  // The player's larger text grows each label only as far as its box allows: a size that
+  // breaks a word onto another line, or runs past the box, steps back towards the scene's own.
+  if (const float larger = ui::Text::globalScale(); larger != 1.0f) {
+    const int basicLines = block.lines;
+    for (int px = static_cast<int>(std::lround(static_cast<float>(basePx) * larger)); px != basePx;) {
+      TextBlock tried = layoutAt(px);
+      const bool fits = larger < 1.0f || (tried.lines <= basicLines && tried.width <= r.width + 1.0f);
+      if (fits) {
+        block = std::move(tried);
+        break;
+      }
+      px = std::max(basePx, static_cast<int>(static_cast<float>(px) * 0.92f));
+    }
+  }
   if (block.quads.empty()) return;
   batch_.use(atlas_->texture(), UiBatch::kCoverage);
   for (const GlyphQuad& q : block.quads)
