@@ -85,6 +85,8 @@ struct Screenful {
 const Screenful kScreenfuls[] = {
     {"Splash", "KV_Splash", [](Session&) {}, true},
     {"MainMenu", "KV_MainMenu", [](Session&) {}, true},
+    {"Settings", "KV_MainMenu", [](Session& s) { s.click("MenuCanvas/SettingsButton"); }},
+    {"ExitQuestion", "KV_MainMenu", [](Session& s) { s.click("MenuCanvas/QuitButton"); }},
     {"Garage", "KV_PlayerSelection", [](Session&) {}, true},
     {"GarageLastVehicle", "KV_PlayerSelection",
      [](Session& s) {
@@ -115,6 +117,11 @@ const Screenful kScreenfuls[] = {
      }},
     {"Modes", "KV_LevelSelection", [](Session&) {}, true},
     {"Levels", "KV_LevelSelection", [](Session& s) { s.click("LevelCanvas/ModeSelection/Mode1"); }, true},
+    {"LevelLoading", "KV_LevelSelection",
+     [](Session& s) {
+       s.click("LevelCanvas/ModeSelection/Mode1");
+       s.click("LevelCanvas/Levels/LevelButtons/1");
+     }},
     {"Driving", "KV_Gameplay", [](Session&) {}, true},
     // Level 1's welcome, over the hint and the objective it starts with.
     {"Welcome", "KV_Gameplay", [](Session& s) { s.at("HUD/Level1Message").setActive(true); }},
