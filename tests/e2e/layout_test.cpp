@@ -418,6 +418,39 @@ TEST_P(Gameplay, ObjectiveStaysItsTimeInSightAfterTheStartOfLevelBreak) {
   EXPECT_FALSE(objective.activeInHierarchy()) << "still up after its seconds in sight";
 }
 
+// Pausing brings an advert break and, when the cap allows, an interstitial over the pause
+// panel; once it has gone, the player's first press on Restart restarts.
+TEST_P(Gameplay, AnInterstitialOverThePausePanelLeavesItsClicksAlone) {
+  engine::ads::settings().primary.loadLatencySeconds = 0;
+  engine::ads::settings().secondary.loadLatencySeconds = 0;
+  engine::ads::settings().pacing = {0, 0};
+  session_.reset();
+  session_ = std::make_unique<Session>(saveDir_, GetParam().shape);
+  Session& game = *session_;
+  auto run = [&](double s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) {
+      ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
+      engine::ads::runFrame(game.rt, kFrame);
+    }
+  };
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_Splash"));
+  run(1.5);  // the advert facade is on
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_Gameplay"));
+  run(5);  // the first network's interstitial exists
+  const KV_GameController* before = KV_GameController::instance.get();
+  ASSERT_NE(before, nullptr);
+  game.click("HUD/PauseButton");
+  const int shown = engine::ads::AdScreen::current().shownCount();
+  run(3.2);  // the break comes down and the interstitial goes up
+  ASSERT_EQ(engine::ads::AdScreen::current().shownCount(), shown + 1) << "no interstitial over the pause panel";
+  run(engine::ads::settings().advertSeconds + 0.5);  // watched to the end
+  ASSERT_FALSE(engine::ads::AdScreen::current().showing());
+  ASSERT_TRUE(game.at("Dialogs/PauseMenu").activeInHierarchy());
+  game.click("Dialogs/PauseMenu/Panel/Restart");
+  run(0.1);
+  EXPECT_NE(KV_GameController::instance.get(), before) << "the first press on Restart did not restart";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScreen, Layout, ::testing::ValuesIn(casesOf({}, true)), caseName);
 INSTANTIATE_TEST_SUITE_P(EveryShape, Objectives, ::testing::ValuesIn(casesOf("Driving")), caseName);
 INSTANTIATE_TEST_SUITE_P(Wide, Gameplay, ::testing::Values(casesOf("Driving").front()), caseName);
