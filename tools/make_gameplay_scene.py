@@ -384,7 +384,7 @@ LEVELS = [
      "coins": 150, "gems": 0, "timed": None},
     {"number": 3, "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
      "objective": "Pick the passengers up, fill the tank at the fuel station, then drop them off. Mind the clock!",
-     "coins": 200, "gems": 2, "timed": 93},
+     "coins": 200, "gems": 2, "timed": 111},
     {"number": 4, "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
      "drop": north(200, 45),
      "objective": "Pick the passengers up and stop at the speed camera on the avenue for the officer's check.",
@@ -405,10 +405,10 @@ LEVELS = [
     {"number": 9, "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
      "drop": west(-236, -20),
      "objective": "Pick the passenger up, pass the security check and drop him on the south bank in time.",
-     "coins": 500, "gems": 5, "timed": 104},
+     "coins": 500, "gems": 5, "timed": 117},
     {"number": 10, "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
      "objective": "The longest run: from the south bank over the bridge to the far north-east of town.",
-     "coins": 600, "gems": 10, "timed": 95},
+     "coins": 600, "gems": 10, "timed": 98},
 ]
 
 
@@ -705,6 +705,8 @@ class Gameplay:
             comp("LineRenderer", width=1.6, color=[0.15, 0.85, 1.0, 0.95], material="RouteLine"),
             comp("MapeLine1", Bus=self.vehicle_ids())])
         s.obj("Sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
+        s.obj("Traffic", id="traffic", components=[
+            comp("TrafficSystem", seed=23, knockWarning="trafficKnock", knockText="trafficKnockText")])
         s.obj("NavSettings", components=[comp("NavSettings", cellSize=0.8, agentRadius=2.6, agentHeight=2.0,
                                               agentClimb=0.45)])
 
@@ -777,6 +779,10 @@ class Gameplay:
         label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (440, 90), font=22,
               anchor=(0, 0.5), pos=(230, 0))
         label(pop, "Count", "popUpCount", "", (60, 90), font=40, anchor=(1, 0.5), pos=(-40, 0))
+        # A knock into a traffic car: counted on its own, never a fail.
+        knock = panel(hud, "TrafficKnockWarning", "trafficKnock", (0.5, 0.5), (520, 64), (0, 230),
+                      [0.95, 0.55, 0.1, 0.88], active=False)
+        label(knock, "Text", "trafficKnockText", "", (500, 64), font=24)
         pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 120), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)

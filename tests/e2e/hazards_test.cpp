@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/registration.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -18,25 +17,14 @@
 #include "game/navigation/MapeLine1.h"
 #include "game/mission/OnTrigerPlayScript.h"
 #include "game/progress/KV_SaveData.h"
+#include "tests/e2e/in_process_game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
-class Hazards : public ::testing::Test {
+class Hazards : public engine::test::InProcessGame {
  protected:
-  void SetUp() override {
-    kerbside::registerAllComponents();
-    dir_ = fs::temp_directory_path() /
-           ("kerbside-hazards-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    engine::installSaveStore(dir_.string());
-    rt_.setScenePreparer(engine::scene::sceneFilePreparer(KERBSIDE_SCENES));
-    engine::PhysicsWorld::install(rt_);
-    rt_.createObject("GameManager")->addComponent<GameManager>();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  Hazards() : InProcessGame("kerbside-hazards-") {}
 
   /// Loads level `number` with the city bus and lets it settle on its wheels.
   engine::GameObject& play(int number) {
@@ -57,8 +45,6 @@ class Hazards : public ::testing::Test {
   static bool shown(const engine::Ref<engine::GameObject>& o) { return o.get() && o.get()->activeInHierarchy(); }
   const Game_Dialogues& ui() const { return KV_GameController::instance->Game_Elements; }
 
-  fs::path dir_;
-  engine::Runtime rt_;
 };
 
 TEST_F(Hazards, DrivingIntoTheRiverFailsTheLevel) {
