@@ -8,6 +8,7 @@
 #include "app/level_start.h"
 #include "app/registration.h"
 #include "app/run_settings.h"
+#include "app/save_note.h"
 #include "app/windowed_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/nav/scene_nav.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/font_lookup.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/scene/scene_validate.h"
 #include "engine/services/analytics.h"
@@ -55,10 +57,20 @@ int runHeadless(engine::Runtime& rt, const Options& o) {
   rt.removeSubsystem(&input);
   return rt.exitCode();
 }
+
+// An installed game carries its fonts next to its scenes (share/kerbside/fonts); they are
+// found before the system's, so the game draws the same on a machine without them.
+void addInstalledFonts() {
+  const std::filesystem::path fonts = engine::scene::defaultScenesDirectory().parent_path() / "fonts";
+  std::error_code ec;
+  if (std::filesystem::is_directory(fonts, ec) && !engine::render::addFontFolder(fonts))
+    engine::log::error("text: cannot read the fonts in " + fonts.string() + "; using the system's");
+}
 }  // namespace
 
 int runGame(const Options& o) {
   registerAllComponents();
+  addInstalledFonts();
   if (o.validateScenes) return validateAllScenes(o);
 
   // House adverts close by themselves at the end of their countdown ("viewer": "player"
@@ -71,19 +83,23 @@ int runGame(const Options& o) {
   }
 
   // The save store comes first: scenes read progress from their first hook on.
-  const std::string saveDir = engine::saveDirectory(o.saveDir);
-  engine::installSaveStore(saveDir);
-  // Analytics events are kept next to the save until an upload address is configured.
+  const engine::GameFolders folders = engine::gameFolders(o.saveDir);
+  engine::installSaveStore(folders.save);
+  // Analytics events are kept in the state folder until an upload address is configured.
   engine::analytics::Settings analytics;
-  analytics.eventLogPath = saveDir + "/analytics_events.jsonl";
+  std::error_code folderError;
+  std::filesystem::create_directories(folders.state, folderError);
+  analytics.eventLogPath = folders.state + "/analytics_events.jsonl";
   (void)engine::analytics::configure(analytics);
 
+  SaveNotes saveNotes;  // outlives the runtime that calls it
   engine::Runtime rt;
+  rt.addSubsystem(&saveNotes);
   if (o.seed) rt.seed(*o.seed);
   rt.setBuildList(kerbsideBuildList());
   rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));
   // A level played again loads its navigation mesh instead of baking it.
-  engine::SceneNav::of(rt).setCacheFolder(saveDir + "/navcache");
+  engine::SceneNav::of(rt).setCacheFolder(folders.cache + "/navcache");
   // Bodies, colliders, trigger and contact events, and the vehicles' wheels.
   engine::PhysicsWorld::install(rt);
 

@@ -3,9 +3,19 @@
 /// and the team rely on: see the README for the list.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kerbside {
+
+struct WindowSize {
+  int width = 0, height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+inline constexpr int kSmallestWindowSide = 320;
+inline constexpr int kLargestWindowSide = 16384;
+/// "1280x720" -> {1280, 720}; empty for anything else or a side outside 320..16384.
+std::optional<WindowSize> parseWindowSize(std::string_view text);
 
 struct Options {
   bool headless = false;
@@ -22,6 +32,9 @@ struct Options {
   bool validateScenes = false;
   std::optional<std::string> scenesDir;
   std::optional<std::string> adsConfig;
+  // The window of this run, over the display preferences.
+  bool fullscreen = false;
+  std::optional<std::string> windowSize;  // "WxH", checked by parseWindowSize
 };
 
 struct ParseOutcome {

@@ -184,6 +184,15 @@ int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Opt
 int runWindowed(engine::Runtime& rt, const Options& o) {
   engine::WindowOptions wo;
   wo.offscreen = o.screenshot.has_value();
+  // The command line's window for this run; screenshots keep the fixed 1280x720.
+  if (!wo.offscreen) {
+    wo.fullscreen = o.fullscreen;
+    if (o.windowSize)
+      if (auto size = parseWindowSize(*o.windowSize)) {
+        wo.width = size->width;
+        wo.height = size->height;
+      }
+  }
   auto window = engine::Window::open(wo);
   if (!window) {
     std::fprintf(stderr, "kerbside: %s\n", window.error().c_str());

@@ -36,8 +36,8 @@ def darker(c, f=0.72):
 
 
 FONTS = {
-    "Bold": {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "bold": True},
-    "Regular": {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    "Bold": {"family": "DejaVu Sans", "bold": True},
+    "Regular": {"family": "DejaVu Sans"},
 }
 
 
@@ -121,7 +121,8 @@ def button(name, text, rect, color, on_click, id=None, size=44, text_color=WHITE
 def canvas(name, children, sorting=0, id=None, active=True, extra=()):
     return O(name, [{"type": "Canvas", "fields": {"scaleMode": "ScaleWithScreenSize",
                                                  "referenceResolution": [1920, 1080],
-                                                 "matchWidthOrHeight": 1, "sortingOrder": sorting}}] + list(extra),
+                                                 "matchWidthOrHeight": 1, "screenMatchMode": "Expand",
+                                                 "sortingOrder": sorting}}] + list(extra),
              children, id=id, active=active)
 
 
@@ -434,7 +435,8 @@ def main_menu_scene():
         return O(f"Tile{i + 1}", [R((0, 0), (i * 250, 0), (220, 220), pivot=(0, 0)), {"type": "RawImage"},
                                  BTN([call(f"tile{i + 1}", "LoadCp", "OpenLink"), menu("playBtnSound")], interactable=False),
                                  {"type": "LoadCp", "fields": {"CpID": i, "YourRawImage": f"tile{i + 1}"}}], [
-            O("Caption", [R((0, 0), (0, -8), (0, 56), amax=(1, 0), pivot=(0.5, 1)), IMG([0.05, 0.08, 0.16, 0.7], ray=False)], [
+            # the game's name in a strip along the tile's foot
+            O("Caption", [R((0, 0), (0, 0), (0, 56), amax=(1, 0), pivot=(0.5, 0)), IMG([0.05, 0.08, 0.16, 0.7], ray=False)], [
                 O("Name", [FILL(6, 0, 6, 0), TXT(name, 24, WHITE)])], active=False),
         ], id=f"tile{i + 1}")
 
@@ -902,7 +904,7 @@ def player_selection_scene():
         dialogue("Purchased", "purchased", "Purchased!", "Fitted and saved: it stays on this vehicle.", GREEN),
     ]
     customization = canvas("CustomizationCanvas", view_children, sorting=2, id=CZ, active=False, extra=[
-        {"type": "PanelSwitch"},
+        {"type": "PanelSwitch"}, {"type": "BannerFreeScreen"},
         {"type": "KV_Customization", "fields": {
             "palette": PALETTE, "allColors": PALETTE_COLORS,
             "UI_ColorsObj": [f"paintItem{n}" for n in range(len(PAINTS))],

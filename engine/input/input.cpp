@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/runtime.h"
 
@@ -27,6 +28,20 @@ void Input::setScreenSize(int width, int height) {
   height_ = std::max(1, height);
 }
 void Input::releaseAll() { pending_.push_back({Kind::Release}); }
+void Input::padButtonDown(PadButton b) { pending_.push_back({Kind::PadDown, static_cast<int>(b)}); }
+void Input::padButtonUp(PadButton b) { pending_.push_back({Kind::PadUp, static_cast<int>(b)}); }
+void Input::padAxisMoved(PadAxis a, float value) { pending_.push_back({Kind::PadAxis, static_cast<int>(a), {}, value}); }
+void Input::setPadCount(int count) { pending_.push_back({Kind::PadCount, std::max(0, count)}); }
+void Input::rumble(float strength, float seconds) {
+  strength = std::clamp(strength, 0.0f, 1.0f);
+  seconds = std::clamp(seconds, 0.0f, 5.0f);
+  if (strength * seconds > rumble_.strength * rumble_.seconds) rumble_ = {strength, seconds};
+}
+
+void Input::releasePads() {
+  padHeld_.fill(false);
+  padAxes_.fill(0);
+}
 
 bool Input::anyKey() const { return std::find(held_.begin(), held_.end(), true) != held_.end(); }
 
@@ -110,7 +125,29 @@ void Input::apply(const Raw& e) {
     case Kind::TouchMove: pointer(e.code, PointerPhase::Move, e.position); break;
     case Kind::TouchUp: pointer(e.code, PointerPhase::Up, e.position); break;
     case Kind::Scroll: scroll_ += e.amount; break;
+    case Kind::PadDown:
+    case Kind::PadUp: {
+      const auto b = static_cast<size_t>(e.code);
+      if (b >= kPadButtons) break;
+      const bool down = e.kind == Kind::PadDown;
+      if (down && !padHeld_[b]) padPressed_[b] = true;
+      padHeld_[b] = down;
+      break;
+    }
+    case Kind::PadAxis: {
+      const auto a = static_cast<size_t>(e.code);
+      if (a >= padAxes_.size()) break;
+      const bool trigger = a >= static_cast<size_t>(PadAxis::LeftTrigger);
+      padAxes_[a] = std::isfinite(e.amount) ? std::clamp(e.amount, trigger ? 0.0f : -1.0f, 1.0f) : 0.0f;
+      break;
+    }
+    case Kind::PadCount:
+      // A pad pulled out mid-turn must not leave its wheel turned or its trigger pressed.
+      if (e.code < padCount_) releasePads();
+      padCount_ = e.code;
+      break;
     case Kind::Release: {
+      releasePads();
       for (size_t k = 0; k < kKeys; ++k)
         if (held_[k]) apply({Kind::KeyUp, static_cast<int>(k)});
       for (size_t b = 0; b < kButtons; ++b)
@@ -128,6 +165,7 @@ void Input::pollInput(Runtime&) {
   released_.fill(false);
   buttonPressed_.fill(false);
   buttonReleased_.fill(false);
+  padPressed_.fill(false);
   events_.clear();
   drag_ = {0, 0};
   scroll_ = 0;

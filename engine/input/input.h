@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -53,6 +54,20 @@ class Input : public Subsystem {
   Vec2 fromWindow(float x, float y) const { return {x, static_cast<float>(height_) - y}; }
   /// Release every key, button and pointer (the window lost focus).
   void releaseAll();
+  /// Game controllers: a button, an axis's new value (sticks -1..1, triggers 0..1), and how
+  /// many pads are plugged in (hot-plugging; none left releases every pad button and axis).
+  void padButtonDown(PadButton button);
+  void padButtonUp(PadButton button);
+  void padAxisMoved(PadAxis axis, float value);
+  void setPadCount(int count);
+  /// A rumble of `strength` 0..1 for `seconds` on the pads that have one; the window backend
+  /// takes it at its next poll. A stronger or longer request replaces a weaker one.
+  void rumble(float strength, float seconds);
+  struct Rumble {
+    float strength = 0, seconds = 0;
+  };
+  /// The rumble asked for since the last call, emptied by the call (for the backend).
+  Rumble takeRumble() { return std::exchange(rumble_, Rumble{}); }
   /// Called at the start of every poll to pump a backend's events into this state.
   void addSource(std::function<void(Input&)> pump) { sources_.push_back(std::move(pump)); }
 
@@ -65,6 +80,10 @@ class Input : public Subsystem {
   bool mouseButtonPressed(MouseButton b) const { return buttonPressed_[bidx(b)]; }
   bool mouseButtonReleased(MouseButton b) const { return buttonReleased_[bidx(b)]; }
   Vec2 mousePosition() const { return mouse_; }
+  bool padButton(PadButton b) const { return padHeld_[pidx(b)]; }
+  bool padButtonPressed(PadButton b) const { return padPressed_[pidx(b)]; }
+  float padAxis(PadAxis a) const { return padAxes_[static_cast<size_t>(a)]; }
+  int padCount() const { return padCount_; }
   /// "Mouse X", "Mouse Y" (pointer motion this frame while dragging), "Mouse ScrollWheel",
   /// "Horizontal" and "Vertical" (arrows or WASD, -1..1); 0 for any other name.
   float axis(std::string_view name) const;
@@ -83,7 +102,10 @@ class Input : public Subsystem {
   void pollInput(Runtime&) override;
 
  private:
-  enum class Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, MouseMove, TouchDown, TouchMove, TouchUp, Scroll, Release };
+  enum class Kind {
+    KeyDown, KeyUp, ButtonDown, ButtonUp, MouseMove, TouchDown, TouchMove, TouchUp, Scroll, Release,
+    PadDown, PadUp, PadAxis, PadCount
+  };
   struct Raw {
     Kind kind;
     int code = 0;
@@ -92,6 +114,8 @@ class Input : public Subsystem {
   };
   static size_t idx(Key k) { return static_cast<size_t>(k); }
   static size_t bidx(MouseButton b) { return static_cast<size_t>(b); }
+  static size_t pidx(PadButton b) { return static_cast<size_t>(b); }
+  void releasePads();
   void apply(const Raw& e);
   void pointer(int id, PointerPhase phase, Vec2 position);
   int dragPointer() const;
@@ -102,6 +126,11 @@ class Input : public Subsystem {
   static constexpr size_t kButtons = static_cast<size_t>(MouseButton::Count);
   std::array<bool, kKeys> held_{}, pressed_{}, released_{};
   std::array<bool, kButtons> buttonHeld_{}, buttonPressed_{}, buttonReleased_{};
+  static constexpr size_t kPadButtons = static_cast<size_t>(PadButton::Count);
+  std::array<bool, kPadButtons> padHeld_{}, padPressed_{};
+  std::array<float, static_cast<size_t>(PadAxis::Count)> padAxes_{};
+  int padCount_ = 0;
+  Rumble rumble_;
   std::map<int, Vec2> pointers_;  // held pointers by id
   std::vector<PointerEvent> events_;
   Vec2 mouse_{0, 0};

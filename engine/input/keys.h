@@ -16,9 +16,23 @@ enum class Key {
 
 enum class MouseButton { Left, Right, Middle, Count };
 
+/// A game controller's buttons, by their place on a standard pad (A is the bottom face button).
+enum class PadButton {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight,
+  Count
+};
+
+/// A game controller's axes: sticks -1..1 (x right, y down as the pad reports it), triggers 0..1.
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
 /// "escape", "left alt", "a", "up", "space" ... (lower case); empty for Count.
 std::string_view keyName(Key key);
 /// The key of a name as keyName writes it, any case; nothing for an unknown name.
 std::optional<Key> keyFromName(std::string_view name);
+/// "a", "start", "dpad up", "left shoulder" ...; empty for Count.
+std::string_view padButtonName(PadButton button);
+/// The button of a name as padButtonName writes it, any case; nothing for an unknown name.
+std::optional<PadButton> padButtonFromName(std::string_view name);
 
 }  // namespace engine::input

@@ -4,7 +4,7 @@
 //   "materials": {"Brick": {"color": [0.74, 0.36, 0.27], "shading": "Lit",
 //                           "transparent": false, "alwaysOnTop": false, "mainTexture": "Stripe"}}
 //   "sprites":   {"Coin": {"texture": "Atlas", "rect": [0, 0, 32, 32], "color": [1, 1, 1, 1]}}
-//   "fonts":     {"Title": {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "bold": true}}
+//   "fonts":     {"Title": {"family": "DejaVu Sans", "bold": true}}  (an optional "file" overrides the family)
 // Every key is optional; an unknown key or a wrong value is reported and the rest is read.
 #include <set>
 #include <string>
@@ -121,7 +121,8 @@ void readSprite(render::Sprite& s, const json& desc, const Report& error) {
 }
 
 void readFont(render::Font& f, const json& desc, const Report& error) {
-  SpecReader(desc, error, "{\"file\": \"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\"}")
+  SpecReader(desc, error, "{\"family\": \"DejaVu Sans\", \"bold\": true}")
+      .read("family", f.family)
       .read("file", f.file)
       .read("bold", f.bold);
 }

@@ -4,6 +4,7 @@
 #include "engine/services/analytics.h"
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -22,6 +23,9 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxPending = 10000;
+// What is read of the log at start: well above kMaxPending events of the usual size, and a
+// log grown without bound (a file filled by something else) costs no more than this.
+constexpr std::uintmax_t kMostReadBytes = 4u << 20;
 
 class EventLog {
  public:
@@ -101,6 +105,14 @@ class EventLog {
     std::ifstream in(settings_.eventLogPath, std::ios::binary);
     std::string line;
     int damaged = 0;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(settings_.eventLogPath, ec);
+    const bool tooBig = !ec && size > kMostReadBytes;
+    if (tooBig) {
+      // Only the newest part is read; the first line there is likely cut, so it goes too.
+      in.seekg(static_cast<std::streamoff>(size - kMostReadBytes));
+      std::getline(in, line);
+    }
     while (std::getline(in, line)) {
       if (line.empty()) continue;
       Event e;
@@ -108,6 +120,11 @@ class EventLog {
       else ++damaged;
     }
     if (damaged) log::error("analytics: skipped " + std::to_string(damaged) + " damaged lines of " + settings_.eventLogPath);
+    if (tooBig) {
+      log::error("analytics: " + settings_.eventLogPath + " is " + std::to_string(size >> 20) +
+                 " MiB; only its newest 4 MiB are kept");
+      rewriteFile();
+    }
   }
 
   // With no server taking them, the log keeps the newest kMaxPending events, not all.

@@ -54,6 +54,19 @@ Result<void> readNetwork(const json& j, const std::string& key, NetworkSettings&
   }
   return {};
 }
+
+Result<void> readPacing(const json& j, PacingSettings& out) {
+  const std::string key = "interstitialCap";
+  if (!j.is_object()) return Error{"ads settings: '" + key + "' must be an object"};
+  for (const auto& [k, v] : j.items()) {
+    if (k != "firstAfterSeconds" && k != "everySeconds")
+      return Error{"ads settings: unknown key '" + key + "." + shown(k) + "'"};
+    auto r = number(v, key + "." + k, 0, 86400);
+    if (!r) return Error{r.error()};
+    (k == "firstAfterSeconds" ? out.firstAfterSeconds : out.everySeconds) = r.value();
+  }
+  return {};
+}
 }  // namespace
 
 Settings& settings() { return liveSettings(); }
@@ -72,6 +85,8 @@ Result<Settings> parseSettings(std::string_view text, const Settings& base) {
       else if (name == "skip") s.viewer = Viewer::Skip;
       else if (name == "player") s.viewer = Viewer::Player;
       else return Error{"ads settings: 'viewer' must be \"watch\", \"skip\" or \"player\""};
+    } else if (k == "interstitialCap") {
+      if (auto r = readPacing(v, s.pacing); !r) return Error{r.error()};
     } else if (k == "advertSeconds" || k == "skipAfterSeconds") {
       auto r = number(v, k, 0, 600);
       if (!r) return Error{r.error()};
@@ -116,6 +131,7 @@ bool AdScreen::show(FullScreenAdvert advert, std::function<void(Outcome)> onClos
   onClosed_ = std::move(onClosed);
   showing_ = true;
   ++shown_;
+  if (advert_.format == Format::Interstitial) interstitialShown();
   return true;
 }
 

@@ -1,8 +1,14 @@
 #include "engine/storage/save_schema.h"
 
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "engine/storage/save_file_kind.h"
 #include "engine/storage/sqlite_handles.h"
 
 namespace engine {
@@ -15,6 +21,13 @@ constexpr const char* kSteps[] = {
     // 0 -> 1: one row per key; the type column says which read a value answers. The value
     // column has no declared type so SQLite keeps each value exactly as it was bound.
     "CREATE TABLE kv ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+    " value"
+    ") WITHOUT ROWID;",
+    // 1 -> 2: the player's preferences (camera view, key bindings, display, language,
+    // accessibility), kept apart from the game's own keys in a table of the same shape.
+    "CREATE TABLE prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
     " value"
@@ -47,17 +60,21 @@ constexpr const char* kSchemaText =
     "SELECT group_concat(line, char(10)) FROM"
     " (SELECT type || ' ' || name || ' ' || ifnull(sql, '') AS line FROM sqlite_schema ORDER BY type, name)";
 
-// What a fresh save of today's version holds, made once in memory by the migration steps.
-const std::string& currentSchemaText() {
-  static const std::string text = [] {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite::Db db(raw);
-    std::string error;
-    migrateSaveSchema(raw);
-    return sqlite::queryText(raw, kSchemaText, error).value_or("");
+// What a save of `version` holds, made once per version in memory by the migration steps.
+const std::string& schemaTextAt(int version) {
+  static const auto texts = [] {
+    std::array<std::string, kSaveSchemaVersion + 1> made;
+    for (int v = 1; v <= kSaveSchemaVersion; ++v) {
+      sqlite3* raw = nullptr;
+      sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+      sqlite::Db db(raw);
+      std::string error;
+      for (int step = 0; step < v; ++step) sqlite::exec(raw, kSteps[step], error);
+      made[v] = sqlite::queryText(raw, kSchemaText, error).value_or("");
+    }
+    return made;
   }();
-  return text;
+  return texts[version];
 }
 
 std::optional<int> readVersion(sqlite3* db, SaveCheck& check) {
@@ -74,11 +91,14 @@ std::optional<int> readVersion(sqlite3* db, SaveCheck& check) {
 }  // namespace
 
 SaveCheck inspectSaveFile(const std::string& path) {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  sqlite::Db db(raw);
-  if (rc != SQLITE_OK) return {classifySqliteFailure(rc), "cannot open it: " + sqlite::describeError(raw)};
-  sqlite3_busy_timeout(raw, 2000);
+  // A file this user may not read says nothing about its content: it is left as it is.
+  if (access(path.c_str(), R_OK) != 0)
+    return {SaveFault::Unavailable, std::string("it cannot be read (") + std::strerror(errno) + ")"};
+  std::string openError;
+  sqlite::Db db = openSaveReadOnly(path, openError);
+  if (!db) return {SaveFault::Unavailable, "cannot open it to read: " + openError};
+  sqlite3* raw = db.get();
+  int rc = SQLITE_OK;
 
   std::string error;
   int code = SQLITE_OK;
@@ -96,18 +116,17 @@ SaveCheck inspectSaveFile(const std::string& path) {
   std::optional<int> from = readVersion(raw, check);
   if (!from) return check;
   if (check = judgeVersion(raw, *from); check.fault != SaveFault::None) return check;
-  // A file of today's version must have today's table and nothing else: a table of the
+  // A file must have exactly the tables its version makes and nothing else: a table of the
   // right columns whose type check refuses a kind of value, or a trigger that aborts or
-  // undoes writes, would open and then lose every write of the session. Older files are
-  // checked by their migration steps.
-  if (*from == kSaveSchemaVersion) {
+  // undoes writes, would open and then lose every write of the session.
+  if (*from >= 1) {
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(raw, "SELECT key, type, value FROM kv WHERE 0", -1, &stmt, nullptr);
     sqlite::Statement owned(stmt);
     if (rc != SQLITE_OK) return {SaveFault::Damaged, "its table is not a save table: " + sqlite::describeError(raw)};
     auto schema = sqlite::queryText(raw, kSchemaText, error, &code);
     if (!schema) return {classifySqliteFailure(code), "cannot read the schema: " + error};
-    if (*schema != currentSchemaText()) return {SaveFault::Damaged, "its tables are not the ones this game makes"};
+    if (*schema != schemaTextAt(*from)) return {SaveFault::Damaged, "its tables are not the ones this game makes"};
   }
   return {};
 }
@@ -116,19 +135,19 @@ SaveFault classifySqliteFailure(int code) {
   switch (code & 0xff) {
     case SQLITE_OK:
       return SaveFault::None;
-    // The file itself is bad, or cannot be opened or written by this user: it will not get
-    // better by trying again, so it is moved aside.
+    // The file's content is bad, or the file cannot be read: it will not get better by
+    // trying again, so it is moved aside.
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
     case SQLITE_IOERR:
     case SQLITE_FORMAT:
     case SQLITE_ERROR:  // e.g. a table of the expected name with other columns
       return SaveFault::Damaged;
-    // Busy, locked, out of memory, disk full: nothing is wrong with the file.
+    // A file this user may not write is sound: it is read and left as it is.
+    case SQLITE_READONLY:
+      return SaveFault::ReadOnly;
+    // Busy, locked, out of memory, disk full, no permission, no such folder: nothing is
+    // known to be wrong with the file.
     default:
       return SaveFault::Unavailable;
   }

@@ -8,11 +8,12 @@
 namespace engine {
 
 /// The schema version this build writes.
-constexpr int kSaveSchemaVersion = 1;
+constexpr int kSaveSchemaVersion = 2;
 
 /// Why a save file could not be used: a Damaged file is moved aside and replaced; an
-/// Unavailable one (busy, written by a newer build, disk full) is left exactly as it is.
-enum class SaveFault { None, Damaged, Unavailable };
+/// Unavailable one (busy, written by a newer build, a link or a pipe in its place) is left
+/// exactly as it is; a ReadOnly one is sound but cannot be written, so it is read only.
+enum class SaveFault { None, Damaged, Unavailable, ReadOnly };
 
 struct SaveCheck {
   SaveFault fault = SaveFault::None;

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/memory_kv_store.h"
+#include "engine/storage/save_notice.h"
 #include "engine/storage/sqlite_kv_store.h"
 
 namespace engine {
@@ -45,10 +46,21 @@ std::unique_ptr<KvStore> inMemory(const std::string& line) {
 
 }  // namespace
 
-std::string defaultSaveDirectory() {
-  // The XDG rules ignore a relative XDG_DATA_HOME.
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') return (fs::path(data) / "kerbside").string();
-  return (fs::path(homeDirectory()) / ".local" / "share" / "kerbside").string();
+namespace {
+// The XDG rules ignore a relative value.
+std::string xdgFolder(const char* variable, const fs::path& fallbackUnderHome) {
+  if (const char* base = std::getenv(variable); base && base[0] == '/') return (fs::path(base) / "kerbside").string();
+  return (fs::path(homeDirectory()) / fallbackUnderHome / "kerbside").string();
+}
+}  // namespace
+
+std::string defaultSaveDirectory() { return xdgFolder("XDG_DATA_HOME", fs::path(".local") / "share"); }
+std::string defaultStateDirectory() { return xdgFolder("XDG_STATE_HOME", fs::path(".local") / "state"); }
+std::string defaultCacheDirectory() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+GameFolders gameFolders(const std::optional<std::string>& saveDirOption) {
+  if (saveDirOption && !saveDirOption->empty()) return {*saveDirOption, *saveDirOption, *saveDirOption};
+  return {defaultSaveDirectory(), defaultStateDirectory(), defaultCacheDirectory()};
 }
 
 std::string saveDirectory(const std::optional<std::string>& saveDirOption) {
@@ -81,6 +93,23 @@ std::string moveSaveAside(const std::string& path, std::string& error) {
   return target;
 }
 
+namespace {
+
+// A sound file this session may not write: it is read, and progress stays in memory.
+std::unique_ptr<KvStore> readOnly(const std::string& path, const std::string& why) {
+  SqliteKvStore::Options options;
+  options.readOnly = true;
+  SqliteKvStore::Opened opened = SqliteKvStore::open(path, options);
+  if (!opened.store)
+    return inMemory("save: cannot open " + path + " (" + why + "; " + opened.check.message +
+                    "); the file is left as it is and " + kNotSaved);
+  log::error("save: " + path + " is read only (" + why + "); progress this session is kept in memory and the file is left as it is");
+  postSaveNote("Your save cannot be written: progress this session will not be saved");
+  return std::move(opened.store);
+}
+
+}  // namespace
+
 std::unique_ptr<KvStore> openSaveStore(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -89,6 +118,7 @@ std::unique_ptr<KvStore> openSaveStore(const std::string& dir) {
   const std::string path = (fs::path(dir) / kSaveFileName).string();
   SqliteKvStore::Opened first = SqliteKvStore::open(path);
   if (first.store) return std::move(first.store);
+  if (first.check.fault == SaveFault::ReadOnly) return readOnly(path, first.check.message);
   if (first.check.fault != SaveFault::Damaged)
     return inMemory("save: cannot open " + path + " (" + first.check.message + "); the file is left as it is and " +
                     kNotSaved);
@@ -108,11 +138,27 @@ std::unique_ptr<KvStore> openSaveStore(const std::string& dir) {
   return std::move(fresh.store);
 }
 
+std::unique_ptr<KvStore> openPrefsStore(KvStore& saves) {
+  auto* file = dynamic_cast<SqliteKvStore*>(&saves);
+  if (!file) return std::make_unique<MemoryKvStore>();  // the session already said it runs in memory
+  SqliteKvStore::Options options;
+  options.table = "prefs";
+  // A save read only is read only for its preferences too; an older file has none to read.
+  options.readOnly = file->readOnly();
+  SqliteKvStore::Opened prefs = SqliteKvStore::open(file->path(), options);
+  if (prefs.store) return std::move(prefs.store);
+  if (file->readOnly()) return std::make_unique<MemoryKvStore>();  // the session already said so
+  return inMemory("save: cannot open the preferences in " + file->path() + " (" + prefs.check.message +
+                  "); preferences this session will not be saved");
+}
+
 KvStore& installSaveStore(const std::optional<std::string>& saveDirOption) {
-  // The old store closes first, so a second start on the same folder (tests) reopens a file
+  // The old stores close first, so a second start on the same folder (tests) reopens a file
   // that nothing else holds.
+  KvStore::installPrefs(nullptr);
   KvStore::install(nullptr);
   KvStore::install(openSaveStore(saveDirectory(saveDirOption)));
+  KvStore::installPrefs(openPrefsStore(KvStore::current()));
   return KvStore::current();
 }
 

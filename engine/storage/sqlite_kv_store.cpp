@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/storage/save_file_kind.h"
+#include "engine/storage/save_notice.h"
 
 namespace engine {
 namespace {
@@ -60,19 +62,38 @@ SqliteKvStore::Opened SqliteKvStore::open(const std::string& path, Options optio
   store->path_ = path;
   store->options_ = options;
   store->wakeAtPages_ = options.checkpointPages;
-  auto fail = [](SaveFault fault, std::string message) { return Opened{nullptr, {fault, std::move(message)}}; };
+  // Once the file has passed its inspection it is known to be sound: a writing connection
+  // that fails after that (a full disk, no room for the log) is no reason to move it aside.
+  bool sound = false;
+  auto fail = [&sound](SaveFault fault, std::string message) {
+    return Opened{nullptr, {sound ? SaveFault::ReadOnly : fault, std::move(message)}};
+  };
+  std::string error;
 
+  // Only a regular file (or none) is opened: a link is never followed, a pipe never waited on.
+  if (SaveCheck kind = checkSaveFileKind(path); kind.fault != SaveFault::None) return {nullptr, kind};
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return fail(SaveFault::Damaged, "a directory is in its place");
   const bool exists = std::filesystem::exists(path, ec);
   // An existing file is judged before a writing connection touches it (see inspectSaveFile);
   // an empty one is what a game killed while creating its save leaves, a fresh file.
   if (exists && std::filesystem::file_size(path, ec) > 0) {
     if (SaveCheck probe = inspectSaveFile(path); probe.fault != SaveFault::None) return {nullptr, probe};
+    sound = true;
   }
+  if (options.readOnly) {
+    sqlite::Db db = openSaveReadOnly(path, error);
+    if (!db) return fail(SaveFault::Unavailable, "cannot open it to read: " + error);
+    store->db_ = std::move(db);
+    if (SaveCheck prepared = store->prepareStatements(); prepared.fault != SaveFault::None) return {nullptr, prepared};
+    return {std::move(store), {}};
+  }
+  // A file that can be read but not written (write-protected, a read-only mount) is sound:
+  // it opens read-only rather than through a connection whose every write would fail.
+  if (exists && !saveFileWritable(path, error)) return fail(SaveFault::ReadOnly, error);
 
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  int rc = sqlite3_open_v2(path.c_str(), &raw,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                            nullptr);
   store->db_.reset(raw);
   sqlite3* db = raw;
@@ -81,11 +102,10 @@ SqliteKvStore::Opened SqliteKvStore::open(const std::string& path, Options optio
   if (rc != SQLITE_OK)
     return fail(exists ? classifySqliteFailure(rc) : SaveFault::Unavailable,
                 "cannot open it: " + sqlite::describeError(db));
-  // SQLite quietly opens a write-protected file read-only; every later write would fail.
-  if (sqlite3_db_readonly(db, "main") == 1) return fail(SaveFault::Damaged, "it is read-only");
+  // SQLite quietly opens a file it may not write read-only; every later write would fail.
+  if (sqlite3_db_readonly(db, "main") == 1) return fail(SaveFault::ReadOnly, "it cannot be written");
   sqlite3_busy_timeout(db, 2000);  // another copy of the game writing at the same moment
 
-  std::string error;
   int code = SQLITE_OK;
   auto mode = sqlite::queryText(db, "PRAGMA journal_mode = WAL", error, &code);
   if (!mode) return fail(classifySqliteFailure(code), error);
@@ -98,15 +118,19 @@ SqliteKvStore::Opened SqliteKvStore::open(const std::string& path, Options optio
   if (!sqlite::exec(db, "PRAGMA journal_size_limit = 4194304", error, &code))
     return fail(classifySqliteFailure(code), error);
 
-  if (SaveCheck schema = migrateSaveSchema(db); schema.fault != SaveFault::None) return {nullptr, schema};
-  if (SaveCheck prepared = store->prepareStatements(); prepared.fault != SaveFault::None) return {nullptr, prepared};
+  if (SaveCheck schema = migrateSaveSchema(db); schema.fault != SaveFault::None) return fail(schema.fault, schema.message);
+  if (SaveCheck prepared = store->prepareStatements(); prepared.fault != SaveFault::None)
+    return fail(prepared.fault, prepared.message);
 
   // Our own commit hook replaces SQLite's automatic checkpoint, which would run inside the
   // write that crosses the threshold and hold the caller for a disk sync.
+  // A store of another table shares the file with the "kv" store, whose thread copies the
+  // log for both.
   sqlite3_wal_autocheckpoint(db, 0);
-  if (store->checkpointer_.start(path, error)) {
+  const bool checkpoints = options.table == "kv";
+  if (checkpoints && store->checkpointer_.start(path, error)) {
     sqlite3_wal_hook(db, &SqliteKvStore::onCommit, store.get());
-  } else {
+  } else if (checkpoints) {
     sqlite3_wal_autocheckpoint(db, options.checkpointPages);
     log::error("save: no background checkpoint for " + path + " (" + error + "); writes will checkpoint inline");
   }
@@ -114,6 +138,13 @@ SqliteKvStore::Opened SqliteKvStore::open(const std::string& path, Options optio
 }
 
 SqliteKvStore::~SqliteKvStore() {
+  retry_.stop();
+  {
+    // A last try for what the disk refused so far: space may be back by the time the game ends.
+    std::lock_guard lock(mutex_);
+    transactionDepth_ = 0;
+    if (db_ && !options_.readOnly && (!pending_.empty() || wipePending_)) flushPending();
+  }
   // The checkpoint connection closes first, so the game's own connection is the last one
   // and its close copies the log into the database and removes it.
   checkpointer_.stop();
@@ -123,20 +154,25 @@ SqliteKvStore::~SqliteKvStore() {
 SaveCheck SqliteKvStore::prepareStatements() {
   struct Entry {
     sqlite::Statement* slot;
-    const char* sql;
+    std::string sql;
   };
+  // The table name is one of the two this build makes (Options::table), never outside input.
+  const std::string& t = options_.table;
   const Entry entries[] = {
-      {&select_, "SELECT type, value FROM kv WHERE key = ?1"},
-      {&exists_, "SELECT 1 FROM kv WHERE key = ?1"},
+      {&select_, "SELECT type, value FROM " + t + " WHERE key = ?1"},
+      {&exists_, "SELECT 1 FROM " + t + " WHERE key = ?1"},
       {&upsert_,
-       "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3)"
+       "INSERT INTO " + t + " (key, type, value) VALUES (?1, ?2, ?3)"
        " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-      {&delete_, "DELETE FROM kv WHERE key = ?1"},
-      {&deleteAll_, "DELETE FROM kv"},
+      {&delete_, "DELETE FROM " + t + " WHERE key = ?1"},
+      {&deleteAll_, "DELETE FROM " + t},
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
   };
   for (const Entry& e : entries) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v3(db_.get(), e.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    int rc = sqlite3_prepare_v3(db_.get(), e.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     e.slot->reset(raw);
     // A version-1 file without the expected table or columns was not written by this game.
     if (rc != SQLITE_OK) return {SaveFault::Damaged, "its table is not a save table: " + sqlite::describeError(db_.get())};
@@ -158,17 +194,35 @@ int SqliteKvStore::onCommit(void* self, sqlite3*, const char*, int pages) {
   return SQLITE_OK;
 }
 
-bool SqliteKvStore::run(sqlite3_stmt* stmt, std::string_view key, const char* doing) {
+bool SqliteKvStore::run(sqlite3_stmt* stmt, std::string_view key, const char* doing, int* code, bool quiet) {
   int rc = sqlite3_step(stmt);
+  if (code) *code = rc;
   if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+  if (quiet) return false;
   log::error("save: cannot " + std::string(doing) + " \"" + std::string(key) + "\" in " + path_ + ": " +
              sqlite::describeError(db_.get()));
   return false;
 }
 
+const SqliteKvStore::Pending* SqliteKvStore::pendingFor(std::string_view key) const {
+  auto it = pending_.find(key);
+  return it == pending_.end() ? nullptr : &it->second;
+}
+
+size_t SqliteKvStore::pendingWrites() {
+  std::lock_guard lock(mutex_);
+  return pending_.size() + (wipePending_ ? 1 : 0);
+}
+
 template <class T, class Decode>
 T SqliteKvStore::read(std::string_view key, const char* type, T fallback, Decode decode) {
   std::lock_guard lock(mutex_);
+  // What the file does not have yet answers first, as the file would once it has it.
+  if (const Pending* p = pendingFor(key)) {
+    if (p->type != type) return fallback;  // removed, or written with another type
+    return std::get<T>(p->value);
+  }
+  if (wipePending_) return fallback;
   sqlite3_stmt* stmt = select_.get();
   Reset reset{stmt};
   bindText(stmt, 1, key);
@@ -179,19 +233,10 @@ T SqliteKvStore::read(std::string_view key, const char* type, T fallback, Decode
   return decode(stmt, fallback);
 }
 
-template <class Bind>
-void SqliteKvStore::write(std::string_view key, const char* type, Bind bindValue) {
-  std::lock_guard lock(mutex_);
-  sqlite3_stmt* stmt = upsert_.get();
-  Reset reset{stmt};
-  bindText(stmt, 1, key);
-  sqlite3_bind_text(stmt, 2, type, -1, SQLITE_STATIC);
-  bindValue(stmt, 3);
-  run(stmt, key, "store");
-}
-
 bool SqliteKvStore::hasKey(std::string_view key) {
   std::lock_guard lock(mutex_);
+  if (const Pending* p = pendingFor(key)) return p->type != nullptr;
+  if (wipePending_) return false;
   sqlite3_stmt* stmt = exists_.get();
   Reset reset{stmt};
   bindText(stmt, 1, key);
@@ -256,31 +301,115 @@ void SqliteKvStore::reportOnce(std::string_view key, const std::string& problem,
   log::error("save: \"" + std::string(key) + "\" " + problem + "; reading " + instead + " instead");
 }
 
-void SqliteKvStore::setInt(std::string_view key, int32_t value) {
-  write(key, kInt, [value](sqlite3_stmt* stmt, int i) { sqlite3_bind_int(stmt, i, value); });
-}
-
-void SqliteKvStore::setFloat(std::string_view key, float value) {
-  write(key, kFloat, [value](sqlite3_stmt* stmt, int i) { sqlite3_bind_double(stmt, i, value); });
-}
-
-void SqliteKvStore::setString(std::string_view key, std::string_view value) {
-  write(key, kString, [value](sqlite3_stmt* stmt, int i) { bindText(stmt, i, value); });
-}
-
-void SqliteKvStore::deleteKey(std::string_view key) {
-  std::lock_guard lock(mutex_);
-  sqlite3_stmt* stmt = delete_.get();
+bool SqliteKvStore::apply(const std::string& key, const Pending& entry, int& code) {
+  sqlite3_stmt* stmt = entry.type ? upsert_.get() : delete_.get();
   Reset reset{stmt};
   bindText(stmt, 1, key);
-  run(stmt, key, "delete");
+  if (entry.type) {
+    sqlite3_bind_text(stmt, 2, entry.type, -1, SQLITE_STATIC);
+    if (auto* i = std::get_if<int32_t>(&entry.value)) sqlite3_bind_int(stmt, 3, *i);
+    if (auto* f = std::get_if<float>(&entry.value)) sqlite3_bind_double(stmt, 3, *f);
+    if (auto* text = std::get_if<std::string>(&entry.value)) bindText(stmt, 3, *text);
+  }
+  return run(stmt, key, "store", &code, true);
 }
+
+void SqliteKvStore::store(std::string_view key, Pending entry) {
+  std::lock_guard lock(mutex_);
+  auto it = pending_.find(key);
+  if (it == pending_.end())
+    it = pending_.emplace(std::string(key), std::move(entry)).first;
+  else
+    it->second = std::move(entry);
+  if (transactionDepth_ > 0 || options_.readOnly) return;
+  if (pending_.size() > 1 || wipePending_) {
+    flushPending();
+    return;
+  }
+  // The usual case, one write and nothing queued: its statement is its own transaction.
+  int code = SQLITE_OK;
+  if (apply(it->first, it->second, code)) {
+    pending_.clear();
+    return;
+  }
+  writeFailed(code, sqlite::describeError(db_.get()));
+}
+
+bool SqliteKvStore::flushPending() {
+  sqlite3* db = db_.get();
+  int code = SQLITE_OK;
+  auto step = [&](sqlite::Statement& stmt, const char* doing) {
+    const bool ok = run(stmt.get(), doing, doing, &code, true);
+    sqlite3_reset(stmt.get());
+    return ok;
+  };
+  bool ok = step(begin_, "begin");
+  if (ok && wipePending_) ok = step(deleteAll_, "delete every key");
+  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = apply(it->first, it->second, code);
+  if (ok) ok = step(commit_, "commit");
+  if (!ok) {
+    const int failedCode = code;
+    const std::string why = sqlite::describeError(db);
+    // A failed statement or commit can leave the transaction open; none of it may stay.
+    if (!sqlite3_get_autocommit(db)) step(rollback_, "roll back");
+    writeFailed(failedCode, why);
+    return false;
+  }
+  if (failing_) {
+    failing_ = false;
+    log::error("save: " + path_ + " takes writes again; the " + std::to_string(pending_.size() + wipePending_) +
+               " values kept in memory are written to it");
+  }
+  pending_.clear();
+  wipePending_ = false;
+  return true;
+}
+
+void SqliteKvStore::writeFailed(int code, const std::string& why) {
+  if (failing_) return;  // said once per spell of refusals
+  failing_ = true;
+  const bool full = (code & 0xff) == SQLITE_FULL;
+  log::error("save: cannot write to " + path_ + " (" + why + "); progress is kept in memory and saved when " +
+             (full ? "space is freed" : "the file takes writes again"));
+  if (!playerTold_) {
+    playerTold_ = true;
+    postSaveNote(full ? "Progress cannot be saved until space is freed on the disk"
+                      : "Progress cannot be saved just now: the game keeps it and saves it when it can");
+  }
+  // No write may come for a long while (a level takes minutes): the queue is tried on a timer
+  // too. What the game reads is the same either way, so a headless run stays the same run.
+  retry_.start(options_.retryPeriod, [this] {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty() && !wipePending_) return true;
+    if (transactionDepth_ > 0) return false;  // never half a purchase
+    return flushPending();
+  });
+}
+
+void SqliteKvStore::beginTransaction() {
+  std::lock_guard lock(mutex_);
+  ++transactionDepth_;
+}
+
+void SqliteKvStore::commitTransaction() {
+  std::lock_guard lock(mutex_);
+  if (transactionDepth_ == 0 || --transactionDepth_ > 0) return;
+  if (!options_.readOnly && (!pending_.empty() || wipePending_)) flushPending();
+}
+
+void SqliteKvStore::setInt(std::string_view key, int32_t value) { store(key, {kInt, value}); }
+void SqliteKvStore::setFloat(std::string_view key, float value) { store(key, {kFloat, value}); }
+void SqliteKvStore::setString(std::string_view key, std::string_view value) {
+  store(key, {kString, std::string(value)});
+}
+void SqliteKvStore::deleteKey(std::string_view key) { store(key, {}); }
 
 void SqliteKvStore::deleteAll() {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* stmt = deleteAll_.get();
-  Reset reset{stmt};
-  run(stmt, "*", "delete every key");
+  pending_.clear();
+  wipePending_ = true;
+  if (transactionDepth_ > 0 || options_.readOnly) return;
+  flushPending();
 }
 
 }  // namespace engine

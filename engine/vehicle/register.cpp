@@ -18,6 +18,8 @@ void registerVehicleComponents() {
       .field("maxSteerAngle", &V::maxSteerAngle)
       .field("highSpeedSteerAngle", &V::highSpeedSteerAngle)
       .field("steerRate", &V::steerRate)
+      .field("maxLateralAccel", &V::maxLateralAccel)
+      .field("steerRampTime", &V::steerRampTime)
       .field("driveAxle", &V::driveAxle)
       .field("wheelRadius", &V::wheelRadius)
       .field("wheelWidth", &V::wheelWidth)

@@ -67,7 +67,14 @@ struct VehicleController::Impl {
 
 float VehicleController::steerLimitAt(float kmh) const {
   const float f = topSpeed > 0 ? std::clamp(std::abs(kmh) / topSpeed, 0.0f, 1.0f) : 0.0f;
-  return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * f;
+  const float tapered = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * f;
+  // A turn of radius r at speed v pulls v^2 / r sideways; with the wheelbase L the lock
+  // for radius r is atan(L / r).
+  const float v = std::abs(kmh) / 3.6f;
+  const float wheelbase = std::abs(frontAxle - rearAxle);
+  if (maxLateralAccel <= 0 || v < 0.1f || wheelbase <= 0) return tapered;
+  const float grip = glm::degrees(std::atan(wheelbase * maxLateralAccel / (v * v)));
+  return std::min(tapered, grip);
 }
 
 float VehicleController::forwardSpeed() const {
@@ -87,6 +94,7 @@ int VehicleController::wheelsOnGround() const {
 
 void VehicleController::stop() {
   steerAngle_ = 0;
+  playerSteer_ = 0;
   if (auto* body = gameObject().getComponent<RigidBody>()) {
     body->setVelocity({0, 0, 0});
     body->setAngularVelocity({0, 0, 0});
@@ -160,7 +168,10 @@ void VehicleController::teardown() {
 }
 
 void VehicleController::onFixedUpdate() {
-  lastInput_ = parked_ ? VehicleInput{} : external_ ? *external_ : VehicleControls::read();
+  const auto dt = static_cast<float>(GameTime::kFixedStep);
+  if (parked_) lastInput_ = {};
+  else if (external_) lastInput_ = *external_;
+  else lastInput_ = rampedSteering(VehicleControls::read(), dt);
   if (!impl_ && !build()) return;
   // The body may have been rebuilt (its colliders changed) or replaced.
   RigidBody* body = gameObject().getComponent<RigidBody>();
@@ -168,7 +179,17 @@ void VehicleController::onFixedUpdate() {
     teardown();
     if (!build()) return;
   }
-  drive(lastInput_, static_cast<float>(GameTime::kFixedStep));
+  drive(lastInput_, dt);
+}
+
+VehicleInput VehicleController::rampedSteering(VehicleInput in, float dt) {
+  // Keys and buttons are all or nothing: ease the share of the lock towards them, and back
+  // to straight when they are let go.
+  const float target = std::clamp(in.steer, -1.0f, 1.0f);
+  const float step = steerRampTime > 0 ? dt / steerRampTime : 2.0f;
+  playerSteer_ += std::clamp(target - playerSteer_, -step, step);
+  in.steer = playerSteer_;
+  return in;
 }
 
 void VehicleController::drive(const VehicleInput& in, float dt) {
@@ -223,8 +244,12 @@ void VehicleController::onLateUpdate() {
   for (int i = 0; i < kWheels && static_cast<size_t>(i) < wheels.size(); ++i) {
     GameObject* model = wheels[static_cast<size_t>(i)].get();
     if (!model) continue;
+    // Bullet's wheel-transform update clears the contact flag that the last step set;
+    // keep it, so wheelsOnGround still answers after the models have moved.
+    btWheelInfo& w = v.getWheelInfo(i);
+    const bool contact = w.m_raycastInfo.m_isInContact;
     v.updateWheelTransform(i, false);
-    const btWheelInfo& w = v.getWheelInfo(i);
+    w.m_raycastInfo.m_isInContact = contact;
     model->transform().setPosition(glmOf(w.m_worldTransform.getOrigin()));
     const Quat steer = glm::angleAxis(i < 2 ? glm::radians(steerAngle_) : 0.0f, Vec3(0, 1, 0));
     const Quat spin = glm::angleAxis(w.m_rotation, Vec3(1, 0, 0));

@@ -1,8 +1,9 @@
 #pragma once
 /// A drivable vehicle on Bullet's raycast-wheel model: four wheels on springs under the
 /// rigid body of the same object (required), engine force on the driven axle, brakes on
-/// all wheels, a handbrake on the rear ones, steering that narrows with speed, a top
-/// speed, reverse and an anti-roll setting. Tuning is per vehicle, in the scene (a bus
+/// all wheels, a handbrake on the rear ones, engine braking when the throttle is let go,
+/// steering that narrows with speed (both a set taper and the sideways grip a driver
+/// would trust), a top speed, reverse and an anti-roll setting. Tuning is per vehicle, in the scene (a bus
 /// and a taxi feel different). Local axes: +z forward, +x right, +y up.
 /// Each physics step it reads its input: the external input when one is set (autopilot),
 /// else the player's controls (keyboard plus the current control scheme).
@@ -36,12 +37,18 @@ class VehicleController : public Component {
   float reverseForce = 2500;         ///< N per driven wheel in reverse
   float brakeForce = 3000;           ///< N per wheel at full brake
   float handbrakeForce = 6000;       ///< N per rear wheel
-  float rollingBrake = 150;          ///< N per wheel with no throttle (engine braking)
+  float rollingBrake = 450;          ///< N per wheel with no throttle (engine braking and rolling resistance)
   float topSpeed = 90;               ///< km/h forward; the drive fades out over its last 10 %
   float reverseTopSpeed = 20;        ///< km/h backwards
   float maxSteerAngle = 35;          ///< degrees at a standstill
   float highSpeedSteerAngle = 8;     ///< degrees at top speed (narrows linearly)
-  float steerRate = 120;             ///< degrees per second the front wheels turn
+  float steerRate = 180;             ///< degrees per second the front wheels turn at most
+  /// m/s^2: the lock is narrowed so that a full turn at speed stays within this sideways
+  /// acceleration (0: no such limit, the taper alone)
+  float maxLateralAccel = 6;
+  /// s: the player's steering (keys, buttons) takes this long to go from straight to
+  /// full lock and back, so a tap is a nudge and not a swerve
+  float steerRampTime = 0.2f;
   int driveAxle = 0;                 ///< 0 rear, 1 front, 2 both
   float wheelRadius = 0.4f;          ///< m
   float wheelWidth = 0.3f;           ///< m
@@ -75,6 +82,8 @@ class VehicleController : public Component {
   float steerAngle() const { return steerAngle_; }
   /// The steering limit at a given speed, degrees.
   float steerLimitAt(float kmh) const;
+  /// The player's steering after its ramp, -1 .. 1 (the share of the lock asked for).
+  float playerSteer() const { return playerSteer_; }
   /// Wheels that touch the ground after the last step.
   int wheelsOnGround() const;
   /// True once the wheels exist in the physics world.
@@ -100,9 +109,11 @@ class VehicleController : public Component {
   bool build();
   void teardown();
   void drive(const VehicleInput& in, float dt);
+  VehicleInput rampedSteering(VehicleInput in, float dt);
   std::optional<VehicleInput> external_;
   VehicleInput lastInput_{};
   float steerAngle_ = 0;
+  float playerSteer_ = 0;
   bool parked_ = false;
   std::vector<Vec3> mounts_;  // spring mounts in the vehicle's local space
   Impl* impl_ = nullptr;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/static_event.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -33,16 +34,18 @@ State& state() {
   return s;
 }
 
+// The keys and pad buttons bound to the driving actions (Settings can rebind them).
 DriveKeys keyboard() {
-  using input::Key;
+  using input::Action;
+  using input::Bindings;
   const input::Input* in = input::Input::find();
   if (!in) return {};
   DriveKeys k;
-  k.left = in->key(Key::Left) || in->key(Key::A);
-  k.right = in->key(Key::Right) || in->key(Key::D);
-  k.up = in->key(Key::Up) || in->key(Key::W);
-  k.down = in->key(Key::Down) || in->key(Key::S);
-  k.handbrake = in->key(Key::Space);
+  k.left = Bindings::held(*in, Action::SteerLeft);
+  k.right = Bindings::held(*in, Action::SteerRight);
+  k.up = Bindings::held(*in, Action::Accelerate);
+  k.down = Bindings::held(*in, Action::Brake);
+  k.handbrake = Bindings::held(*in, Action::Handbrake);
   return k;
 }
 
@@ -60,6 +63,19 @@ float deadZone(float v) {
   const float a = std::abs(v);
   if (a <= VehicleControls::kJoystickDeadZone) return 0;
   return std::copysign(std::min(1.0f, (a - VehicleControls::kJoystickDeadZone) / (1 - VehicleControls::kJoystickDeadZone)), v);
+}
+
+// A pad's analog controls: the left stick steers, the right trigger drives and the left one
+// brakes (then reverses, as the brake pedal does).
+struct PadDrive {
+  float steer = 0, throttle = 0;
+};
+PadDrive padDrive() {
+  using input::PadAxis;
+  const input::Input* in = input::Input::find();
+  if (!in || in->padCount() == 0) return {};
+  return {deadZone(in->padAxis(PadAxis::LeftX)),
+          std::clamp(in->padAxis(PadAxis::RightTrigger) - in->padAxis(PadAxis::LeftTrigger), -1.0f, 1.0f)};
 }
 
 }  // namespace
@@ -80,6 +96,14 @@ void VehicleControls::setWheel(float turn) { state().wheel = std::clamp(turn, -1
 float VehicleControls::wheel() { return state().wheel; }
 void VehicleControls::setJoystick(Vec2 d) { state().joystick = glm::clamp(d, Vec2(-1), Vec2(1)); }
 void VehicleControls::setKeySource(std::function<DriveKeys()> source) { state().keys = std::move(source); }
+
+DriveKeys VehicleControls::keys() { return state().keys ? state().keys() : keyboard(); }
+
+bool VehicleControls::engaged(DriveControl c) {
+  const DriveKeys k = keys();
+  const bool key[] = {k.left, k.right, k.up, k.down};
+  return held(c) || key[static_cast<int>(c)];
+}
 
 void VehicleControls::releaseAll() {
   State& s = state();
@@ -115,8 +139,9 @@ VehicleInput VehicleControls::read() {
   // The stronger of keyboard and touch wins on each axis, so either may drive.
   auto pick = [](float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; };
   VehicleInput in;
-  in.steer = std::clamp(pick(axis(k.left, k.right), steer), -1.0f, 1.0f);
-  in.throttle = std::clamp(pick(axis(k.down, k.up), throttle), -1.0f, 1.0f);
+  const PadDrive pad = padDrive();
+  in.steer = std::clamp(pick(pick(axis(k.left, k.right), steer), pad.steer), -1.0f, 1.0f);
+  in.throttle = std::clamp(pick(pick(axis(k.down, k.up), throttle), pad.throttle), -1.0f, 1.0f);
   in.handbrake = k.handbrake;
   return in;
 }

@@ -92,6 +92,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable && !options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+  if (options.fullscreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int width = std::max(options.width, 16), height = std::max(options.height, 16);
   w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                 height, flags);
@@ -100,6 +101,9 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return noDisplay(why);
   }
+  w->fullscreen_ = (SDL_GetWindowFlags(w->window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->windowedWidth_ = width;
+  w->windowedHeight_ = height;
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) return noDisplay(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(w->window_, w->context_);
@@ -112,7 +116,26 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
   return w;
 }
 
+bool Window::setFullscreen(bool on) {
+  if (offscreen_ || on == fullscreen_) return !offscreen_ || !on;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::error(std::string("window: cannot switch ") + (on ? "to fullscreen" : "back to a window") + ": " +
+               SDL_GetError());
+    return false;
+  }
+  fullscreen_ = on;
+  if (!on) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  return true;
+}
+
+void Window::setVsync(bool on) {
+  if (offscreen_) return;
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) log::error(std::string("window: cannot change vsync: ") + SDL_GetError());
+}
+
 Window::~Window() {
+  gamepads_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -125,7 +148,11 @@ void Window::handle(const SDL_Event& e, Runtime* runtime) {
       if (runtime) runtime->quit(0);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GL_GetDrawableSize(window_, &width_, &height_);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        SDL_GL_GetDrawableSize(window_, &width_, &height_);
+        // Only a window's own size is remembered; fullscreen is the desktop's.
+        if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+      }
       break;
     case SDL_KEYDOWN:
       if (std::find(input_.keysHeld.begin(), input_.keysHeld.end(), e.key.keysym.sym) == input_.keysHeld.end())
@@ -161,6 +188,8 @@ void Window::pumpEvents(Runtime* runtime) {
 void Window::attachInput(input::Input& in) {
   inputAttached_ = true;
   in.setScreenSize(width_, height_);
+  if (!gamepads_) gamepads_ = std::make_unique<Gamepads>();
+  in.setPadCount(gamepads_->count());
   in.addSource([this](input::Input& i) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -168,8 +197,9 @@ void Window::attachInput(input::Input& in) {
       bool swallowed = false;
       for (auto& listener : listeners_)
         if ((swallowed = listener(e))) break;
-      if (!swallowed) feed(e, i);
+      if (!swallowed && !gamepads_->handle(e, i)) feed(e, i);
     }
+    gamepads_->rumble(i);
   });
 }
 

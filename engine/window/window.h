@@ -9,6 +9,7 @@
 
 #include "engine/core/result.h"
 #include "engine/core/subsystem.h"
+#include "engine/window/gamepads.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -27,6 +28,9 @@ struct WindowOptions {
   bool offscreen = false;
   bool resizable = true;
   bool vsync = true;
+  /// Borderless at the desktop's resolution; width and height are then the size the window
+  /// returns to when it leaves fullscreen.
+  bool fullscreen = false;
 };
 
 /// What the window saw of the keyboard and the mouse, for code that polls.
@@ -50,6 +54,16 @@ class Window : public Subsystem {
   int width() const { return width_; }
   int height() const { return height_; }
   bool offscreen() const { return offscreen_; }
+  bool fullscreen() const { return fullscreen_; }
+  /// The size of the window while it is not fullscreen, in window units (what a player's
+  /// resize leaves and what the next start reopens).
+  int windowedWidth() const { return windowedWidth_; }
+  int windowedHeight() const { return windowedHeight_; }
+  /// Switches between fullscreen at the desktop's resolution and the window; false with the
+  /// reason logged when the display refuses.
+  bool setFullscreen(bool on);
+  /// Turns waiting for the display's refresh on or off.
+  void setVsync(bool on);
   SDL_Window* sdlWindow() const { return window_; }
   /// The SDL_GLContext.
   void* glContext() const { return context_; }
@@ -59,7 +73,8 @@ class Window : public Subsystem {
   void addListener(std::function<bool(const SDL_Event&)> listener) { listeners_.push_back(std::move(listener)); }
   const WindowInput& input() const { return input_; }
   /// From now on the input state pumps this window's events at each poll (keys, mouse,
-  /// touches, the screen size); the input must outlive the window or be detached.
+  /// touches, game controllers, the screen size); the input must outlive the window or be
+  /// detached.
   void attachInput(input::Input& in);
 
   /// Drain the event queue now: resizes, the close button, input.
@@ -80,8 +95,11 @@ class Window : public Subsystem {
   void* context_ = nullptr;
   int width_ = 0, height_ = 0;
   bool offscreen_ = false;
+  bool fullscreen_ = false;
+  int windowedWidth_ = 0, windowedHeight_ = 0;
   bool inputAttached_ = false;
   WindowInput input_;
+  std::unique_ptr<Gamepads> gamepads_;  // opened with the input, closed before the window
   std::vector<std::function<bool(const SDL_Event&)>> listeners_;
 };
 

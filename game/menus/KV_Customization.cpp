@@ -162,6 +162,8 @@ void KV_Customization::buyColor() {
     return;
   }
   paintShownVehicle(activeColorID);
+  // The choice, the price and the bought flag commit together: a kill takes all or none.
+  engine::KvStore::Transaction purchase(playerSave());
   playerSave().setInt(keys::playerColor(pid()), activeColorID);
   KV_SaveData::instance.addCoins(-kItemPrice);
   playerSave().setInt(keys::colorPurchased(pid(), activeColorID), keys::bought);
@@ -195,7 +197,9 @@ void KV_Customization::buyPart(const PartCategory& part) {
     insufficentCash->setActive(true);
     return;
   }
-  // The applier shows the part and stores it as chosen and bought; the coins go after.
+  // The applier shows the part and stores it as chosen and bought; the coins go after, in
+  // the same transaction.
+  engine::KvStore::Transaction purchase(playerSave());
   (applier().*part.buy)();
   KV_SaveData::instance.addCoins(-kItemPrice);
   (this->*part.buyButton)->setActive(false);

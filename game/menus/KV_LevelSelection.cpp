@@ -42,6 +42,8 @@ void KV_LevelSelection::onRewardCompleted(std::string tag) {
   const std::pair<const char*, std::string_view> modes[] = {{"Mode3", keys::unlockMode3}, {"Mode4", keys::unlockMode4}};
   for (int i = 0; i < 2; ++i) {
     if (tag != modes[i].first) continue;
+    // The unlock and the mode it chooses commit together.
+    engine::KvStore::Transaction purchase(engine::KvStore::current());
     engine::KvStore::current().setInt(modes[i].second, keys::bought);
     playMode(3 + i);
   }

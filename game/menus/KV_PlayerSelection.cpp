@@ -109,6 +109,8 @@ void KV_PlayerSelection::checkPlayerPurchasing() {
 void KV_PlayerSelection::buyPlayer() {
   PlayerAttributes& p = engine::at(Players, current);
   KV_SaveData& save = KV_SaveData::instance;
+  // The price and the vehicle commit together: a kill between them takes neither.
+  engine::KvStore::Transaction purchase(playerSave());
   if (p.UnlockThroughCoins) {
     const int32_t coins = save.Coins();
     if (coins < p.CoinsPrice) return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <string>
 #include <cstdio>
 
@@ -12,6 +14,10 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/quality_settings.h"
+#include "game/level/KV_GameController.h"
+#include "game/level/LevelLoader.h"
+#include "game/mission/OnTrigerPlay.h"
+#include "game/mission/OnTrigerPlayScript.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/KV_SaveData.h"
 #include "game/traffic/car_models.h"
@@ -61,11 +67,36 @@ bool TrafficSystem::begin() {
   return true;
 }
 
+std::set<const engine::GameObject*> TrafficSystem::levelStops() const {
+  // This level's stops, shown one after another as the level goes on: its pickup, middle
+  // stop and drop-off, the drop point of a checkpoint level, and its own level object.
+  std::set<const engine::GameObject*> out;
+  const size_t n = static_cast<size_t>(std::max(0, KV_SaveData::Instance().CurrentLevel));
+  if (const LevelLoader* loader = LevelLoader::Instance.get())
+    for (const auto* list : {&loader->PickUp, &loader->DropOff, &loader->DroopCharacters})
+      if (n < list->size() && (*list)[n].get()) out.insert((*list)[n].get());
+  if (const KV_GameController* controller = KV_GameController::instance.get())
+    if (n < controller->levels.size() && controller->levels[n].LevelObject.get())
+      out.insert(controller->levels[n].LevelObject.get());
+  if (const MapeLine1* route = MapeLine1::instance.get(); route && route->active_Bus.get()) {
+    if (auto* first = route->active_Bus->getComponent<OnTrigerPlayScript>(); first && first->DropPoint.get())
+      out.insert(first->DropPoint.get());
+    if (auto* second = route->active_Bus->getComponent<OnTrigerPlay>(); second && second->DropPoint.get())
+      out.insert(second->DropPoint.get());
+  }
+  return out;
+}
+
 void TrafficSystem::closeProtectedLanes() {
   traffic::LaneNetwork& net = sim_->network();
+  const std::set<const engine::GameObject*> stops = levelStops();
   int closed = 0;
-  const std::function<void(engine::GameObject*)> visit = [&](engine::GameObject* o) {
-    if (o->destroyRequested()) return;  // another level's objects, on their way out
+  // What is shown now, and every part of this level's stops (shown later); other levels'
+  // hidden stops never show in this one.
+  const std::function<void(engine::GameObject*, bool)> visit = [&](engine::GameObject* o, bool ours) {
+    if (o->destroyRequested()) return;
+    ours = ours || stops.count(o) > 0;
+    if (!ours && !o->activeSelf()) return;
     for (const auto& c : o->components()) {
       auto* box = dynamic_cast<engine::BoxCollider*>(c.get());
       if (!box || !box->isTrigger) continue;
@@ -80,12 +111,12 @@ void TrafficSystem::closeProtectedLanes() {
       const Vec3 p = o->transform().position();
       closed += net.closeNear(flat(p), {1, 0}, {0, 1}, {0.6f, 0.6f}, kVolumeMargin + 1.0f);
     }
-    for (engine::GameObject* child : o->children()) visit(child);
+    for (engine::GameObject* child : o->children()) visit(child, ours);
   };
   if (engine::Scene* scene = runtime().activeScene())
-    for (engine::GameObject* o : scene->roots()) visit(o);
-  engine::log::info("traffic: " + std::to_string(closed) + " of " + std::to_string(net.lanes().size()) +
-                    " lanes closed by stops and volumes");
+    for (engine::GameObject* o : scene->roots()) visit(o, false);
+  engine::log::info("traffic: " + std::to_string(closed) + " of " + std::to_string(net.tracks().size()) +
+                    " lanes and connectors closed by stops and volumes");
 }
 
 std::vector<traffic::Obstacle> TrafficSystem::playerObstacles() const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -50,6 +51,7 @@ class TrafficSystem : public engine::Component {
 
  private:
   bool begin();
+  std::set<const engine::GameObject*> levelStops() const;
   void closeProtectedLanes();
   std::vector<traffic::Obstacle> playerObstacles() const;
   traffic::View view() const;

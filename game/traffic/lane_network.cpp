@@ -177,8 +177,7 @@ void LaneNetwork::connect() {
 
 int LaneNetwork::closeNear(Vec2 centre, Vec2 axisX, Vec2 axisZ, Vec2 halfSize, float margin) {
   int closed = 0;
-  for (int id : lanes_) {
-    Track& t = tracks_[static_cast<size_t>(id)];
+  for (Track& t : tracks_) {
     if (t.closed) continue;
     for (float s = 0; s <= t.length() + 0.5f; s += 1.0f) {
       const Vec2 d = t.at(s) - centre;
@@ -194,7 +193,8 @@ int LaneNetwork::closeNear(Vec2 centre, Vec2 axisX, Vec2 axisZ, Vec2 halfSize, f
 
 bool LaneNetwork::leadsOn(int lane) const {
   for (int c : tracks_[static_cast<size_t>(lane)].next)
-    if (!tracks_[static_cast<size_t>(tracks_[static_cast<size_t>(c)].next.front())].closed) return true;
+    if (!tracks_[static_cast<size_t>(c)].closed && !tracks_[static_cast<size_t>(tracks_[static_cast<size_t>(c)].next.front())].closed)
+      return true;
   return false;
 }
 

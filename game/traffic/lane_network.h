@@ -21,7 +21,7 @@ struct Track {
   int fromNode = -1, toNode = -1;  ///< lanes: the junctions at either end
   int road = -1;              ///< lanes: the street they belong to (both directions share it)
   std::vector<int> next;      ///< what can follow: connectors after a lane, the lane after a connector
-  /// Closed lanes are never driven: they run through a stop, the pump, a guard volume.
+  /// Closed tracks are never driven: they run through a stop, the pump, a guard volume.
   bool closed = false;
 
   bool isConnector() const { return node >= 0; }
@@ -65,10 +65,11 @@ class LaneNetwork {
   /// Lanes (not connectors), open or closed.
   const std::vector<int>& lanes() const { return lanes_; }
 
-  /// Closes every lane any part of which comes within `margin` of the box (its centre,
-  /// its unit x and z axes on the ground, half its size along them). Returns how many.
+  /// Closes every lane and connector any part of which comes within `margin` of the box
+  /// (its centre, its unit x and z axes on the ground, half its size along them).
+  /// Returns how many.
   int closeNear(Vec2 centre, Vec2 axisX, Vec2 axisZ, Vec2 halfSize, float margin);
-  /// Whether a car on this lane can go on: some connector at its end leads to an open lane.
+  /// Whether a car on this lane can go on: some open connector at its end leads to an open lane.
   bool leadsOn(int lane) const;
 
   /// The nearest point of an open lane heading within 40 degrees of `direction`, no

@@ -127,7 +127,7 @@ void TrafficSim::extendRoute(Car& c) {
       std::vector<int> open, onward;
       for (int k : last.next) {
         const int out = net_.tracks()[static_cast<size_t>(k)].next.front();
-        if (net_.tracks()[static_cast<size_t>(out)].closed) continue;
+        if (net_.tracks()[static_cast<size_t>(k)].closed || net_.tracks()[static_cast<size_t>(out)].closed) continue;
         open.push_back(k);
         if (net_.leadsOn(out)) onward.push_back(k);
       }

@@ -133,8 +133,8 @@ void Autopilot::onUpdate() {
   const float dt = runtime().time().deltaTime();
   const engine::Vec3 forward = bus->transform().rotation() * engine::Vec3(0, 0, 1);
   Command cmd = steerAlong(lastCorners_, bus->transform().position(), forward, speed, cruiseSpeed,
-                           vehicle->maxSteerAngle);
-  keepToTraffic(cmd, *bus, forward, speed, vehicle->maxSteerAngle);
+                           vehicle->steerLimitAt(speed * 3.6f));
+  keepToTraffic(cmd, *bus, forward, speed, vehicle->steerLimitAt(speed * 3.6f));
   // Against a wall or a kerb stone: back off for a moment, wheels the other way.
   if (reverseSeconds_ > 0) {
     reverseSeconds_ -= dt;

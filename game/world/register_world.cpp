@@ -8,10 +8,12 @@
 #include "game/world/CharacterModel.h"
 #include "game/world/SeatAnchor.h"
 #include "game/world/town_generator.h"
+#include "game/world/walkers_on_ground.h"
 
 void registerWorldComponents() {
   using engine::scene::bind;
   world::registerTownGenerator();
+  world::registerWalkerGroundCheck();
   bind::component<CharacterModel>("CharacterModel")
       .field("shirt", &CharacterModel::shirt)
       .field("trousers", &CharacterModel::trousers)

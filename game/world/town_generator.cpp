@@ -474,6 +474,20 @@ void roads(Builder& b, GameObject* parent) {
   }
 }
 
+/// Pavements along both kerbs of the south-bank road, so its stops have somewhere to stand
+/// (the bridge's road cuts the north one).
+void southBankPavements(Builder& b, GameObject* parent) {
+  GameObject* o = b.group(parent, "SouthBankPavements");
+  const float west = kSouthRoadWest - kRoadWidth / 2, east = kSouthRoadEast + kRoadWidth / 2;
+  const float kerb = kRoadWidth / 2;
+  const auto strip = [&](float x0, float x1, float z0, float z1) {
+    b.slab(o, "Pavement", {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}, kKerbHeight, 0.1f, b.p.pavement);
+  };
+  strip(west, east, kSouthRoadZ - kerb - kPavement, kSouthRoadZ - kerb);
+  strip(west, kBridgeX - kRoadWidth / 2, kSouthRoadZ + kerb, kSouthRoadZ + kerb + kPavement);
+  strip(kBridgeX + kRoadWidth / 2, east, kSouthRoadZ + kerb, kSouthRoadZ + kerb + kPavement);
+}
+
 void blocks(Builder& b, GameObject* parent, Dice& dice) {
   GameObject* o = b.group(parent, "Blocks");
   const float north = kRoadsZ.back();
@@ -521,6 +535,7 @@ int buildTown(engine::Runtime& rt, GameObject& root, const TownOptions& options)
   roads(b, &root);
   roundabout(b, &root);
   blocks(b, &root, dice);
+  southBankPavements(b, &root);
   river(b, &root);
   fuelStation(b, &root);
   speedCamera(b, &root);

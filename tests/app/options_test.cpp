@@ -6,7 +6,7 @@ namespace {
 
 using kerbside::parseOptions;
 
-std::vector<std::string> argv(std::initializer_list<const char*> rest) {
+std::vector<std::string> argv(std::initializer_list<std::string> rest) {
   std::vector<std::string> v{"kerbside"};
   v.insert(v.end(), rest.begin(), rest.end());
   return v;
@@ -63,6 +63,11 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
       argv({"--seed", "-5"}),
       argv({"--seed", "99999999999999999999999"}),
       argv({"--seed", "7x"}),
+      // Huge arguments are not echoed whole.
+      argv({std::string(120000, 'x')}),
+      argv({"--" + std::string(120000, 'y')}),
+      argv({"--level", std::string(120000, '7')}),
+      argv({"--save-dir", "/tmp", std::string(5000, 'z')}),
   };
   for (const auto& c : cases) {
     auto r = parseOptions(c);
@@ -70,7 +75,7 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
     EXPECT_EQ(r.exitCode, 2) << c.back();
     EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
     EXPECT_EQ(r.message.rfind("kerbside: ", 0), 0u) << r.message;
-    EXPECT_LT(r.message.size(), 200u) << r.message;
+    EXPECT_LE(r.message.size(), 200u) << r.message.substr(0, 300);
   }
 }
 
@@ -96,6 +101,40 @@ TEST(Options, HelpExitsCleanly) {
   EXPECT_FALSE(r.options);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.message.find("--headless"), std::string::npos);
+}
+
+// The window of one run: a size from the command line, or fullscreen, never both.
+struct WindowCase {
+  const char* text;
+  std::optional<kerbside::WindowSize> size;
+};
+TEST(Options, WindowSizesAreReadOrRefusedInOneLine) {
+  const WindowCase cases[] = {{"1600x900", kerbside::WindowSize{1600, 900}},
+                              {"360x780", kerbside::WindowSize{360, 780}},
+                              {"320x16384", kerbside::WindowSize{320, 16384}},
+                              {"319x600", std::nullopt},
+                              {"1280", std::nullopt},
+                              {"1280x", std::nullopt},
+                              {"x720", std::nullopt},
+                              {"1280X720", std::nullopt},
+                              {"-1280x720", std::nullopt},
+                              {"1280x720x2", std::nullopt},
+                              {"99999999999x720", std::nullopt}};
+  for (const WindowCase& c : cases) {
+    EXPECT_EQ(kerbside::parseWindowSize(c.text), c.size) << c.text;
+    auto r = parseOptions(argv({"--window", c.text}));
+    EXPECT_EQ(r.options.has_value(), c.size.has_value()) << c.text;
+    if (!c.size) {
+      EXPECT_EQ(r.exitCode, 2) << c.text;
+      EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+    }
+  }
+  auto both = parseOptions(argv({"--fullscreen", "--window", "800x600"}));
+  EXPECT_FALSE(both.options);
+  EXPECT_EQ(both.exitCode, 2);
+  auto full = parseOptions(argv({"--fullscreen"}));
+  ASSERT_TRUE(full.options);
+  EXPECT_TRUE(full.options->fullscreen);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "game/progress/KV_SaveData.h"
 #include "game/traffic/TrafficSystem.h"
 #include "game/world/Autopilot.h"
-#include "tests/e2e/in_process_game.h"
+#include "tests/e2e/gameplay_fixture.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace {
@@ -43,18 +43,14 @@ struct TriggerBox {
   }
 };
 
-class TownTraffic : public engine::test::InProcessGame {
+class TownTraffic : public GameplayTest {
  protected:
-  TownTraffic() : InProcessGame("kerbside-traffic-") {}
   void TearDown() override {
-    InProcessGame::TearDown();
+    GameplayTest::TearDown();
     engine::render::QualitySettings::setQualityLevel(engine::render::QualitySettings::kDefaultLevel);
   }
 
-  void play(int number, bool autopilot) {
-    KV_SaveData::Instance().CurrentLevel = number - 1;
-    KV_SaveData::Instance().finalPlayer(0);
-    GameManager::instance->LevelNo = number - 1;
+  void playWithTraffic(int number, bool autopilot) {
     if (autopilot) {
       engine::GameObject* driver = rt_.createObject("Autopilot");
       rt_.keepAcrossLoads(driver);
@@ -62,18 +58,18 @@ class TownTraffic : public engine::test::InProcessGame {
       bot_->levelNumber = number;
       bot_->quitWhenDone = false;
     }
-    ASSERT_TRUE(rt_.loadSceneNow("KV_Gameplay"));
-    rt_.runFor(0.5);
+    play(number);
     ASSERT_TRUE(TrafficSystem::instance.get()) << "the gameplay scene has its traffic";
   }
 
-  /// Every trigger box of the level as it stands (shown or hidden).
+  /// Every trigger box shown now.
   std::vector<TriggerBox> volumes() const {
     std::vector<TriggerBox> out;
     std::vector<engine::GameObject*> todo(rt_.activeScene()->roots().begin(), rt_.activeScene()->roots().end());
     while (!todo.empty()) {
       engine::GameObject* o = todo.back();
       todo.pop_back();
+      if (!o->activeInHierarchy()) continue;
       for (engine::GameObject* c : o->children()) todo.push_back(c);
       auto* box = o->getComponent<engine::BoxCollider>();
       if (!box || !box->isTrigger || o->compareTag("Water")) continue;
@@ -106,13 +102,14 @@ void PrintTo(const TrafficLevelCase& c, std::ostream* os) { *os << c.name; }
 class LevelWithTraffic : public TownTraffic, public ::testing::WithParamInterface<TrafficLevelCase> {};
 
 TEST_P(LevelWithTraffic, CarsKeepOutOfEveryVolumeAndOutOfEachOtherWhileTheLevelIsPlayed) {
-  play(GetParam().level, true);
-  const std::vector<TriggerBox> boxes = volumes();
+  playWithTraffic(GetParam().level, true);
+  std::vector<TriggerBox> boxes = volumes();
   ASSERT_GT(boxes.size(), 3u);
   size_t most = 0;
   for (int frame = 0; frame < 60 * 150 && bot_->outcome() == Autopilot::Outcome::Driving; ++frame) {
     rt_.frame(1.0 / 60);
     if (frame % 5) continue;
+    if (frame % 30 == 0) boxes = volumes();  // the next stop shows when the last one is done
     const auto& cars = TrafficSystem::instance->sim()->cars();
     most = std::max(most, cars.size());
     for (const traffic::Car& c : cars) {
@@ -137,7 +134,7 @@ const TrafficLevelCase kTrafficLevels[] = {{"PickupPumpDropOff", 3}, {"PickupChe
 INSTANTIATE_TEST_SUITE_P(E2e, LevelWithTraffic, ::testing::ValuesIn(kTrafficLevels), engine::test::CaseName{});
 
 TEST_F(TownTraffic, AKnockIntoACarIsCountedAndShownButNeverFails) {
-  play(2, false);
+  playWithTraffic(2, false);
   rt_.runFor(2);
   const auto& cars = TrafficSystem::instance->sim()->cars();
   ASSERT_FALSE(cars.empty());
@@ -177,7 +174,7 @@ class TrafficDensity : public TownTraffic, public ::testing::WithParamInterface<
 
 TEST_P(TrafficDensity, FollowsTheQualityLevel) {
   engine::render::QualitySettings::setQualityLevel(GetParam().quality);
-  play(2, false);
+  playWithTraffic(2, false);
   rt_.runFor(8);
   const int cars = static_cast<int>(TrafficSystem::instance->sim()->cars().size());
   EXPECT_LE(cars, GetParam().cars);

@@ -17,6 +17,7 @@ class GameTest : public ::testing::Test {
  protected:
   GameTest() {
     engine::KvStore::install(std::make_unique<engine::MemoryKvStore>());
+    engine::KvStore::installPrefs(std::make_unique<engine::MemoryKvStore>());
     engine::log::setEcho(false);
     engine::log::clear();
     registerGameComponents();

@@ -25,7 +25,6 @@
 namespace engine::gl {
 namespace {
 
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // The card's palette: the town's bright colours, and a dark glass for the controls.
 constexpr Vec4 kWhite{1, 1, 1, 1};
 constexpr Vec4 kInk{0.13f, 0.14f, 0.17f, 1};
@@ -289,7 +288,7 @@ void AdvertPass::bar(Vec2 a, Vec2 b, float thickness, Vec4 color) {
 void AdvertPass::label(std::string_view text, const ui::Rect& box, float px, Vec2 align, Vec4 color, bool bold) {
   const int size = static_cast<int>(std::lround(px));
   if (text.empty() || size < 1) return;
-  const TextBlock block = atlas_->layout(bold ? kBoldFont : render::Font::kDefaultFile, size, text, {box.x, box.y},
+  const TextBlock block = atlas_->layout(render::defaultFontFile(bold), size, text, {box.x, box.y},
                                          {box.width, box.height}, align, false);
   batch_.use(atlas_->texture(), UiBatch::kCoverage);
   for (const GlyphQuad& q : block.quads)

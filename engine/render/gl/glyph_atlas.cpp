@@ -110,19 +110,19 @@ GlyphAtlas::Face* GlyphAtlas::face(const std::string& file) {
   auto it = faces_.find(file);
   if (it != faces_.end()) {
     if (it->second) return it->second.get();
-    return file == render::Font::kDefaultFile ? nullptr : face(render::Font::kDefaultFile);
+    return file == render::defaultFontFile() ? nullptr : face(render::defaultFontFile());
   }
   auto f = std::make_unique<Face>();
   if (FT_New_Face(static_cast<FT_Library>(library_), file.c_str(), 0, &f->face) != 0) {
     f->face = nullptr;
     // Remember the failure so the log says it once, and draw with the default font.
     faces_.emplace(file, nullptr);
-    if (file == render::Font::kDefaultFile) {
+    if (file == render::defaultFontFile()) {
       log::error("text: cannot read the default font " + file + "; install fonts-dejavu-core");
       return nullptr;
     }
     log::error("text: cannot read font " + file + "; using the default font");
-    return face(render::Font::kDefaultFile);
+    return face(render::defaultFontFile());
   }
   return faces_.emplace(file, std::move(f)).first->second.get();
 }
@@ -173,7 +173,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(Face& f, int pixelSize, uint32_t cp) 
 TextBlock GlyphAtlas::layout(const std::string& fontFile, int pixelSize, std::string_view text, Vec2 origin, Vec2 box,
                              Vec2 align, bool wrap) {
   TextBlock block;
-  Face* f = face(fontFile.empty() ? std::string(render::Font::kDefaultFile) : fontFile);
+  Face* f = face(fontFile.empty() ? render::defaultFontFile() : fontFile);
   if (!f || text.empty()) return block;
   pixelSize = std::clamp(pixelSize, 1, 512);
   f->size(pixelSize);

@@ -127,7 +127,7 @@ void UiPass::text(const ui::Text& t, const ui::Rect& r, float scale) {
   if (t.text.empty() || color.a <= 0) return;
   const int px = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
   if (px < 1) return;
-  const std::string file = t.font ? t.font->file : std::string(render::Font::kDefaultFile);
+  const std::string file = t.font ? t.font->resolvedFile() : render::defaultFontFile();
   const TextBlock block = atlas_->layout(file, px, t.text, {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
   if (block.quads.empty()) return;
   batch_.use(atlas_->texture(), UiBatch::kCoverage);

@@ -59,8 +59,29 @@ TEST_F(RenderAssets, RenderTargetsSpritesAndFonts) {
   EXPECT_TRUE(t->pixels.empty());
   EXPECT_TRUE(apply("sprites", "Coin", R"({"texture": "Minimap", "rect": [0, 0, 32, 16]})").empty());
   EXPECT_EQ(Assets::find<Sprite>("Coin")->rect, Vec4(0, 0, 32, 16));
-  EXPECT_TRUE(apply("fonts", "Title", R"({"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "bold": true})").empty());
+  EXPECT_TRUE(apply("fonts", "Title", R"({"family": "DejaVu Sans", "bold": true})").empty());
   EXPECT_TRUE(Assets::find<Font>("Title")->bold);
+}
+
+// Scenes name a family; fontconfig finds the file of the right weight, and a file of one's
+// own wins over the family.
+TEST_F(RenderAssets, FontsAreFoundByFamilyAndWeight) {
+  ASSERT_TRUE(apply("fonts", "Heading", R"({"family": "DejaVu Sans", "bold": true})").empty());
+  ASSERT_TRUE(apply("fonts", "Body", R"({"family": "DejaVu Sans"})").empty());
+  const std::string bold = Assets::find<Font>("Heading")->resolvedFile();
+  const std::string regular = Assets::find<Font>("Body")->resolvedFile();
+  EXPECT_TRUE(bold.ends_with("DejaVuSans-Bold.ttf")) << bold;
+  EXPECT_TRUE(regular.ends_with("DejaVuSans.ttf")) << regular;
+  EXPECT_EQ(regular, defaultFontFile());
+
+  Font* body = Assets::find<Font>("Body");
+  body->bold = true;  // a weight changed later is looked up again
+  EXPECT_EQ(body->resolvedFile(), bold);
+  body->file = "own.ttf";
+  EXPECT_EQ(body->resolvedFile(), "own.ttf");
+  // A family nobody has still draws: fontconfig offers its nearest font.
+  EXPECT_FALSE(findFontFile("No Such Family Anywhere", false).empty());
+  EXPECT_FALSE(addFontFolder("/nonexistent/kerbside/fonts"));
 }
 
 struct FaultCase {

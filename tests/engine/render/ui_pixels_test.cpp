@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Text, TextAlign, ::testing::ValuesIn(kAligns), CaseName
 
 TEST_F(UiPixels, LongTextWrapsAtTheRectangleWidth) {
   gl::GlyphAtlas atlas;
-  const std::string font = render::Font::kDefaultFile;
+  const std::string font = render::defaultFontFile();
   const auto one = atlas.layout(font, 20, "Pick the passengers up at the stop", {0, 0}, {2000, 100}, {0, 1}, true);
   const auto wrapped = atlas.layout(font, 20, "Pick the passengers up at the stop", {0, 0}, {120, 100}, {0, 1}, true);
   const auto unwrapped = atlas.layout(font, 20, "Pick the passengers up at the stop", {0, 0}, {120, 100}, {0, 1}, false);

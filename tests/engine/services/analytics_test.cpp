@@ -92,6 +92,24 @@ TEST_F(AnalyticsTest, DamagedLinesAreSkippedWithOneLine) {
   EXPECT_TRUE(engine::log::contains("skipped 2 damaged lines"));
 }
 
+TEST_F(AnalyticsTest, AHugeLogIsReadOnlyInItsNewestPartAndCutDown) {
+  {
+    // A file grown far beyond what the game writes: one endless line, then real events.
+    std::ofstream out(logPath(), std::ios::binary);
+    out << std::string(9u << 20, 'x');
+    analytics::Event e;
+    e.status = "start";
+    e.name = "MainMenu";
+    for (e.seq = 1; e.seq <= 3; ++e.seq) out << "\n" << analytics::toJsonLine(e);
+    out << "\n";
+  }
+  ASSERT_TRUE(analytics::configure(local()).ok());
+  ASSERT_EQ(analytics::pendingEvents().size(), 3u);
+  EXPECT_TRUE(engine::log::contains("only its newest 4 MiB are kept"));
+  EXPECT_LT(std::filesystem::file_size(logPath()), 4096u) << "the file is cut down to what it holds";
+  for (const auto& l : engine::log::lines()) EXPECT_LE(l.text.size(), 200u) << l.text;
+}
+
 TEST_F(AnalyticsTest, BatchesArePostedAndLeaveTheLogOnceAccepted) {
   LocalServer server([](const HttpRequest&) { return HttpResponse{}; });
   ASSERT_TRUE(analytics::configure(local()).ok());

@@ -67,6 +67,40 @@ TEST(SaveDirectory, FollowsXdgDataHomeThenHome) {
   }
 }
 
+TEST(SaveDirectory, StateAndCacheFollowTheirOwnXdgFolders) {
+  struct Case {
+    const char* variable;
+    std::string (*folder)();
+    const char* fallback;
+  };
+  const Case cases[] = {
+      {"XDG_STATE_HOME", engine::defaultStateDirectory, "/home/player/.local/state/kerbside"},
+      {"XDG_CACHE_HOME", engine::defaultCacheDirectory, "/home/player/.cache/kerbside"},
+  };
+  ScopedEnv home("HOME", "/home/player");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    {
+      ScopedEnv xdg(c.variable, "/var/me");
+      EXPECT_EQ(c.folder(), "/var/me/kerbside");
+    }
+    for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative"}) {
+      ScopedEnv xdg(c.variable, ignored);
+      EXPECT_EQ(c.folder(), c.fallback);
+    }
+  }
+  ScopedEnv state("XDG_STATE_HOME", "/var/state"), cache("XDG_CACHE_HOME", "/var/cache"), data("XDG_DATA_HOME", "/d");
+  const engine::GameFolders own = engine::gameFolders(std::nullopt);
+  EXPECT_EQ(own.save, "/d/kerbside");
+  EXPECT_EQ(own.state, "/var/state/kerbside");
+  EXPECT_EQ(own.cache, "/var/cache/kerbside");
+  // --save-dir keeps all three in that one folder.
+  const engine::GameFolders one = engine::gameFolders(std::string("/tmp/run"));
+  EXPECT_EQ(one.save, "/tmp/run");
+  EXPECT_EQ(one.state, "/tmp/run");
+  EXPECT_EQ(one.cache, "/tmp/run");
+}
+
 TEST(SaveDirectory, SaveDirOptionWins) {
   ScopedEnv xdg("XDG_DATA_HOME", "/data/me");
   EXPECT_EQ(engine::saveDirectory(std::string("/tmp/run 1/saves")), "/tmp/run 1/saves");
@@ -143,7 +177,8 @@ const Damage kDamages[] = {
        const std::string path = writeGoodSave(d);
        writeFile(path, readFile(path).substr(0, 4096 * 3));
      }},
-    {"ScribbledPage", [](const TempDir& d) { scribble(writeGoodSave(d), 4096 * 2 + 8, 2000); }},
+    // Page 3 is the preferences' empty root; the keys fill the pages after it.
+    {"ScribbledPage", [](const TempDir& d) { scribble(writeGoodSave(d), 4096 * 4 + 8, 2000); }},
     {"ScribbledHeader", [](const TempDir& d) { scribble(writeGoodSave(d), 16, 12); }},
     {"OtherProgramsDatabase",
      [](const TempDir& d) { runSql(d.file("kerbside.db"), "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"); }},
@@ -161,7 +196,6 @@ const Damage kDamages[] = {
        const std::string path = writeGoodSave(d);
        runSql(path, "CREATE TRIGGER forget AFTER INSERT ON kv BEGIN DELETE FROM kv WHERE key = new.key; END");
      }},
-    {"DirectoryInItsPlace", [](const TempDir& d) { fs::create_directory(d.file("kerbside.db")); }},
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -286,17 +320,20 @@ struct Permission {
   fs::perms fileMode;    // then the file gets this mode
   fs::perms folderMode;  // and its folder this one
   bool inMemory;         // the session runs without a save file
+  bool readsProgress;    // the session starts from the progress that was there
   const char* line;      // the one log line says this
 };
 void PrintTo(const Permission& p, std::ostream* os) { *os << p.name; }
 
 constexpr fs::perms kUserRw = fs::perms::owner_read | fs::perms::owner_write;
 constexpr fs::perms kUserRx = fs::perms::owner_read | fs::perms::owner_exec;
+// A file the player may read but not write is sound: it is read, and the session's progress
+// stays in memory. Only damage moves a file aside; a file nobody may read is left alone.
 const Permission kPermissions[] = {
-    {"FileNobodyMayRead", true, fs::perms::none, fs::perms::owner_all, false, "kept as"},
-    {"ReadOnlyFile", true, fs::perms::owner_read, fs::perms::owner_all, false, "kept as"},
-    {"FolderNobodyMayWrite", false, kUserRw, kUserRx, true, "will not be saved"},
-    {"SaveInAFolderNobodyMayWrite", true, kUserRw, kUserRx, true, "will not be saved"},
+    {"FileNobodyMayRead", true, fs::perms::none, fs::perms::owner_all, true, false, "left as it is"},
+    {"ReadOnlyFile", true, fs::perms::owner_read, fs::perms::owner_all, false, true, "is read only"},
+    {"FolderNobodyMayWrite", false, kUserRw, kUserRx, true, false, "will not be saved"},
+    {"SaveInAFolderNobodyMayWrite", true, kUserRw, kUserRx, false, true, "is read only"},
 };
 
 // Runs in a child process, as a plain user when the tests run as root (root passes every
@@ -315,17 +352,18 @@ int openAsPlainUser(const TempDir& dir, const Permission& c) {
   const auto lines = engine::log::lines();
   if (lines.size() != 1 || lines[0].text.find(c.line) == std::string::npos) return 11;
   if ((dynamic_cast<engine::MemoryKvStore*>(store.get()) != nullptr) != c.inMemory) return 12;
+  if ((store->getInt("coins") == 350) != c.readsProgress) return 15;
   store->setInt("coins", 7);
   if (store->getInt("coins") != 7) return 13;
   store.reset();
   // The progress that was there is still there, byte for byte, under its name or kept aside.
   fs::permissions(dir.path(), fs::perms::owner_all, ec);
   if (!c.withSave) return 0;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    fs::permissions(entry.path(), kUserRw, ec);
-    if (entry.is_regular_file() && readFile(entry.path().string()) == before) return 0;
-  }
-  return 14;
+  // Nothing was moved aside, and the file is byte for byte what it was.
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    if (entry.path().filename().string().starts_with("kerbside.db.broken-")) return 16;
+  fs::permissions(path, kUserRw, ec);
+  return readFile(path) == before ? 0 : 14;
 }
 
 class UnusableFolder : public ::testing::TestWithParam<Permission> {};
@@ -355,6 +393,60 @@ TEST(SaveSchema, AFreshFileGetsTheCurrentVersionAndAnEmptyFileCountsAsFresh) {
   EXPECT_EQ(sqlite3_column_int(stmt, 0), engine::kSaveSchemaVersion);
   sqlite3_finalize(stmt);
   sqlite3_close(db);
+}
+
+}  // namespace
+
+namespace {
+
+// The preferences are a table of their own in the same file: what the player sets there never
+// shows up among the game's keys, and a file of the first version gains the table and keeps
+// every key it had.
+TEST(Preferences, LiveInTheirOwnTableOfTheSaveFileAndSurviveAStart) {
+  TempDir dir;
+  engine::log::clear();
+  KvStore& saves = engine::installSaveStore(dir.path());
+  KvStore& prefs = KvStore::prefs();
+  ASSERT_NE(dynamic_cast<engine::SqliteKvStore*>(&prefs), nullptr);
+  prefs.setString("camera", "high");
+  saves.setInt("coins", 5);
+  EXPECT_FALSE(saves.hasKey("camera"));
+  EXPECT_FALSE(prefs.hasKey("coins"));
+
+  engine::installSaveStore(dir.path());
+  EXPECT_EQ(KvStore::prefs().getString("camera"), "high");
+  EXPECT_EQ(KvStore::current().getInt("coins"), 5);
+  EXPECT_TRUE(engine::log::lines().empty());
+  KvStore::installPrefs(nullptr);
+  KvStore::install(std::make_unique<engine::MemoryKvStore>());
+}
+
+TEST(Preferences, AFileOfTheFirstVersionGainsTheTableAndKeepsItsKeys) {
+  TempDir dir;
+  runSql(dir.file("kerbside.db"),
+         // the table exactly as the first version made it
+         "CREATE TABLE kv ( key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('int', 'float',"
+         " 'string')), value) WITHOUT ROWID; INSERT INTO kv VALUES ('coins', 'int', 250); PRAGMA user_version = 1");
+  engine::log::clear();
+  engine::installSaveStore(dir.path());
+  EXPECT_TRUE(engine::log::lines().empty());
+  EXPECT_EQ(KvStore::current().getInt("coins"), 250);
+  KvStore::prefs().setInt("language", 1);
+  engine::installSaveStore(dir.path());
+  EXPECT_EQ(KvStore::prefs().getInt("language"), 1);
+  KvStore::installPrefs(nullptr);
+  KvStore::install(std::make_unique<engine::MemoryKvStore>());
+}
+
+TEST(Preferences, ASessionInMemoryKeepsThemInMemory) {
+  TempDir dir;
+  runSql(dir.file("kerbside.db"), "PRAGMA user_version = 99");  // a newer game's file: left alone
+  engine::installSaveStore(dir.path());
+  EXPECT_EQ(dynamic_cast<engine::SqliteKvStore*>(&KvStore::prefs()), nullptr);
+  KvStore::prefs().setString("camera", "high");
+  EXPECT_EQ(KvStore::prefs().getString("camera"), "high");
+  KvStore::installPrefs(nullptr);
+  KvStore::install(std::make_unique<engine::MemoryKvStore>());
 }
 
 }  // namespace

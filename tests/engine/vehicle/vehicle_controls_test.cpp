@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "tests/engine/vehicle/vehicle_scene.h"
@@ -75,6 +76,56 @@ const SchemeCase kSchemeCases[] = {
      },
      {.steer = -1, .throttle = 1, .handbrake = true}},
     {"ArrowKeysReverse", 0, [](input::Input& in) { in.keyDown(Key::Down); }, {.throttle = -1}},
+    {"PadStickSteersAndTriggersDrive", 0,
+     [](input::Input& in) {
+       in.setPadCount(1);
+       in.padAxisMoved(input::PadAxis::LeftX, -1);
+       in.padAxisMoved(input::PadAxis::RightTrigger, 1);
+     },
+     {.steer = -1, .throttle = 1}},
+    {"PadLeftTriggerBrakesThenReverses", 0,
+     [](input::Input& in) {
+       in.setPadCount(1);
+       in.padAxisMoved(input::PadAxis::LeftTrigger, 0.5f);
+     },
+     {.throttle = -0.5f}},
+    {"PadStickInsideDeadZoneIsStill", 0,
+     [](input::Input& in) {
+       in.setPadCount(1);
+       in.padAxisMoved(input::PadAxis::LeftX, 0.1f);
+     },
+     {}},
+    {"PadButtonsDriveLikeKeys", 1,
+     [](input::Input& in) {
+       in.setPadCount(1);
+       in.padButtonDown(input::PadButton::DpadRight);
+       in.padButtonDown(input::PadButton::A);
+       in.padButtonDown(input::PadButton::B);
+     },
+     {.steer = 1, .throttle = 1, .handbrake = true}},
+    {"PadPulledOutLetsGo", 0,
+     [](input::Input& in) {
+       in.setPadCount(1);
+       in.padAxisMoved(input::PadAxis::RightTrigger, 1);
+       in.padButtonDown(input::PadButton::DpadLeft);
+       in.setPadCount(0);
+     },
+     {}},
+    {"ReboundKeyDrivesAndItsOldKeyNoLonger", 0,
+     [](input::Input& in) {
+       input::Bindings::setKey(input::Action::Accelerate, 0, Key::I);
+       input::Bindings::setKey(input::Action::Handbrake, 0, Key::W);  // taken from Accelerate
+       in.keyDown(Key::I);
+       in.keyDown(Key::W);
+       in.keyDown(Key::Up);
+     },
+     {.throttle = 1, .handbrake = true}},
+    {"ReboundAwayKeyDoesNothing", 0,
+     [](input::Input& in) {
+       input::Bindings::setKey(input::Action::SteerLeft, 0, Key::J);
+       in.keyDown(Key::Left);
+     },
+     {}},
     {"StrongerOfKeyboardAndTouchWins", 2,
      [](input::Input& in) {
        VehicleControls::setWheel(0.3f);

@@ -180,11 +180,18 @@ TEST_F(VehicleTest, SteeringNarrowsWithSpeedAndTurnsAtItsRate) {
     v.highSpeedSteerAngle = 10;
     v.topSpeed = 100;
     v.steerRate = 100;
+    v.maxLateralAccel = 0;
   });
   EXPECT_FLOAT_EQ(car->steerLimitAt(0), 30);
   EXPECT_FLOAT_EQ(car->steerLimitAt(50), 20);
   EXPECT_FLOAT_EQ(car->steerLimitAt(-100), 10);
   EXPECT_FLOAT_EQ(car->steerLimitAt(300), 10);
+  // With a grip limit the lock at speed is what keeps the turn within it: wheelbase 2.8 m,
+  // 4 m/s^2 at 36 km/h is atan(2.8 x 4 / 100), 6.4 degrees; slow, the taper still rules.
+  car->maxLateralAccel = 4;
+  EXPECT_NEAR(car->steerLimitAt(36), 6.39f, 0.01f);
+  EXPECT_NEAR(car->steerLimitAt(-36), 6.39f, 0.01f);
+  EXPECT_FLOAT_EQ(car->steerLimitAt(5), 30 - 20 * 0.05f);
   drive({}, 1);
   drive({.steer = 1}, 0.1);  // 5 steps at 2 degrees each
   EXPECT_NEAR(car->steerAngle(), 10, 1e-3);
@@ -275,6 +282,33 @@ TEST_F(VehicleTest, SameInputsSameDrive) {
   const Vec3 second = run();
   EXPECT_EQ(first, second);
 }
+
+// The player's keys are all or nothing; the controller eases them in and out.
+TEST_F(VehicleTest, KeyboardSteeringRampsInAndReturnsToCentre) {
+  DriveKeys keys;
+  VehicleControls::setKeySource([&] { return keys; });
+  build([](VehicleController& v) { v.steerRampTime = 0.2f; });
+  drive({}, 1);
+  car->setExternalInput(std::nullopt);
+  keys.right = true;
+  step(5);  // 0.1 s
+  EXPECT_NEAR(car->playerSteer(), 0.5f, 1e-4f) << "half way after half the ramp";
+  EXPECT_LT(car->steerAngle(), car->steerLimitAt(0) * 0.55f);
+  step(10);
+  EXPECT_NEAR(car->playerSteer(), 1, 1e-4f);
+  EXPECT_NEAR(car->steerAngle(), car->steerLimitAt(car->speedKmh()), 0.5f) << "full lock";
+  keys.right = false;
+  step(5);
+  EXPECT_NEAR(car->playerSteer(), 0.5f, 1e-4f);
+  step(10);
+  EXPECT_NEAR(car->playerSteer(), 0, 1e-4f) << "straight again once let go";
+  EXPECT_NEAR(car->steerAngle(), 0, 0.5f);
+  keys.left = true;
+  step(15);
+  EXPECT_NEAR(car->playerSteer(), -1, 1e-4f);
+  VehicleControls::setKeySource({});
+}
+
 
 }  // namespace
 }  // namespace engine::test

@@ -125,5 +125,47 @@ TEST_F(WindowTest, TheCloseButtonAsksTheRuntimeToQuit) {
   EXPECT_TRUE(rt().quitRequested());
 }
 
+// A pad plugged in while the game runs (SDL's virtual joystick, a standard pad's layout):
+// its stick, trigger and buttons reach the input state, and pulling it out lets go of all.
+TEST_F(WindowTest, AGamepadPluggedInDrivesTheInputAndLetsGoWhenPulledOut) {
+  // SDL drops pad events while no window has the focus, and an offscreen window never has it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  auto w = offscreen(320, 200);
+  ASSERT_TRUE(w);
+  input::Input in;
+  w->attachInput(in);
+  in.pollInput(rt());
+  in.pollInput(rt());
+  EXPECT_EQ(in.padCount(), 0);
+
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
+  in.pollInput(rt());  // the pad arrives and is opened
+  in.pollInput(rt());
+  ASSERT_EQ(in.padCount(), 1);
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(id);
+  ASSERT_NE(stick, nullptr);
+  ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768), 0) << SDL_GetError();
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+  SDL_JoystickUpdate();
+  in.pollInput(rt());
+  in.pollInput(rt());
+  EXPECT_FLOAT_EQ(in.padAxis(input::PadAxis::LeftX), -1);
+  EXPECT_FLOAT_EQ(in.padAxis(input::PadAxis::RightTrigger), 1);
+  EXPECT_TRUE(in.padButton(input::PadButton::Start));
+  in.rumble(0.8f, 0.2f);  // the virtual pad has no motor: asking is harmless
+  in.pollInput(rt());
+
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+  in.pollInput(rt());
+  in.pollInput(rt());
+  EXPECT_EQ(in.padCount(), 0);
+  EXPECT_FALSE(in.padButton(input::PadButton::Start));
+  EXPECT_EQ(in.padAxis(input::PadAxis::RightTrigger), 0);
+}
+
 }  // namespace
 }  // namespace engine::test

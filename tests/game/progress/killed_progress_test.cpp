@@ -2,13 +2,16 @@
 // coins and gems, unlocks levels and buys vehicles and parts through the save it opens at
 // start-up is killed from outside two hundred times, at random, on the same save folder.
 // After every kill the save opens without repair and holds exactly the progress of the
-// writes that had returned, or of those and the one in flight; nothing else changed.
+// writes that had returned, or of those and the one in flight; nothing else changed. A
+// purchase (coins lowered, then the item marked bought, as the garage does it) is one step:
+// after a kill the coins and the item agree.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -28,8 +31,8 @@ namespace {
 // The save as its file holds it: key -> "type=value".
 using Rows = std::map<std::string, std::string>;
 
-// One write of progress each: a level's reward, a gem, the next level unlocked, a part or
-// a vehicle bought, coins spent.
+// One step of progress each: a level's reward, a gem, the next level unlocked, a part or a
+// vehicle bought (its price and the item in one transaction), coins spent.
 struct EarnCoins {
   int32_t amount;
 };
@@ -62,6 +65,8 @@ Step stepAt(int64_t n) {
 }
 
 constexpr int32_t kLastLevel = 10;
+constexpr int32_t kPartPrice = 100;
+constexpr int32_t kVehiclePrice = 150;
 
 // What the game does for each step, through the save the app installed.
 void play(const Step& step) {
@@ -69,9 +74,17 @@ void play(const Step& step) {
   if (auto* earn = std::get_if<EarnCoins>(&step)) save.addCoins(earn->amount);
   if (std::holds_alternative<EarnGem>(step)) save.addGems(1);
   if (std::holds_alternative<UnlockNextLevel>(step)) save.Level(std::min(save.Level() + 1, kLastLevel));
-  if (auto* part = std::get_if<BuyPart>(&step)) playerSave().setInt(part->key, keys::bought);
-  if (auto* buy = std::get_if<BuyVehicle>(&step))
+  // The garage's order: the price first, then the item, committed together.
+  if (auto* part = std::get_if<BuyPart>(&step)) {
+    engine::KvStore::Transaction purchase(playerSave());
+    save.addCoins(-kPartPrice);
+    playerSave().setInt(part->key, keys::bought);
+  }
+  if (auto* buy = std::get_if<BuyVehicle>(&step)) {
+    engine::KvStore::Transaction purchase(playerSave());
+    save.addCoins(-kVehiclePrice);
     playerSave().setString(keys::unlockedPlayer(buy->vehicle), keys::purchased);
+  }
 }
 
 // What the save should hold after each step, worked out apart from the game's code.
@@ -82,9 +95,14 @@ class Expected {
     if (std::holds_alternative<EarnGem>(step)) setInt(keys::gems, intAt(keys::gems, 0) + 1);
     if (std::holds_alternative<UnlockNextLevel>(step))
       setInt(keys::level, std::min(intAt(keys::level, keys::levelDefault) + 1, kLastLevel));
-    if (auto* part = std::get_if<BuyPart>(&step)) setInt(part->key, keys::bought);
-    if (auto* buy = std::get_if<BuyVehicle>(&step))
+    if (auto* part = std::get_if<BuyPart>(&step)) {
+      setInt(keys::coins, intAt(keys::coins, 0) - kPartPrice);
+      setInt(part->key, keys::bought);
+    }
+    if (auto* buy = std::get_if<BuyVehicle>(&step)) {
+      setInt(keys::coins, intAt(keys::coins, 0) - kVehiclePrice);
       rows_[keys::unlockedPlayer(buy->vehicle)] = "string=" + std::string(keys::purchased);
+    }
   }
   const Rows& rows() const { return rows_; }
 
@@ -148,13 +166,16 @@ TEST(KilledWhilePlaying, KeepsEveryProgressWriteThatReturnedAndNothingElse) {
   std::uniform_int_distribution<int> delayMicros(0, 6000);
   Expected expected;
   int64_t done = 0;  // steps the save holds
-  int roundsWithWrites = 0, inFlightLanded = 0;
+  int roundsWithWrites = 0, inFlightLanded = 0, afterAPurchase = 0;
   for (int round = 0; round < kKills; ++round) {
     const auto returned =
         kill_test::killAfter(std::chrono::microseconds(delayMicros(rng)),
                              [&](kill_test::ChildReport& report) { playUntilKilled(dir, done, report); });
     ASSERT_TRUE(returned) << "round " << round;
     roundsWithWrites += *returned > 0;
+    // Killed with a purchase next in line: it was in flight, or about to be.
+    afterAPurchase += std::holds_alternative<BuyPart>(stepAt(done + *returned)) ||
+                      std::holds_alternative<BuyVehicle>(stepAt(done + *returned));
     for (int i = 0; i < *returned; ++i) expected.apply(stepAt(done++));
 
     engine::log::clear();
@@ -173,6 +194,9 @@ TEST(KilledWhilePlaying, KeepsEveryProgressWriteThatReturnedAndNothingElse) {
   }
   // The kills must land among the writes, or the test would only kill games starting up.
   EXPECT_GE(roundsWithWrites, kKills / 4) << done << " steps in all, " << inFlightLanded << " landed unreported";
+  EXPECT_GE(afterAPurchase, kKills / 10) << "too few kills came during a purchase";
+  std::printf("%d kills, %d with writes, %d during a purchase, %d with the step in flight landed\n", kKills,
+              roundsWithWrites, afterAPurchase, inFlightLanded);
 }
 
 }  // namespace

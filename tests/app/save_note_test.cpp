@@ -1,0 +1,55 @@
+// The banner that tells the player about their save: shown when the store posts a note, on
+// top of every scene and across scene loads, gone after a few seconds of real time.
+#include "app/save_note.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/runtime.h"
+#include "engine/storage/save_notice.h"
+#include "engine/ui/text.h"
+#include "tests/support/runtime_fixture.h"
+
+namespace {
+
+class SaveNoteTest : public engine::test::RuntimeTest {
+ protected:
+  SaveNoteTest() {
+    while (engine::takeSaveNote()) {
+    }
+    rt().addSubsystem(&notes_);
+    addScene("First", [](engine::Runtime& r) { r.createObject("Ground"); });
+    addScene("Second", [](engine::Runtime& r) { r.createObject("Road"); });
+    rt().loadSceneNow("First");
+  }
+  ~SaveNoteTest() override { rt().removeSubsystem(&notes_); }
+  engine::GameObject* panel() { return rt().findObject("SaveNote")->findChild("Panel"); }
+  std::string shown() { return panel()->findChild("Text")->getComponent<engine::ui::Text>()->text; }
+  kerbside::SaveNotes notes_;
+};
+
+TEST_F(SaveNoteTest, ANoteIsShownOverEveryScreenThenGoes) {
+  step(3);
+  ASSERT_NE(rt().findObject("SaveNote"), nullptr);
+  EXPECT_FALSE(panel()->activeSelf()) << "nothing to say yet";
+
+  engine::postSaveNote("Progress cannot be saved until space is freed on the disk");
+  step();
+  EXPECT_TRUE(panel()->activeSelf());
+  EXPECT_EQ(shown(), "Progress cannot be saved until space is freed on the disk");
+
+  // A scene load keeps it, and a paused game (time scale 0) still lets it go.
+  rt().loadScene("Second");
+  rt().time().setTimeScale(0);
+  step(2);
+  ASSERT_NE(rt().findObject("SaveNote"), nullptr);
+  EXPECT_TRUE(panel()->activeSelf());
+  stepFor(kerbside::SaveNoteBanner::kShowSeconds + 0.5);
+  EXPECT_FALSE(panel()->activeSelf());
+
+  engine::postSaveNote("Your save cannot be written");
+  step();
+  EXPECT_TRUE(panel()->activeSelf());
+  EXPECT_EQ(shown(), "Your save cannot be written");
+}
+
+}  // namespace
