@@ -2,12 +2,14 @@
 #include "engine/services/house_ads.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/game_time.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/static_event.h"
 #include "engine/services/network_thread.h"
@@ -132,6 +134,11 @@ bool AdScreen::show(FullScreenAdvert advert, std::function<void(Outcome)> onClos
   showing_ = true;
   ++shown_;
   if (advert_.format == Format::Interstitial) interstitialShown();
+  // One line per advert put up, with the session time: a run's log shows the pacing.
+  char at[32];
+  std::snprintf(at, sizeof at, "%.1f", sessionSeconds());
+  log::info(std::string("advert shown: ") + advert_.network + " " +
+            (advert_.format == Format::Interstitial ? "interstitial " : "rewarded ") + advert_.unit + " at " + at + " s");
   return true;
 }
 

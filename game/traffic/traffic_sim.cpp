@@ -214,8 +214,11 @@ float TrafficSim::targetSpeed(Car& c, const std::vector<Obstacle>& near, size_t 
       if (distanceToSegment(p, o.rear, o.front) < o.halfWidth + c.spec.width / 2 + kSideClearance) {
         const float gap = d - half;
         const Vec2 heading = o.front - o.rear;
-        if (k >= firstOutside && gap < 8 && glm::dot(heading, c.direction) < -0.3f * glm::length(heading))
-          *faced = true;
+        // Held up by the player's vehicle coming the other way, or standing in the junction
+        // it crosses: neither moves until this car makes room.
+        const bool against = glm::dot(heading, c.direction) < -0.3f * glm::length(heading);
+        const bool inJunction = net_.tracks()[static_cast<size_t>(c.route.front())].isConnector();
+        if (k >= firstOutside && gap < 8 && (against || inJunction)) *faced = true;
         if (gap < kMinGap * 0.6f) return -1;  // too close: stand at once
         target = std::min(target, stoppingSpeed(gap - kMinGap));
         blocked = true;
@@ -284,14 +287,19 @@ void TrafficSim::step(float dt, const std::vector<Obstacle>& obstacles) {
       c.route.erase(c.route.begin());
     }
     const Track& on = net_.tracks()[static_cast<size_t>(c.route.front())];
-    // Clear of the junction once its rear is on the lane out.
-    if (c.gate >= 0 && !on.isConnector() && on.fromNode == c.gate && c.s > c.spec.length / 2 + 0.5f) {
-      holders_[static_cast<size_t>(c.gate)] = -1;
-      c.gate = -1;
-    }
     c.s = std::min(c.s, on.length());
     extendRoute(c);
     place(c);
+    // Clear of the junction once past its middle with its rear out of the junction.
+    if (c.gate >= 0) {
+      const Node& node = net_.nodes()[static_cast<size_t>(c.gate)];
+      const bool onWayOut = on.isConnector() ? c.s > on.length() / 2 : on.fromNode == c.gate;
+      const Vec2 rear = c.position - c.direction * (c.spec.length / 2);
+      if (onWayOut && glm::length(rear - node.centre) > node.radius + 0.5f) {
+        holders_[static_cast<size_t>(c.gate)] = -1;
+        c.gate = -1;
+      }
+    }
   }
 }
 

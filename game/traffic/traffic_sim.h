@@ -65,13 +65,14 @@ class TrafficSim {
   static constexpr float kMinGap = 3.0f;     ///< bumper to bumper, standing
   static constexpr float kBrake = 3.5f;      ///< planned deceleration, m/s^2
   static constexpr float kHardBrake = 9.0f;  ///< the most a car brakes
-  static constexpr float kAccel = 2.2f;
+  static constexpr float kAccel = 3.0f;
   static constexpr float kLook = 55;         ///< how far ahead a car looks, m
   /// Farther than this from the viewer and out of sight, a car is taken away.
   static constexpr float kFar = 230;
   /// New cars come no nearer than this to the viewer.
   static constexpr float kNear = 45;
-  /// A car faced by the player's vehicle standing close backs off this fast, m/s.
+  /// A car held up close by the player's vehicle coming against it, or in its junction,
+  /// backs off this fast, m/s.
   static constexpr float kBackOff = 1.5f;
 
   /// Puts a car on `track` with its centre `s` metres along; -1 if it would overlap another.
@@ -108,7 +109,7 @@ class TrafficSim {
  private:
   struct Probe;
   /// The speed the car aims at (-1: stand at once); `faced` when what stops it is an
-  /// outside obstacle close ahead and heading against it.
+  /// outside obstacle close ahead, heading against it or in the junction it crosses.
   float targetSpeed(Car& c, const std::vector<Obstacle>& near, size_t firstOutside, bool* faced) const;
   bool roomBehind(const Car& c) const;
   void extendRoute(Car& c);

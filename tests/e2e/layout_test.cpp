@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,11 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/ui/slider.h"
 #include "engine/window/window.h"
+#include "engine/services/house_ads.h"
+#include "engine/services/marquee.h"
+#include "engine/services/network_thread.h"
+#include "engine/ui/safe_area.h"
+#include "game/ads/adsManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/KV_GameController.h"
 #include "game/progress/KV_SaveData.h"
@@ -111,8 +117,11 @@ const Screenful kScreenfuls[] = {
 struct Case {
   const Screenful* screenful;
   e2e::Screen shape;
+  bool banner = false;  // a banner along the bottom
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.screenful->name << " on " << c.shape.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.screenful->name << " on " << c.shape.name << (c.banner ? " over a banner" : "");
+}
 
 // The glyphs are laid out by the renderer's own atlas, which needs a GL context.
 struct GlyphContext {
@@ -162,15 +171,35 @@ class Layout : public ::testing::TestWithParam<Case> {
       KV_SaveData::Instance().CurrentLevel = 0;
     }
     if (!game.rt.loadSceneNow(s.scene)) throw std::runtime_error(std::string("cannot load ") + s.scene);
+    if (GetParam().banner) showBanner(game);
     game.seconds(1);
     s.open(game);
     game.rt.frame(kFrame);
     return game;
   }
 
+  // A banner of the first network, as the game requests one.
+  void showBanner(Session& game) {
+    namespace marquee = engine::marquee;
+    engine::ads::settings().primary.loadLatencySeconds = 0;
+    marquee::initialize(nullptr);
+    ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
+    banner_ = marquee::BannerView::create(marquee::kTestBannerUnit, marquee::AdSize::SmartBanner, marquee::AdPosition::Bottom);
+    banner_->load({});
+    ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
+    game.rt.frame(kFrame);
+    ASSERT_TRUE(banner_->visible());
+    ASSERT_GT(engine::ui::insetsFor(game.size).bottom, 0) << "the banner keeps no strip";
+  }
+
   void expectClean(Session& game, const std::string& what, const GameObject* onlyUnder = nullptr) {
     const auto seen = e2e::seenOnScreen(game.rt, game.size, *glyphs().atlas);
     for (const std::string& f : e2e::layoutFaults(seen, game.size, onlyUnder)) ADD_FAILURE() << what << ": " << f;
+    // Nothing a player reads or presses lies under a banner's strip.
+    const float strip = engine::ui::insetsFor(game.size).bottom;
+    for (const e2e::Seen& s : seen)
+      if ((!onlyUnder || e2e::within(*s.object, *onlyUnder)) && s.box.y < strip - 1)
+        ADD_FAILURE() << what << ": " << s.object->path() << " is under the banner";
   }
 
   // Each hidden object under a canvas (a hidden canvas too) shown with the hidden objects
@@ -208,6 +237,7 @@ class Layout : public ::testing::TestWithParam<Case> {
 
   fs::path saveDir_;
   std::unique_ptr<Session> session_;
+  std::shared_ptr<engine::marquee::BannerView> banner_;
 };
 
 // Set KERBSIDE_SCREENS_DIR to keep a picture of each screen on each shape.
@@ -230,7 +260,7 @@ void keepPicture(Session& game, const std::string& name, e2e::Screen shape) {
 TEST_P(Layout, NoTwoThingsSeenAtOnceCollide) {
   const Screenful& s = *GetParam().screenful;
   Session& game = open(s, GetParam().shape);
-  keepPicture(game, s.name, GetParam().shape);
+  keepPicture(game, std::string(s.name) + (GetParam().banner ? "-banner" : ""), GetParam().shape);
   expectClean(game, s.name);
   if (s.sweep) sweep(game);
 }
@@ -255,16 +285,19 @@ TEST_P(Objectives, EveryLevelsObjectiveFitsItsPanel) {
   }
 }
 
-std::vector<Case> casesOf(std::string_view only = {}) {
+std::vector<Case> casesOf(std::string_view only = {}, bool withBanner = false) {
   std::vector<Case> out;
   for (const Screenful& s : kScreenfuls)
     if (only.empty() || only == s.name)
-      for (const e2e::Screen& shape : kShapes) out.push_back({&s, shape});
+      for (const e2e::Screen& shape : kShapes) {
+        out.push_back({&s, shape});
+        if (withBanner) out.push_back({&s, shape, true});
+      }
   return out;
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& p) {
-  return std::string(p.param.screenful->name) + "On" + p.param.shape.name;
+  return std::string(p.param.screenful->name) + "On" + p.param.shape.name + (p.param.banner ? "OverABanner" : "");
 }
 
 // ---- the gameplay screen's own faults, as a player met them
@@ -328,7 +361,33 @@ TEST_P(Gameplay, EachOnScreenControlLightsUpWithItsKey) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, Layout, ::testing::ValuesIn(casesOf()), caseName);
+// The level starts under the loading panel's advert break: the objective's seconds count
+// from when the break's overlay comes down.
+TEST_P(Gameplay, ObjectiveStaysItsTimeInSightAfterTheStartOfLevelBreak) {
+  session_.reset();
+  session_ = std::make_unique<Session>(saveDir_, GetParam().shape);
+  Session& game = *session_;
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_Splash"));  // the survivors, the advert break among them
+  KV_SaveData::Instance().CurrentLevel = 1;
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_Gameplay"));
+  ASSERT_NE(adsManager::instance.get(), nullptr);
+  adsManager::instance->showAds();
+  GameObject& objective = game.at("HUD/ObjectivePanel");
+  auto run = [&](double s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) engine::ads::runFrame(game.rt, kFrame);
+  };
+  run(0.5);
+  ASSERT_TRUE(objective.activeInHierarchy());
+  ASSERT_TRUE(adsManager::instance->overlayShowing());
+  run(2.6);
+  ASSERT_FALSE(adsManager::instance->overlayShowing());
+  run(6.5);
+  EXPECT_TRUE(objective.activeInHierarchy()) << "hidden before it was in sight for its seconds";
+  run(1);
+  EXPECT_FALSE(objective.activeInHierarchy()) << "still up after its seconds in sight";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, Layout, ::testing::ValuesIn(casesOf({}, true)), caseName);
 INSTANTIATE_TEST_SUITE_P(EveryShape, Objectives, ::testing::ValuesIn(casesOf("Driving")), caseName);
 INSTANTIATE_TEST_SUITE_P(Wide, Gameplay, ::testing::Values(casesOf("Driving").front()), caseName);
 
