@@ -212,6 +212,7 @@ void Runtime::goLive(Component& c) {
   c.live_ = true;
   live_.push_back(&c);
   liveDirty_ = true;
+  ++liveChanges_;
   if (!c.started_ && !c.pendingStart_) {
     c.pendingStart_ = true;
     pendingStart_.push_back(&c);
@@ -223,6 +224,7 @@ void Runtime::goDead(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
   liveDirty_ = true;
+  ++liveChanges_;
   guarded(&c, "disabled", [&] { c.onDisable(); });
 }
 

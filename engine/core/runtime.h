@@ -110,6 +110,10 @@ class Runtime {
   GameObject* findObject(std::string_view name) const;
   /// Visit live components in hierarchy order until `fn` returns false.
   void forEachLiveComponent(const std::function<bool(Component&)>& fn) const;
+  /// Goes up whenever a component of any runtime goes live or stops being live (enabled,
+  /// disabled, its object shown, hidden or destroyed): a list of live components made by
+  /// the walk above holds until it changes.
+  static uint64_t liveChanges() { return liveChanges_; }
 
   // ---- scenes
   void setBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
@@ -241,6 +245,7 @@ class Runtime {
   std::vector<uint32_t> freeSlots_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // owner of every object
   std::vector<Component*> live_;                      // live components, sorted lazily
+  static inline uint64_t liveChanges_ = 0;
   bool liveDirty_ = false;
   // live_ without the components whose hook of that list is the base one.
   std::array<std::vector<Component*>, kUpdateListCount> updateLists_;
