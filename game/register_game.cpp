@@ -12,6 +12,7 @@
 #include "game/promo/register_promo.h"
 #include "game/sceneflow/register_sceneflow.h"
 #include "game/settings/register_settings.h"
+#include "game/traffic/register_traffic.h"
 #include "game/world/register_world.h"
 
 void registerGameComponents() {
@@ -29,4 +30,5 @@ void registerGameComponents() {
   registerActors();
   registerWorldComponents();
   registerSettingsComponents();
+  registerTrafficComponents();
 }
