@@ -262,7 +262,8 @@ def splash_scene():
               size=46, color=darker(NAVY, 1.2), font="Regular"),
         O("LoadingBar", [R((0.5, 0), (0, 120), (900, 30), pivot=(0.5, 0)), IMG([0.1, 0.12, 0.18, 0.55], ray=False)], [
             O("Fill", [FILL(4, 4, 4, 4), IMG(WHITE, ray=False, type="Filled", fillMethod="Horizontal", fillAmount=0),
-                       {"type": "Loading", "fields": {"speed": 0.3}}]),
+                       # Full at 3.003 s: as the splash's own 3 s timer loads the menu, never before.
+                       {"type": "Loading", "fields": {"speed": 0.333}}]),
         ]),
         label("LoadingCaption", "Warming up the engine\u2026", R((0.5, 0), (0, 160), (900, 60), pivot=(0.5, 0)),
               size=36, color=WHITE, font="Regular"),
@@ -473,6 +474,8 @@ def main_menu_scene():
         {"type": "KV_GraphicSetting", "fields": {
             "lowGraphic": ["lowSelected", "lowNotSelected"], "mediumGraphic": ["mediumSelected", "mediumNotSelected"],
             "highGraphic": ["highSelected", "highNotSelected"]}},
+        # The first run gives the stored decal selection its value; every start reads it back.
+        {"type": "DecalManager"},
     ], id=MENU)
 
     return [controller, ui], {"fonts": FONTS}

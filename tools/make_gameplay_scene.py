@@ -231,9 +231,10 @@ def person(scene, parent, name, id, position, yaw, shirt, trousers="Jeans", skin
     if not seated:
         position = grounded(position)
     if body:
-        # A kinematic body, so its entries into the way-point volumes are reported.
+        # A kinematic body, so its entries into the way-point volumes are reported; its
+        # capsule is a trigger too, so a vehicle driving off is never held by a person.
         comps += [comp("RigidBody", isKinematic=True, useGravity=False),
-                  comp("CapsuleCollider", radius=0.3, height=1.8, center=[0, 0.9, 0])]
+                  comp("CapsuleCollider", isTrigger=True, radius=0.3, height=1.8, center=[0, 0.9, 0])]
     comps += extra or []
     return scene.obj(name, id=id, parent=parent, position=position, rotation=[0, yaw, 0], active=active,
                      components=comps, tag=tag)
@@ -450,8 +451,46 @@ def marker_of(stop_id):
 def scene_camera(scene, parent, id, pose, local_eye=(0.5, 5.0, 17), local_look=(3.0, 1.0, -1.0)):
     at = stop_frame(pose)
     eye, look = at(local_eye), at(local_look)
-    return scene.obj(id, id=id, parent=parent, active=False, position=eye, rotation=look_rotation(eye, look),
-                     components=[comp("Camera", fieldOfView=55, depth=1, farClip=600)])
+    cam = scene.obj(id, id=id, parent=parent, active=False, position=eye, rotation=look_rotation(eye, look),
+                    components=[comp("Camera", fieldOfView=55, depth=1, farClip=600)])
+    if id in CAPTIONS:
+        caption(scene, cam, CAPTIONS[id])
+    return cam
+
+
+# What the people at a stop say while its scene camera shows it, typed out a letter at a time.
+CAPTIONS = {
+    "L1Camera": "Driver: First stop of the day. Nice and easy does it.",
+    "L2Camera1": "Passenger: Morning! Two for the park, please.",
+    "L2Camera3": "Passenger: Thanks, driver! Lovely day for the park.",
+    "L4PickupCamera": "Passenger: Phew, just in time. Is it far to the avenue?",
+    "L4Camera7": "Officer: Routine speed check, driver. Licence, please.",
+    "L4DropCamera": "Passenger: Cheers! Mind that camera on the avenue.",
+    "L5Camera11": "Guard: Security check. Hold on while we look the bus over.",
+    "L9Camera11": "Guard: Security check. Hold on while we look the bus over.",
+    "L6PickupCamera": "Passenger: All the way over the bridge? Wonderful.",
+    "L6DropCamera": "Passenger: Home at last. Thank you!",
+    "L9PickupCamera": "Passenger: Over the river, please, and quickly!",
+    "L9DropPointCamera": "Passenger: Made it with time to spare. Ta!",
+    "L10PickupCamera": "Passenger: The far north-east, please. It's a long way.",
+    "L10DropCamera": "Passenger: What a ride. See you tomorrow!",
+}
+
+
+def caption(scene, camera, text):
+    """A caption strip at the bottom of the screen, on a canvas of the scene camera's own,
+    so it shows (and starts typing) when the camera does and goes with it."""
+    c = scene.obj("Caption", parent=camera, components=[
+        comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
+             sortingOrder=2)])
+    strip = scene.obj("Strip", parent=c, components=[
+        comp("RectLayout", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], sizeDelta=[900, 70],
+             anchoredPosition=[0, 40]), comp("Image", color=[0.05, 0.08, 0.15, 0.8])])
+    scene.obj("Line", parent=strip, components=[
+        comp("RectLayout", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5], sizeDelta=[860, 70],
+             anchoredPosition=[0, 0]),
+        comp("Text", text=text, fontSize=28, color=[1, 1, 1, 1], alignment="MiddleLeft"),
+        comp("Typingtext", Delay=0.035)])
 
 
 # The walker kinds: way-point fields in walking order and the tags of their volumes.
@@ -585,8 +624,9 @@ def shelter_for(pose):
 
 
 # ---------------------------------------------------------------------------- levels
-# Countdowns (seconds) are the autopilot's time with the city bus plus 30 % or more,
-# rounded up; the scripted stops' waits count against the clock.
+# Countdowns (seconds) are the slowest vehicle's autopilot time plus 25 % or more (about
+# 30 % where the clock is tight), rounded up (tests/e2e/level_times_test.cpp holds them to
+# it); the scripted stops' waits count against the clock.
 # A pose is ((x, y, z), yaw): on a lane, facing the way of traffic.
 def north(x, z): return ((x + 3, PARK_HEIGHT, z), 0)
 def south(x, z): return ((x - 3, PARK_HEIGHT, z), 180)
@@ -627,23 +667,23 @@ LEVELS = [
     {"number": 5, "spawn": south(40, -30), "pickup": south(40, -115), "middle": CHECKPOINT_POSE,
      "drop": east(-236, 90),
      "objective": "Pick the passengers up, pass the security check at the bridge and drop them across the river.",
-     "coins": 300, "gems": 5, "timed": 92},
-    {"number": 6, "spawn": east(-80, -160), "pickup": east(-80, -85), "drop": west(-236, 150),
+     "coins": 300, "gems": 5, "timed": 94},
+    {"number": 6, "spawn": east(-80, -160), "pickup": east(-80, -85), "drop": east(-236, 150),
      "objective": "A long trip: pick the passengers up and take them across the bridge to the south bank.",
      "coins": 350, "gems": 0, "timed": None},
     {"number": 7, "spawn": north(-200, -150), "pickup": north(-200, -45), "drop": east(160, -115),
      "objective": "Pick the passengers up and take them round the bend to the north side. Be quick!",
-     "coins": 400, "gems": 3, "timed": 66},
+     "coins": 400, "gems": 3, "timed": 68},
     {"number": 8, "spawn": north(200, -60), "pickup": north(200, 30), "middle": PUMP_POSE, "drop": north(40, 125),
      "objective": "Pick the passengers up, refuel at the station, then drop them off in the north.",
      "coins": 450, "gems": 0, "timed": None},
     {"number": 9, "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
      "drop": west(-236, -20),
      "objective": "Pick the passenger up, pass the security check and drop him on the south bank in time.",
-     "coins": 500, "gems": 5, "timed": 104},
+     "coins": 500, "gems": 5, "timed": 106},
     {"number": 10, "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
      "objective": "The longest run: from the south bank over the bridge to the far north-east of town.",
-     "coins": 600, "gems": 10, "timed": 95},
+     "coins": 600, "gems": 10, "timed": 100},
 ]
 
 
@@ -948,6 +988,48 @@ class Gameplay:
         self.m2.update(lerp="fuelLerp", reactTransform="fuelGauge", SecurityCheckPoint="securityCheckPoint",
                        Walk5="guard")
 
+    # -- what makes the town move: an airliner circling high over it (a pivot that turns
+    # and carries it round) and the fuel station's yard gate sliding open as a level starts
+    def ambient(self):
+        s = self.s
+        pivot = s.obj("SkyPivot", position=(0, 90, 0), components=[comp("PlaneMovement", speedY=0.06)])
+        plane = s.obj("Airliner", parent=pivot, position=(0, 0, 190), rotation=[0, 90, 0])
+        for name, size, offset in (("Fuselage", (1.6, 1.6, 14), (0, 0, 0)), ("Wings", (16, 0.25, 2.4), (0, -0.2, 0.6)),
+                                   ("Tail", (0.25, 2.6, 1.8), (0, 1.4, -6.2)), ("Stabiliser", (5, 0.2, 1.4), (0, 0.2, -6.2))):
+            s.obj(name, parent=plane, components=[mesh("Box", size, "Whitewall", offset=offset)])
+        gate = s.obj("YardGate", position=(186, KERB, 150), components=[
+            comp("ControlSetting", _targetLocation=[192.5, KERB, 150], _mooveDuration=4, _moveEase="InOutSine")])
+        s.obj("Panel", parent=gate, components=[mesh("Box", (6, 1.6, 0.12), "Bumper", offset=(0, 0.8, 0))])
+        for x in (-2.8, 0, 2.8):
+            s.obj("Bar", parent=gate, components=[mesh("Box", (0.1, 1.7, 0.16), "StopMarker", offset=(x, 0.85, 0))])
+
+    # -- the closed road: the west end of the southern street behind road-works barriers.
+    # No route crosses it (the route line is kept off it); a vehicle that drives through
+    # the barriers enters the guard volume and fails the level.
+    def closed_road(self):
+        s = self.s
+        z, west, east = -160, -188, -132
+        road = s.obj("ClosedRoad", position=(0, 0, 0))
+        for x, yaw in ((west, 90), (east, -90)):
+            b = s.obj("RoadWorksBarrier", parent=road, position=(x, 0.04, z), rotation=[0, yaw, 0])
+            for k, lateral in enumerate((-4.5, -1.5, 1.5, 4.5)):
+                s.obj("Board", parent=b, position=(lateral, 0, 0), components=[
+                    mesh("Box", (2.8, 0.45, 0.1), "RimRed" if k % 2 else "Whitewall", offset=(0, 0.9, 0)),
+                    mesh("Box", (0.1, 0.9, 0.1), "Bumper", offset=(-1.2, 0.45, 0)),
+                    mesh("Box", (0.1, 0.9, 0.1), "Bumper", offset=(1.2, 0.45, 0))])
+            sign = s.obj("RoadClosedSign", parent=b, position=(0, 0, 0.4), components=[
+                mesh("Box", (2.2, 1.1, 0.08), "RimRed", offset=(0, 2.1, 0)),
+                mesh("Box", (1.8, 0.3, 0.1), "Whitewall", offset=(0, 2.1, 0)),
+                mesh("Cylinder", (0.1, 1.6, 0.1), "Bumper", offset=(0, 0.8, 0))])
+        # The guard volume's counter writes its label every frame; the label waits unseen on
+        # the sign's hidden board, so the HUD never shows a stray number.
+        board = s.obj("CounterBoard", parent=road, active=False, components=[comp("Canvas")])
+        s.obj("Count", id="closedRoadCount", parent=board, components=[comp("Text", text="", fontSize=24)])
+        s.obj("ClosedRoadGuard", parent=road, position=((west + east) / 2, 1.5, z), components=[
+            box_trigger((east - west - 4, 3, ROAD_WIDTH)), comp("TriggerZone", MyText="closedRoadCount"),
+            # Off the drivable mesh, so the route line never leads through it.
+            comp("NavSurface", walkable=False, size=[east - west, 4, ROAD_WIDTH + 2])])
+
     def build_levels(self):
         for lv in LEVELS:
             n = lv["number"]
@@ -1215,6 +1297,8 @@ class Gameplay:
 
     def write(self, path):
         self.shared()
+        self.ambient()
+        self.closed_road()
         self.build_levels()
         self.cameras()
         self.ui()
