@@ -1249,7 +1249,8 @@ class Gameplay:
         s.obj("DrivingHud", parent=hud, components=[
             comp("DrivingHud", speedText="speedText", distanceText="distanceText", hintText="hintText",
                  knockText="knockText", edgeArrow="edgeArrow", edgeArrowText="edgeArrowGlyph",
-                 viewCamera="drivingCamera", roadMarker="roadGuideMarker", roadLine="roadGuideLine")])
+                 viewCamera="drivingCamera", roadMarker="roadGuideMarker", roadLine="roadGuideLine",
+                 arrowReach=[420, 230])])  # clear of the minimap and the buttons under it
 
     # -- the failed panel says why
     def fail_reason(self, failed, label):
