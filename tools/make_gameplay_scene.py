@@ -1233,9 +1233,9 @@ class Gameplay:
         s = self.s
         speed = panel(hud, "Speedometer", "speedometer", (0.5, 0), (210, 64), (0, 24), [0, 0, 0, 0.5])
         label(speed, "SpeedText", "speedText", "0 km/h", (210, 64), font=34)
-        goal = panel(hud, "ObjectiveHint", "objectiveHint", (0, 1), (330, 84), (24, -200), [0.05, 0.1, 0.2, 0.7])
-        label(goal, "ObjectiveHintText", "hintText", "", (310, 40), font=24, anchor=(0.5, 1), pos=(0, -4))
-        label(goal, "ObjectiveDistance", "distanceText", "", (310, 40), font=30, color=(1, 0.86, 0.25, 1), anchor=(0.5, 0),
+        goal = panel(hud, "ObjectiveHint", "objectiveHint", (0, 1), (360, 84), (24, -200), [0.05, 0.1, 0.2, 0.7])
+        label(goal, "ObjectiveHintText", "hintText", "", (350, 40), font=22, anchor=(0.5, 1), pos=(0, -4))
+        label(goal, "ObjectiveDistance", "distanceText", "", (350, 40), font=30, color=(1, 0.86, 0.25, 1), anchor=(0.5, 0),
               pos=(0, 4))
         arrow = panel(hud, "EdgeArrow", "edgeArrow", (0.5, 0.5), (64, 64), (0, 0), [1.0, 0.55, 0.1, 0.9], active=False)
         label(arrow, "EdgeArrowGlyph", "edgeArrowGlyph", ">", (64, 64), font=44, color=(0.1, 0.1, 0.1, 1))

@@ -15,6 +15,7 @@
 #include "game/mission/OnTrigerPlayScript.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/world/road_search.h"
+#include "game/world/stop_hold.h"
 
 namespace {
 
@@ -143,6 +144,12 @@ void DrivingHud::onUpdate() {
   if (auto* wheels = vehicle->getComponent<engine::VehicleController>()) {
     std::snprintf(text, sizeof text, "%d km/h", static_cast<int>(std::lround(wheels->speedKmh())));
     setText(speedText, text);
+  }
+  // A stop's scene has the bottom of the screen for its captions: the speedometer steps aside.
+  if (speedText) {
+    engine::GameObject* dial = speedText->gameObject().parent() ? speedText->gameObject().parent() : &speedText->gameObject();
+    const bool held = heldByStop(*vehicle);
+    if (dial->activeSelf() == held) dial->setActive(!held);
   }
   bool towardsDropOff = false;
   engine::GameObject* goal = objective(&towardsDropOff);

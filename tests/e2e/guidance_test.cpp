@@ -83,6 +83,13 @@ TEST_F(Guidance, SpeedometerShowsKilometresAnHour) {
   input_.keyUp(Key::Up);
   EXPECT_GT(shown, 15);
   EXPECT_NEAR(shown, wheels->speedKmh(), 2.0f);
+  // While a stop's scene holds the bus its captions have the bottom of the screen.
+  bus.getComponent<engine::RigidBody>()->setLinearDrag(10);
+  run(0.1);
+  EXPECT_FALSE(object("Speedometer")->activeInHierarchy());
+  bus.getComponent<engine::RigidBody>()->setLinearDrag(0.05f);
+  run(0.1);
+  EXPECT_TRUE(object("Speedometer")->activeInHierarchy());
 }
 
 struct OffRoadCase {
