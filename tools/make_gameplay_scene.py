@@ -634,37 +634,37 @@ CHECKPOINT_POSE = south(40, -172)
 SPEED_CHECK_POSE = east(0, 166, lane=7)
 
 LEVELS = [
-    {"number": 1, "spawn": north(40, -130), "stop": east(0, 85, lane=7),
+    {"number": 1, "time": "Morning", "spawn": north(40, -130), "stop": east(0, 85, lane=7),
      "objective": "Drive to the bus stop. Follow the blue line: arrows or WASD to steer and drive, space to brake.",
      "coins": 100, "gems": 0, "timed": None},
-    {"number": 2, "spawn": east(-80, -110), "pickup": north(-40, -40), "drop": north(-40, 130),
+    {"number": 2, "time": "Noon", "spawn": east(-80, -110), "pickup": north(-40, -40), "drop": north(-40, 130),
      "objective": "Pick the passengers up at the stop, then take them through the roundabout to the park.",
      "coins": 150, "gems": 0, "timed": None},
-    {"number": 3, "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
+    {"number": 3, "time": "Noon", "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
      "objective": "Pick the passengers up, fill the tank at the fuel station, then drop them off. Mind the clock!",
      "coins": 200, "gems": 2, "timed": 93},
-    {"number": 4, "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
+    {"number": 4, "time": "Evening", "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
      "drop": north(200, 45),
      "objective": "Pick the passengers up and stop at the speed camera on the avenue for the officer's check.",
      "coins": 250, "gems": 0, "timed": None},
-    {"number": 5, "spawn": south(40, -30), "pickup": south(40, -115), "middle": CHECKPOINT_POSE,
+    {"number": 5, "time": "Morning", "spawn": south(40, -30), "pickup": south(40, -115), "middle": CHECKPOINT_POSE,
      "drop": east(-236, 90),
      "objective": "Pick the passengers up, pass the security check at the bridge and drop them across the river.",
      "coins": 300, "gems": 5, "timed": 94},
-    {"number": 6, "spawn": east(-80, -160), "pickup": east(-80, -85), "drop": east(-236, 150),
+    {"number": 6, "time": "Noon", "spawn": east(-80, -160), "pickup": east(-80, -85), "drop": east(-236, 150),
      "objective": "A long trip: pick the passengers up and take them across the bridge to the south bank.",
      "coins": 350, "gems": 0, "timed": None},
-    {"number": 7, "spawn": north(-200, -150), "pickup": north(-200, -45), "drop": east(160, -115),
+    {"number": 7, "time": "Evening", "spawn": north(-200, -150), "pickup": north(-200, -45), "drop": east(160, -115),
      "objective": "Pick the passengers up and take them round the bend to the north side. Be quick!",
      "coins": 400, "gems": 3, "timed": 68},
-    {"number": 8, "spawn": north(200, -60), "pickup": north(200, 30), "middle": PUMP_POSE, "drop": north(40, 125),
+    {"number": 8, "time": "Night", "spawn": north(200, -60), "pickup": north(200, 30), "middle": PUMP_POSE, "drop": north(40, 125),
      "objective": "Pick the passengers up, refuel at the station, then drop them off in the north.",
      "coins": 450, "gems": 0, "timed": None},
-    {"number": 9, "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
+    {"number": 9, "time": "Noon", "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
      "drop": west(-236, -20),
      "objective": "Pick the passenger up, pass the security check and drop him on the south bank in time.",
      "coins": 500, "gems": 5, "timed": 108},
-    {"number": 10, "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
+    {"number": 10, "time": "Night", "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
      "objective": "The longest run: from the south bank over the bridge to the far north-east of town.",
      "coins": 600, "gems": 10, "timed": 115},
 ]
@@ -1043,7 +1043,7 @@ class Gameplay:
         s.obj("RouteLine", id="routeLine", components=[
             comp("LineRenderer", width=1.6, color=[0.15, 0.85, 1.0, 0.95], material="RouteLine"),
             comp("MapeLine1", Bus=self.vehicle_ids())])
-        s.obj("Sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
+        s.obj("Sun", id="sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
         s.obj("Traffic", id="traffic", components=[
             comp("TrafficSystem", seed=23, knockWarning="trafficKnock", knockText="trafficKnockText")])
         s.obj("NavSettings", components=[comp("NavSettings", cellSize=0.8, agentRadius=2.6, agentHeight=2.0,
@@ -1257,6 +1257,8 @@ class Gameplay:
                  # sequence hides none (the other levels' markers are hidden already).
                  LevelCompleteEvent=[{"target": m, "component": "PanelSwitch", "operation": "Hide"}
                                      for m in self.final_markers]),
+            # Each level's light, beside the level records (the quick drive picks at random).
+            comp("TimeOfDay", times=[lv["time"] for lv in LEVELS], sun="sun", sky="drivingCamera"),
             comp("LevelLoader", PickUp=self.pickups, DropOff=self.dropoffs, MapPoint="routeLine",
                  DroopCharacters=self.droop)])
 
