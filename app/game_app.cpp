@@ -33,11 +33,11 @@ constexpr double kDefaultHeadlessSeconds = 60.0;
 int validateAllScenes(const Options& o) {
   const std::filesystem::path dir = scenesDirectory(o);
   if (!std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "kerbside: no scenes folder at %s\n", dir.string().c_str());
+    engine::log::console("kerbside: no scenes folder at " + dir.string());
     return 1;
   }
   const std::vector<std::string> problems = engine::scene::validateScenes(dir);
-  for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : problems) engine::log::console(line);
   if (!problems.empty()) return 1;
   std::printf("kerbside: every scene in %s is sound\n", dir.string().c_str());
   return 0;
@@ -66,9 +66,25 @@ void addInstalledFonts() {
   if (std::filesystem::is_directory(fonts, ec) && !engine::render::addFontFolder(fonts))
     engine::log::error("text: cannot read the fonts in " + fonts.string() + "; using the system's");
 }
+
+// The log file of one run: in the state folder (kerbside.log, rotated at 1 MiB), closed when
+// the run ends so a second run in the same process (tests) writes to its own folder.
+struct RunLog {
+  explicit RunLog(const Options& o, const engine::GameFolders& folders) {
+    engine::log::setVerbose(o.verbose);
+    engine::log::openFile(folders.state + "/kerbside.log");
+    engine::log::debug("folders: save " + folders.save + ", state " + folders.state + ", cache " + folders.cache);
+  }
+  ~RunLog() {
+    engine::log::closeFile();
+    engine::log::setVerbose(false);
+  }
+};
 }  // namespace
 
 int runGame(const Options& o) {
+  const engine::GameFolders folders = engine::gameFolders(o.saveDir);
+  RunLog runLog(o, folders);
   registerAllComponents();
   addInstalledFonts();
   if (o.validateScenes) return validateAllScenes(o);
@@ -77,13 +93,12 @@ int runGame(const Options& o) {
   // in the settings file leaves it to the advert's close button).
   if (o.adsConfig) {
     if (auto loaded = engine::ads::loadSettings(*o.adsConfig); !loaded) {
-      std::fprintf(stderr, "kerbside: %s\n", loaded.error().c_str());
+      engine::log::console("kerbside: " + loaded.error());
       return 2;
     }
   }
 
   // The save store comes first: scenes read progress from their first hook on.
-  const engine::GameFolders folders = engine::gameFolders(o.saveDir);
   engine::installSaveStore(folders.save);
   // Analytics events are kept in the state folder until an upload address is configured.
   engine::analytics::Settings analytics;

@@ -32,6 +32,7 @@ struct Options {
   bool validateScenes = false;
   std::optional<std::string> scenesDir;
   std::optional<std::string> adsConfig;
+  bool verbose = false;  // debug lines too, on stderr and in the log file
   // The window of this run, over the display preferences.
   bool fullscreen = false;
   std::optional<std::string> windowSize;  // "WxH", checked by parseWindowSize
