@@ -6,8 +6,8 @@
 
 #include "app/memory_watch.h"
 #include "app/run_settings.h"
-#include "engine/core/log.h"
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
