@@ -36,6 +36,16 @@ void write(Level level, std::string_view text) {
 }
 }  // namespace
 
+std::string shortLine(std::string_view text, size_t most) {
+  std::string line(text);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  if (line.size() <= most || most < 8) return line;
+  // The end says why, so it gets the larger part.
+  const size_t head = (most - 3) / 3, tail = most - 3 - head;
+  return line.substr(0, head) + "..." + line.substr(line.size() - tail);
+}
+
 void info(std::string_view text) { write(Level::Info, text); }
 void error(std::string_view text) { write(Level::Error, text); }
 void debug(std::string_view text) { write(Level::Debug, text); }

@@ -29,6 +29,12 @@ void setVerbose(bool verbose);
 bool openFile(const std::string& path);
 void closeFile();
 
+/// The longest refusal line (a scene file, a download, the command line) a person reads.
+inline constexpr size_t kMostRefusalChars = 200;
+/// `text` on one line of at most `most` characters: control bytes become '?', and a longer
+/// text keeps its start and (the larger part) its end around "...", so what and why stay readable.
+std::string shortLine(std::string_view text, size_t most = kMostRefusalChars);
+
 /// Lines written since the last clear (the newest 10,000 are kept).
 std::vector<Line> lines();
 /// True when some line contains `fragment`.

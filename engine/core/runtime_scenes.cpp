@@ -101,7 +101,7 @@ bool Runtime::loadSceneImmediately(std::string_view name) {
   }
   auto prepared = prepareWith(preparer_, sceneName);
   if (!prepared) {
-    log::error("scene " + sceneName + " not loaded: " + prepared.error());
+    log::error(log::shortLine("scene " + sceneName + " not loaded: " + prepared.error()));
     return false;
   }
   activateScene(std::move(prepared.value()), sceneName);
@@ -124,7 +124,7 @@ void Runtime::performPendingLoad() {
     if (load.prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     auto result = load.prepared.get();
     if (!result) {
-      log::error("scene " + load.name + " not loaded: " + result.error());
+      log::error(log::shortLine("scene " + load.name + " not loaded: " + result.error()));
       op.failed_ = true;
       op.done_ = true;
       pendingLoad_.reset();

@@ -78,7 +78,11 @@ const Shape kShapes[] = {
      "its values would take more than"},
     {"ManyEmptyObjects", [](const fs::path& f) { writeShape(f, kHead, "{}", "]}", kShapeBytes); },
      "its values would take more than"},
-    // Small enough for the document, but every object's path repeats its parents' names.
+    // The document fits; the scene objects built from it would not.
+    {"ManySceneObjects",
+     [](const fs::path& f) { writeShape(f, kHead, R"({"name": "object-with-a-name"})", "]}", size_t{2} << 20); },
+     "its objects would take more than"},
+    // Small enough for the document; every object's path would repeat its parents' names.
     {"DeepNesting",
      [](const fs::path& f) {
        writeShape(f, R"({"scene": "Shape", "objects": [], "x": [)", std::string(120, '[') + std::string(120, ']'), "]}",
@@ -95,7 +99,7 @@ const Shape kShapes[] = {
                << '"' << (d ? R"(, "parent": "c)" + std::to_string(c) + "d" + std::to_string(d - 1) + '"' : "") << "}";
        out << "]}";
      },
-     "its objects would take more than"},
+     nullptr},
     {"FewObjectsWithLongNames",
      [](const fs::path& f) {
        writeShape(f, kHead, R"({"name": ")" + std::string(4000, 'a') + R"("})", "]}", kShapeBytes);
@@ -125,7 +129,12 @@ TEST_P(SceneMemory, ReadingStaysWithinEightTimesTheFileAndSixteenMiB) {
   const size_t size = fs::file_size(file);
   const SceneRun shape = loadScene(file, dir_ / "save");
   if (const char* refusal = GetParam().refusal) {
-    EXPECT_NE(shape.err.find(refusal), std::string::npos) << shape.err;
+    const size_t at = shape.err.find(refusal);
+    ASSERT_NE(at, std::string::npos) << shape.err;
+    // One line of at most 200 characters after the log's "error: ", however long the path.
+    const size_t start = shape.err.rfind('\n', at) == std::string::npos ? 0 : shape.err.rfind('\n', at) + 1;
+    const std::string line = shape.err.substr(start, shape.err.find('\n', at) - start);
+    EXPECT_LE(line.size(), 200u + 7) << line;
   } else {
     EXPECT_EQ(shape.exitCode, 0) << shape.err;
   }

@@ -85,4 +85,22 @@ TEST_F(LogFileTest, ALinkOrAPipeInItsPlaceIsLeftAloneWithOneLine) {
   EXPECT_EQ(read(elsewhere), "not a log");
 }
 
+TEST(ShortLine, KeepsTheStartAndTheEndOfALongRefusalOnOneLine) {
+  struct Case {
+    std::string text, expected;
+  };
+  const std::string longPath = "/tmp/" + std::string(300, 'p') + "/Scene.json";
+  const Case cases[] = {
+      {"scene X not loaded: no such file", "scene X not loaded: no such file"},
+      {"two\nlines\x1b", "two?lines?"},
+      {std::string(200, 'a'), std::string(200, 'a')},
+      {std::string(150, 'a') + std::string(150, 'b'), std::string(65, 'a') + "..." + std::string(132, 'b')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::log::shortLine(c.text), c.expected);
+  const std::string cut = engine::log::shortLine("scene " + longPath + " not loaded: " + longPath + ": too many small values");
+  EXPECT_EQ(cut.size(), 200u);
+  EXPECT_EQ(cut.rfind("scene /tmp/ppp", 0), 0u) << cut;
+  EXPECT_TRUE(cut.ends_with(": too many small values")) << cut;
+}
+
 }  // namespace
