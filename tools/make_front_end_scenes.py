@@ -121,7 +121,8 @@ def button(name, text, rect, color, on_click, id=None, size=44, text_color=WHITE
 def canvas(name, children, sorting=0, id=None, active=True, extra=()):
     return O(name, [{"type": "Canvas", "fields": {"scaleMode": "ScaleWithScreenSize",
                                                  "referenceResolution": [1920, 1080],
-                                                 "matchWidthOrHeight": 1, "sortingOrder": sorting}}] + list(extra),
+                                                 "matchWidthOrHeight": 1, "screenMatchMode": "Expand",
+                                                 "sortingOrder": sorting}}] + list(extra),
              children, id=id, active=active)
 
 
@@ -261,7 +262,8 @@ def splash_scene():
               size=46, color=darker(NAVY, 1.2), font="Regular"),
         O("LoadingBar", [R((0.5, 0), (0, 120), (900, 30), pivot=(0.5, 0)), IMG([0.1, 0.12, 0.18, 0.55], ray=False)], [
             O("Fill", [FILL(4, 4, 4, 4), IMG(WHITE, ray=False, type="Filled", fillMethod="Horizontal", fillAmount=0),
-                       {"type": "Loading", "fields": {"speed": 0.3}}]),
+                       # Full at 3.003 s: as the splash's own 3 s timer loads the menu, never before.
+                       {"type": "Loading", "fields": {"speed": 0.333}}]),
         ]),
         label("LoadingCaption", "Warming up the engine\u2026", R((0.5, 0), (0, 160), (900, 60), pivot=(0.5, 0)),
               size=36, color=WHITE, font="Regular"),
@@ -431,10 +433,11 @@ def main_menu_scene():
 
 
     def tile(i, name):
-        return O(f"Tile{i + 1}", [R((0, 0), (i * 250, 0), (220, 220), pivot=(0, 0)), {"type": "RawImage"},
+        return O(f"Tile{i + 1}", [R((0, 0), (i * 210, 0), (180, 180), pivot=(0, 0)), {"type": "RawImage"},
                                  BTN([call(f"tile{i + 1}", "LoadCp", "OpenLink"), menu("playBtnSound")], interactable=False),
                                  {"type": "LoadCp", "fields": {"CpID": i, "YourRawImage": f"tile{i + 1}"}}], [
-            O("Caption", [R((0, 0), (0, -8), (0, 56), amax=(1, 0), pivot=(0.5, 1)), IMG([0.05, 0.08, 0.16, 0.7], ray=False)], [
+            # the game's name in a strip along the tile's foot
+            O("Caption", [R((0, 0), (0, 0), (0, 56), amax=(1, 0), pivot=(0.5, 0)), IMG([0.05, 0.08, 0.16, 0.7], ray=False)], [
                 O("Name", [FILL(6, 0, 6, 0), TXT(name, 24, WHITE)])], active=False),
         ], id=f"tile{i + 1}")
 
@@ -451,7 +454,8 @@ def main_menu_scene():
                [menu("DialogueOpen", {"object": "settingsDialogue"})]),
         button("RateButton", "Rate us \u2605", R((1, 1), (-560, -40), (300, 130), pivot=(1, 1)), [0.95, 0.55, 0.15, 1], [menu("rateUs")]),
         button("PlayButton", "PLAY", R((1, 0), (-90, 180), (560, 190), pivot=(1, 0)), GREEN, [menu("PlayBtn")], size=96),
-        O("MoreGames", [R((0, 0), (70, 394), (720, 220), pivot=(0, 0))],
+        # low enough to stay clear of the tagline when a banner takes the bottom strip
+        O("MoreGames", [R((0, 0), (70, 330), (600, 180), pivot=(0, 0))],
           [tile(0, "Harbour Ferry"), tile(1, "Tow Truck Rescue"), tile(2, "Airport Shuttle")]),
         button("PrivacyLink", "Privacy", R((0, 0), (60, 170), (220, 130), pivot=(0, 0)), [0.3, 0.38, 0.52, 1],
                [menu("openLink", "https://kerbside.game/privacy")], size=36),
@@ -470,6 +474,8 @@ def main_menu_scene():
         {"type": "KV_GraphicSetting", "fields": {
             "lowGraphic": ["lowSelected", "lowNotSelected"], "mediumGraphic": ["mediumSelected", "mediumNotSelected"],
             "highGraphic": ["highSelected", "highNotSelected"]}},
+        # The first run gives the stored decal selection its value; every start reads it back.
+        {"type": "DecalManager"},
     ], id=MENU)
 
     return [controller, ui], {"fonts": FONTS}
@@ -861,7 +867,8 @@ def player_selection_scene():
     def tab(k, title, op):
         mark = O("Selected", [R((1, 0), (0, 0), (16, 0), amax=(1, 1), pivot=(1, 0.5)), IMG(YELLOW, ray=False),
                               {"type": "PanelSwitch"}], id=f"tab{k}Mark", active=k == 0)
-        return button(title + "Tab", title, R((0, 0.5), (60, 260 - 140 * k), (270, 130), pivot=(0, 0.5)), [0.22, 0.34, 0.56, 1],
+        # hung from the top, under the back button, so a shorter screen cannot push them into it
+        return button(title + "Tab", title, R((0, 1), (60, -190 - 140 * k), (270, 130), pivot=(0, 1)), [0.22, 0.34, 0.56, 1],
                       [cz(op)] + show_tab(k), size=44, children=[mark])
 
     def buy_button(name, id, op):
@@ -902,7 +909,7 @@ def player_selection_scene():
         dialogue("Purchased", "purchased", "Purchased!", "Fitted and saved: it stays on this vehicle.", GREEN),
     ]
     customization = canvas("CustomizationCanvas", view_children, sorting=2, id=CZ, active=False, extra=[
-        {"type": "PanelSwitch"},
+        {"type": "PanelSwitch"}, {"type": "BannerFreeScreen"},
         {"type": "KV_Customization", "fields": {
             "palette": PALETTE, "allColors": PALETTE_COLORS,
             "UI_ColorsObj": [f"paintItem{n}" for n in range(len(PAINTS))],

@@ -27,6 +27,85 @@ DOOR_POINT = (2.1, 0.0, 0.0)       # local, on the kerb side, between the two do
 SEATS = [(0.45, 0.35, -0.8), (-0.45, 0.35, -0.8), (0.45, 0.35, -2.0), (-0.45, 0.35, -2.0)]
 PARK_HEIGHT = 0.85                 # the vehicle origin above the road when parked
 SPAWN_HEIGHT = 1.0
+WALK_SPEED = 1.3                   # the stop characters' pace, m/s
+
+# ---- the walkable ground (game/world/town_ground.cpp keeps the same rules; change both)
+ROADS_X = (-200, -120, -40, 40, 120, 200)
+ROADS_Z = (-160, -80, 0, 80, 160)
+BEND_RADIUS = 40
+ROUNDABOUT = (-40, 80, 19)
+SOUTH_ROAD_Z, SOUTH_ROAD_WEST, SOUTH_ROAD_EAST, BRIDGE_X = -236, -120, 200, 40
+GROUND_HALF = 270
+ROAD_TOP, YARD_TOP, FORECOURT_TOP = 0.04, 0.13, 0.16
+FORECOURT = (138, 182, 93, 115)
+
+
+def half_width_z(z):
+    return (AVENUE_WIDTH if z == 0 else ROAD_WIDTH) / 2
+
+
+def block_top(x, z):
+    north, west, east = ROADS_Z[-1], ROADS_X[0], ROADS_X[-1]
+    for i in range(len(ROADS_X) - 1):
+        x0, x1 = ROADS_X[i] + ROAD_WIDTH / 2, ROADS_X[i + 1] - ROAD_WIDTH / 2
+        if not x0 <= x <= x1:
+            continue
+        for j in range(len(ROADS_Z) - 1):
+            z0, z1 = ROADS_Z[j] + half_width_z(ROADS_Z[j]), ROADS_Z[j + 1] - half_width_z(ROADS_Z[j + 1])
+            if not z0 <= z <= z1:
+                continue
+            if ROADS_Z[j + 1] == north:
+                cz = north - BEND_RADIUS
+                for cx in (west + BEND_RADIUS, east - BEND_RADIUS):
+                    corner = (x < cx if cx < 0 else x > cx) and z > cz
+                    if corner and math.hypot(x - cx, z - cz) > BEND_RADIUS - ROAD_WIDTH / 2:
+                        return None
+            if math.hypot(x - ROUNDABOUT[0], z - ROUNDABOUT[1]) < ROUNDABOUT[2]:
+                return None
+            band = x < x0 + PAVEMENT or x > x1 - PAVEMENT or z < z0 + PAVEMENT or z > z1 - PAVEMENT
+            return KERB if band else YARD_TOP
+    return None
+
+
+def south_pavement(x, z):
+    if not SOUTH_ROAD_WEST - ROAD_WIDTH / 2 <= x <= SOUTH_ROAD_EAST + ROAD_WIDTH / 2:
+        return False
+    kerb = ROAD_WIDTH / 2
+    south = SOUTH_ROAD_Z - kerb - PAVEMENT <= z <= SOUTH_ROAD_Z - kerb
+    north = SOUTH_ROAD_Z + kerb <= z <= SOUTH_ROAD_Z + kerb + PAVEMENT and abs(x - BRIDGE_X) > ROAD_WIDTH / 2
+    return south or north
+
+
+def on_road(x, z):
+    north, south, west, east = ROADS_Z[-1], ROADS_Z[0], ROADS_X[0], ROADS_X[-1]
+    for rx in ROADS_X:
+        bottom = SOUTH_ROAD_Z - ROAD_WIDTH / 2 if rx == BRIDGE_X else south - ROAD_WIDTH / 2
+        if abs(x - rx) <= ROAD_WIDTH / 2 and bottom <= z <= north + ROAD_WIDTH / 2:
+            return True
+    for rz in ROADS_Z:
+        lo, hi = (-GROUND_HALF, GROUND_HALF) if rz == 0 else (west - ROAD_WIDTH / 2, east + ROAD_WIDTH / 2)
+        if abs(z - rz) <= half_width_z(rz) and lo <= x <= hi:
+            return True
+    if abs(z - SOUTH_ROAD_Z) <= ROAD_WIDTH / 2 and SOUTH_ROAD_WEST <= x <= SOUTH_ROAD_EAST:
+        return True
+    return math.hypot(x - ROUNDABOUT[0], z - ROUNDABOUT[1]) <= ROUNDABOUT[2]
+
+
+def ground_at(x, z):
+    """The height of the town's walkable surface at (x, z)."""
+    if FORECOURT[0] <= x <= FORECOURT[1] and FORECOURT[2] <= z <= FORECOURT[3]:
+        return FORECOURT_TOP
+    top = block_top(x, z)
+    if top is not None:
+        return top
+    if south_pavement(x, z):
+        return KERB
+    return ROAD_TOP if on_road(x, z) else 0.0
+
+
+def grounded(p):
+    """The point p moved up or down onto the ground."""
+    return (p[0], ground_at(p[0], p[2]), p[2])
 
 
 def rot_y(v, yaw):
@@ -121,8 +200,9 @@ MATERIALS = {
     "ShirtRed": [0.85, 0.25, 0.22, 1], "ShirtBlue": [0.22, 0.45, 0.85, 1], "ShirtGreen": [0.3, 0.7, 0.35, 1],
     "ShirtOrange": [0.95, 0.58, 0.2, 1], "Jeans": [0.2, 0.26, 0.42, 1], "TrousersGrey": [0.35, 0.35, 0.38, 1],
     "Uniform": [0.12, 0.18, 0.38, 1], "HiVis": [0.85, 0.95, 0.2, 1],
-    "StopMarker": {"color": [1.0, 0.82, 0.1, 0.55], "shading": "Unlit", "transparent": True},
-    "DropMarker": {"color": [0.2, 0.85, 0.4, 0.55], "shading": "Unlit", "transparent": True},
+    "StopMarker": {"color": [1.0, 0.82, 0.1, 1], "shading": "Unlit"},
+    "DropMarker": {"color": [0.2, 0.85, 0.4, 1], "shading": "Unlit"},
+    "BenchWood": [0.55, 0.36, 0.2, 1],
     "RouteLine": {"color": [0.15, 0.85, 1.0, 0.95], "shading": "Unlit"},
     "Cone": [1.0, 0.45, 0.1, 1], "Crate": [0.62, 0.45, 0.25, 1],
     "Whitewall": [0.92, 0.92, 0.9, 1], "RimRed": [0.85, 0.12, 0.12, 1], "RimGold": [0.9, 0.72, 0.25, 1],
@@ -146,18 +226,23 @@ def materials():
 def person(scene, parent, name, id, position, yaw, shirt, trousers="Jeans", skin="Skin", active=True, seated=False,
            extra=None, tag=None, body=True):
     comps = [comp("CharacterModel", shirt=shirt, trousers=trousers, skin=skin, seated=seated),
-             comp("Animator", controller="Humanoid", walkSpeed=1.3)]
+             comp("Animator", controller="Humanoid", walkSpeed=WALK_SPEED)]
+    if not seated:
+        position = grounded(position)
     if body:
-        # A kinematic body, so its entries into the way-point volumes are reported.
+        # A kinematic body, so its entries into the way-point volumes are reported; its
+        # capsule is a trigger too, so a vehicle driving off is never held by a person.
         comps += [comp("RigidBody", isKinematic=True, useGravity=False),
-                  comp("CapsuleCollider", radius=0.3, height=1.8, center=[0, 0.9, 0])]
+                  comp("CapsuleCollider", isTrigger=True, radius=0.3, height=1.8, center=[0, 0.9, 0])]
     comps += extra or []
     return scene.obj(name, id=id, parent=parent, position=position, rotation=[0, yaw, 0], active=active,
                      components=comps, tag=tag)
 
 
-def waypoint(scene, parent, id, position, tag, size=1.4):
-    """A way-point with its tagged volume on the spot: reaching it removes it."""
+def waypoint(scene, parent, id, position, tag, size=0.6):
+    """A way-point on the ground with its tagged volume on the spot: reaching it removes it.
+    Small volumes, so the walker turns close to the point and keeps to its route."""
+    position = grounded(position)
     wp = scene.obj(id, id=id, parent=parent, position=position)
     scene.obj(id + "Volume", parent=parent, tag=tag, position=add(position, (0, 1, 0)),
               components=[box_trigger((size, 2, size))])
@@ -299,64 +384,219 @@ def vehicle(scene, index, v, spawn, missions):
 
 # ---------------------------------------------------------------------------- stops
 def stop_frame(pose):
-    """The world position of a point given in the parked vehicle's local frame."""
+    """The world position of a point given in the parked vehicle's local frame, heights
+    measured from the road (the parked vehicle's own height left out)."""
     pos, yaw = pose
+    base = (pos[0], 0.0, pos[2])
 
     def at(local):
-        return add(pos, rot_y(local, yaw))
+        return add(base, rot_y(local, yaw))
     return at
 
 
-def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 3, 9)):
-    """The objective object: a glowing pad on the lane, the tagged trigger volume around
-    the parking pose. Its position is the route line's target."""
+# Every vehicle fits in the bay: the coach is the longest and, with the bus, the widest.
+BAY = (3.6, 13.5)
+BEACON_HEIGHT = 6.8   # above the coach's roof, so it never pokes through a parked vehicle
+
+
+def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 3, 9), visible=True):
+    """A stop: the route line's target (the object `id`) holding its marker `id`Marker: an
+    opaque bay outline on the road round the parking place (never under a wheel or over the
+    vehicle), a spinning beacon high above it and the tagged trigger volume. The mission
+    hides the marker when the stop is done; stops the mission cannot hide have no bay or
+    beacon (`visible` false): their landmark and the route line lead there."""
     pos, yaw = pose
     ground = (pos[0], 0.0, pos[2])
     m = scene.obj(id, id=id, parent=parent, position=ground, rotation=[0, yaw, 0], active=active)
     m["__frame"] = (ground, yaw)
-    scene.obj("Pad", id=id + "Pad", parent=m, position=add(ground, (0, 0.06, 0)),
-              components=[mesh("Cylinder", (5.5, 0.06, 5.5), material, segments=20)])
-    scene.obj("Beacon", parent=m, position=add(ground, (0, 3, 0)),
-              components=[mesh("Cone", (1.2, 1.6, 1.2), material, segments=8)], rotation=[180, yaw, 0])
-    scene.obj(tag + "Volume", parent=m, tag=tag, position=add(ground, (0, 1.5, 0)), rotation=[0, yaw, 0],
+    marker = scene.obj(id + "Marker", id=id + "Marker", parent=m, position=ground, rotation=[0, yaw, 0],
+                       components=[comp("PanelSwitch")])
+    marker["__frame"] = (ground, yaw)
+    at = stop_frame(pose)
+    if visible:
+        w, l = BAY
+        for name, centre, size in (("BayLeft", (-w / 2, 0.05, 0), (0.2, 0.03, l)), ("BayRight", (w / 2, 0.05, 0), (0.2, 0.03, l)),
+                                   ("BayFront", (0, 0.05, l / 2), (w + 0.2, 0.03, 0.2)),
+                                   ("BayBack", (0, 0.05, -l / 2), (w + 0.2, 0.03, 0.2))):
+            scene.obj(name, parent=marker, position=at(centre), rotation=[0, yaw, 0],
+                      components=[mesh("Box", size, material)])
+        scene.obj("Beacon", parent=marker, position=add(ground, (0, BEACON_HEIGHT, 0)), rotation=[180, yaw, 0],
+                  components=[mesh("Cone", (1.2, 1.6, 1.2), material, segments=8), comp("Rotate")])
+    scene.obj(tag + "Volume", parent=marker, tag=tag, position=add(ground, (0, 1.5, 0)), rotation=[0, yaw, 0],
               components=[box_trigger(volume)])
     return m
+
+
+def marker_of(stop_id):
+    return stop_id + "Marker"
 
 
 def scene_camera(scene, parent, id, pose, local_eye=(0.5, 5.0, 17), local_look=(3.0, 1.0, -1.0)):
     at = stop_frame(pose)
     eye, look = at(local_eye), at(local_look)
-    return scene.obj(id, id=id, parent=parent, active=False, position=eye, rotation=look_rotation(eye, look),
-                     components=[comp("Camera", fieldOfView=55, depth=1, farClip=600)])
+    cam = scene.obj(id, id=id, parent=parent, active=False, position=eye, rotation=look_rotation(eye, look),
+                    components=[comp("Camera", fieldOfView=55, depth=1, farClip=600)])
+    if id in CAPTIONS:
+        caption(scene, cam, CAPTIONS[id])
+    return cam
 
 
-def boarding(scene, parent, id, pose, side_offset, shirt, vehicles_ids, seat):
-    """A passenger waiting on the pavement who walks to the door and takes a seat."""
+# What the people at a stop say while its scene camera shows it, typed out a letter at a time.
+CAPTIONS = {
+    "L1Camera": "Driver: First stop of the day. Nice and easy does it.",
+    "L2Camera1": "Passenger: Morning! Two for the park, please.",
+    "L2Camera3": "Passenger: Thanks, driver! Lovely day for the park.",
+    "L4PickupCamera": "Passenger: Phew, just in time. Is it far to the avenue?",
+    "L4Camera7": "Officer: Routine speed check, driver. Licence, please.",
+    "L4DropCamera": "Passenger: Cheers! Mind that camera on the avenue.",
+    "L5Camera11": "Guard: Security check. Hold on while we look the bus over.",
+    "L9Camera11": "Guard: Security check. Hold on while we look the bus over.",
+    "L6PickupCamera": "Passenger: All the way over the bridge? Wonderful.",
+    "L6DropCamera": "Passenger: Home at last. Thank you!",
+    "L9PickupCamera": "Passenger: Over the river, please, and quickly!",
+    "L9DropPointCamera": "Passenger: Made it with time to spare. Ta!",
+    "L10PickupCamera": "Passenger: The far north-east, please. It's a long way.",
+    "L10DropCamera": "Passenger: What a ride. See you tomorrow!",
+}
+
+
+def caption(scene, camera, text):
+    """A caption strip at the bottom of the screen, on a canvas of the scene camera's own,
+    so it shows (and starts typing) when the camera does and goes with it."""
+    c = scene.obj("Caption", parent=camera, components=[
+        comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
+             sortingOrder=2)])
+    strip = scene.obj("Strip", parent=c, components=[
+        comp("RectLayout", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], sizeDelta=[900, 70],
+             anchoredPosition=[0, 40]), comp("Image", color=[0.05, 0.08, 0.15, 0.8])])
+    scene.obj("Line", parent=strip, components=[
+        comp("RectLayout", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5], sizeDelta=[860, 70],
+             anchoredPosition=[0, 0]),
+        comp("Text", text=text, fontSize=28, color=[1, 1, 1, 1], alignment="MiddleLeft"),
+        comp("Typingtext", Delay=0.035)])
+
+
+# The walker kinds: way-point fields in walking order and the tags of their volumes.
+BOARDING_KINDS = {
+    "PassengerAnimation": (("target1", "Target1_2", "target2", "target3"), ("target", "Stairs7", "target2", "target3")),
+    "PassengerAnimation1": (("target1", "target2", "target3", "target4"), ("target1", "Stairs", "Stairs1", "Stairs2")),
+    "PassengerAnimation3": (("Target0", "Target1"), ("Lookat_1", "Lookat_2")),
+}
+ALIGHTING_KINDS = {
+    "DropPassenger": (("target1", "target2", "target3", "target4", "target5"),
+                      ("DropOff", "Stairs5", "Stairs", "DropOF", "Stairs3")),
+    "DropPassenger1": (("Target1", "Target2", "Target3", "Target4", "Target5"),
+                       ("Target1", "Target2", "Target3", "Target4", "Target5")),
+    "DroopPassenger2": (("target1", "target2", "target3"), ("Droplook1", "Droplook2", "Droplook3")),
+    "DroopPassenger3": (("Target0", "Target1"), ("Lookat", "LookAt1")),
+    "DroopPassenger4": (("target1", "target2", "target3"), ("Lookat_ii_1", "Lookat_ii_2", "Lookat_i_3")),
+}
+# The doors' middles along the vehicle (local z): the first door ahead, the second behind.
+DOOR_Z = (1.05, -1.15)
+KERB_X = 3.0          # the kerb, local x: every stop's lane is 3 m from it
+# A volume is entered this far before its way-point (the walker's radius and half the volume).
+TURN_EARLY = 0.6
+
+
+def path_length(points):
+    return sum(math.dist(a, b) for a, b in zip(points, points[1:]))
+
+
+def stretched(points, far, length):
+    """Moves the route's first point along the direction `far` until the route is about
+    `length` metres long (never shorter than it is)."""
+    first = points[0]
+    for _ in range(40):
+        if path_length(points) >= length:
+            break
+        first = (first[0] + far[0] * 0.25, first[1] + far[1] * 0.25)
+        points = [first] + points[1:]
+    return points
+
+
+def walk_length(wait):
+    """The route that fills a stop's wait, with a second to spare at the end."""
+    return WALK_SPEED * max(wait - 1.5, 2.0) + TURN_EARLY
+
+
+def local3(p):
+    return (p[0], 0.0, p[1])
+
+
+def boarding(scene, parent, id, pose, door, kind, shirt, vehicles_ids, seat, wait, trousers="Jeans"):
+    """A passenger waiting along the pavement who walks to a door (down the kerb just before
+    it) and takes a seat; the route fills the stop's wait."""
     at = stop_frame(pose)
-    start = at((DOOR_POINT[0] + 3.2, KERB, side_offset))
-    kerb = at((DOOR_POINT[0] + 0.9, KERB, side_offset * 0.4))
-    door = at((DOOR_POINT[0], 0, 0))
-    seated = person(scene, parent, id + "Seated", id + "Seated", door, 0, shirt, active=False, seated=True, body=False,
-                    extra=[comp("SeatAnchor", vehicles=vehicles_ids, seat=list(seat))])
-    waypoint(scene, parent, id + "Kerb", kerb, "Lookat_1")
-    waypoint(scene, parent, id + "Door", door, "Lookat_2", size=1.2)
-    face = look_rotation(start, kerb)[1]
-    person(scene, parent, id, id, start, face, shirt,
-           extra=[comp("PassengerAnimation3", Target0=id + "Kerb", Target1=id + "Door", Passenger=id + "Seated")])
+    fields, tags = BOARDING_KINDS[kind]
+    side = 1 if door == 0 else -1
+    d = DOOR_Z[door]
+    kerb = (KERB_X + 0.6, d + side * 0.9)
+    step_in = (2.0, d)
+    route = [(5.6, d + side * 3.2), (4.6, d + side * 2.0), kerb, step_in]
+    route = route[-len(fields):] if len(fields) < len(route) else route
+    start = stretched([(5.8, d + side * 4.0)] + route, (0.0, side), walk_length(wait))[0]
+    seated = person(scene, parent, id + "Seated", id + "Seated", at(local3(step_in)), 0, shirt, trousers, active=False,
+                    seated=True, body=False, extra=[comp("SeatAnchor", vehicles=vehicles_ids, seat=list(seat))])
+    ids = [waypoint(scene, parent, "%sW%d" % (id, k + 1), at(local3(p)), tags[k])["id"] for k, p in enumerate(route)]
+    wp = dict(zip(fields, ids))
+    first = at(local3(start))
+    person(scene, parent, id, id, first, look_rotation(first, at(local3(route[0])))[1], shirt, trousers,
+           extra=[comp(kind, Passenger=id + "Seated", **wp)])
 
 
-def alighting(scene, parent, id, pose, side_offset, shirt):
-    """A passenger who steps off by the door and walks to the shelter's bench to sit."""
+def alighting(scene, parent, id, pose, door, kind, shirt, wait, trousers="Jeans"):
+    """A passenger who steps off by a door, up the kerb and walks along the pavement to a
+    seat: the first door's to the shelter's bench, the second door's to a bench of its own
+    further along; the route fills the stop's wait."""
     at = stop_frame(pose)
-    start = at((DOOR_POINT[0] + 0.6, KERB, side_offset * 0.3))
-    p1 = at((DOOR_POINT[0] + 1.8, KERB, side_offset))
-    p2 = at((DOOR_POINT[0] + 3.4, KERB, side_offset * 1.4))
-    bench = at((DOOR_POINT[0] + 4.4, KERB, side_offset * 1.4))
-    waypoint(scene, parent, id + "W1", p1, "Droplook1")
-    waypoint(scene, parent, id + "W2", p2, "Droplook2")
-    waypoint(scene, parent, id + "W3", bench, "Droplook3")
-    person(scene, parent, id, id, start, look_rotation(start, p1)[1], shirt,
-           extra=[comp("DroopPassenger2", target1=id + "W1", target2=id + "W2", target3=id + "W3")])
+    fields, tags = ALIGHTING_KINDS[kind]
+    side = 1 if door == 0 else -1
+    d = DOOR_Z[door]
+    start = (2.4, d)
+    up = (KERB_X + 0.6, d + side * 0.6)
+    length = walk_length(wait)
+    if door == 0:
+        seat = (6.7, 2.2)   # in front of the shelter's bench, in between its posts
+        middle = [(4.6, 2.6), (5.4, 2.6)]
+    else:
+        middle = [(4.4, d - 2.5), (4.6, d - 4.5)]
+        seat = (5.0, d - 6.5)
+    route = [up] + middle + [seat]
+    # Longer waits walk further along the pavement before sitting (the bench moves along).
+    while door == 1 and path_length([start] + route) < length and seat[1] * side < 12:
+        seat = (seat[0], seat[1] + side * 0.5)
+        if door == 1:
+            middle = [(4.4, d - 2.5), (4.6, (d + seat[1]) / 2)]
+        route = [up] + middle + [seat]
+    n = len(fields)
+    if n == 2:
+        route = [up, seat]
+    elif n == 3:
+        route = [up, middle[-1], seat]
+    elif n == 5:
+        route = [up, middle[0], middle[1], ((middle[1][0] + seat[0]) / 2, (middle[1][1] + seat[1]) / 2), seat]
+    ids = [waypoint(scene, parent, "%sW%d" % (id, k + 1), at(local3(p)), tags[k])["id"] for k, p in enumerate(route)]
+    wp = dict(zip(fields, ids))
+    extra = {}
+    if kind == "DroopPassenger3":
+        # Ends by swapping to a figure seated where the walk ends.
+        heading = look_rotation(at(local3(route[-2])), at(local3(route[-1])))[1]
+        person(scene, parent, id + "Seated", id + "Seated", at((route[-1][0], 0.0, route[-1][1])), heading, shirt, trousers,
+               active=False, seated=True, body=False)
+        extra["Passenger"] = id + "Seated"
+    if door == 1:
+        bench(scene, parent, at(local3(seat)), pose[1])
+    first = at(local3(start))
+    person(scene, parent, id, id, first, look_rotation(first, at(local3(route[0])))[1], shirt, trousers,
+           extra=[comp(kind, **wp, **extra)])
+
+
+def bench(scene, parent, position, yaw):
+    """A plain bench on the pavement, its seat along the kerb."""
+    b = scene.obj("Bench", parent=parent, position=grounded(position), rotation=[0, yaw, 0])
+    scene.obj("Seat", parent=b, components=[mesh("Box", (0.5, 0.08, 1.8), "BenchWood", offset=(0.35, 0.5, 0))])
+    for z in (-0.75, 0.75):
+        scene.obj("Leg", parent=b, components=[mesh("Box", (0.45, 0.46, 0.08), "Bumper", offset=(0.35, 0.23, z))])
 
 
 def shelter_for(pose):
@@ -367,8 +607,9 @@ def shelter_for(pose):
 
 
 # ---------------------------------------------------------------------------- levels
-# Countdowns (seconds) are the autopilot's time with the city bus plus 30 % or more,
-# rounded up; the scripted stops' waits count against the clock.
+# Countdowns (seconds) are the slowest vehicle's autopilot time plus 25 % or more (about
+# 30 % where the clock is tight), rounded up (tests/e2e/level_times_test.cpp holds them to
+# it); the scripted stops' waits count against the clock.
 # A pose is ((x, y, z), yaw): on a lane, facing the way of traffic.
 def north(x, z): return ((x + 3, PARK_HEIGHT, z), 0)
 def south(x, z): return ((x - 3, PARK_HEIGHT, z), 180)
@@ -380,6 +621,11 @@ def spawn_of(pose):
     (x, _, z), yaw = pose
     return ((x, SPAWN_HEIGHT, z), yaw)
 
+
+# The timed sequences' waits of the stops (the mission scripts fix them), s.
+WAITS = {"Level_2": 8, "Drop": 8, "Level_3": 8, "Drop1": 8, "Level_4": 6, "Drop3": 5, "Level_5": 8, "Drop2": 8,
+         "Level6": 8, "Level6Drop": 5, "Level7": 5, "Level7Drop": 5, "Level8": 6, "Level8Drop": 8, "Level9": 8,
+         "Level9Drop": 8, "level10": 8, "Level10Drop": 5}
 
 # Shared places: the fuel station's pump bay (levels 3 and 8 park there alike, so the
 # nozzle and the attendant serve both) and the checkpoint at the bridge head (5 and 9).
@@ -404,23 +650,23 @@ LEVELS = [
     {"number": 5, "spawn": south(40, -30), "pickup": south(40, -115), "middle": CHECKPOINT_POSE,
      "drop": east(-236, 90),
      "objective": "Pick the passengers up, pass the security check at the bridge and drop them across the river.",
-     "coins": 300, "gems": 5, "timed": 92},
-    {"number": 6, "spawn": north(-120, -150), "pickup": east(-80, -85), "drop": west(-236, 150),
+     "coins": 300, "gems": 5, "timed": 94},
+    {"number": 6, "spawn": east(-80, -160), "pickup": east(-80, -85), "drop": east(-236, 150),
      "objective": "A long trip: pick the passengers up and take them across the bridge to the south bank.",
      "coins": 350, "gems": 0, "timed": None},
     {"number": 7, "spawn": north(-200, -150), "pickup": north(-200, -45), "drop": east(160, -115),
      "objective": "Pick the passengers up and take them round the bend to the north side. Be quick!",
-     "coins": 400, "gems": 3, "timed": 66},
+     "coins": 400, "gems": 3, "timed": 68},
     {"number": 8, "spawn": north(200, -60), "pickup": north(200, 30), "middle": PUMP_POSE, "drop": north(40, 125),
      "objective": "Pick the passengers up, refuel at the station, then drop them off in the north.",
      "coins": 450, "gems": 0, "timed": None},
     {"number": 9, "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
      "drop": west(-236, -20),
      "objective": "Pick the passenger up, pass the security check and drop him on the south bank in time.",
-     "coins": 500, "gems": 5, "timed": 104},
+     "coins": 500, "gems": 5, "timed": 106},
     {"number": 10, "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
      "objective": "The longest run: from the south bank over the bridge to the far north-east of town.",
-     "coins": 600, "gems": 10, "timed": 95},
+     "coins": 600, "gems": 10, "timed": 100},
 ]
 
 
@@ -432,62 +678,48 @@ class Gameplay:
         self.pickups, self.dropoffs, self.droop = [], [], []
         self.m1 = {}              # OnTrigerPlayScript fields of the level objects
         self.m2 = {}              # OnTrigerPlay fields
+        # Final drop-offs whose sequences hide no marker: the level's completion hides them.
+        self.final_markers = []
 
     def vehicle_ids(self):
         return ["vehicle%d" % i for i in range(len(VEHICLES))]
+
+    # Every stop lives outside the level objects, hidden until the level loader or a
+    # mission row shows it: so the markers that fields of several levels name (`Pick`)
+    # exist in every level, and hiding another level's marker does nothing.
 
     # -- level 1: a single stop
     def level1(self, lv, root):
         s = self.s
         pose = lv["stop"]
-        stop = stop_marker(s, root, "L1Stop", pose, "StopMarker", "Level_1")
+        stop = stop_marker(s, None, "L1Stop", pose, "StopMarker", "Level_1", active=False)
         self.shelters.append(shelter_for(pose))
         finish = s.obj("L1Finish", id="L1Finish", parent=root, active=False, position=(pose[0][0], 0, pose[0][2]))
         chars = s.obj("L1Characters", id="L1Characters", parent=root, active=False, position=(pose[0][0], 0, pose[0][2]))
-        scene_camera(s, root, "L1Camera", pose)
-        self.m1.update(Element="L1StopPad", position_1=r3(pose[0]), rotation_1=[0, pose[1], 0], Camera6="L1Camera")
+        scene_camera(s, stop, "L1Camera", pose)
+        self.m1.update(Element=marker_of("L1Stop"), position_1=r3(pose[0]), rotation_1=[0, pose[1], 0], Camera6="L1Camera")
         return stop, finish, chars
 
-    # -- level 2: pickup "Level_2", drop-off "Drop"
-    def level2(self, lv, root):
-        s = self.s
-        pick, drop = lv["pickup"], lv["drop"]
-        stop = stop_marker(s, root, "L2Pickup", pick, "StopMarker", "Level_2")
-        self.shelters.append(shelter_for(pick))
-        boarding(s, stop, "L2Walk", pick, 1.2, "ShirtRed", self.vehicle_ids(), SEATS[0])
-        boarding(s, stop, "L2Walk1", pick, -1.2, "ShirtGreen", self.vehicle_ids(), SEATS[1])
-        scene_camera(s, stop, "L2Camera1", pick)
-        dropoff = stop_marker(s, root, "L2Drop", drop, "DropMarker", "Drop", active=False)
-        self.shelters.append(shelter_for(drop))
-        alighting(s, dropoff, "L2Walk2", drop, 1.2, "ShirtOrange")
-        alighting(s, dropoff, "L2Walk3", drop, -1.2, "ShirtBlue")
-        scene_camera(s, dropoff, "L2Camera3", drop)
-        chars = s.obj("L2Characters", id="L2Characters", parent=root, active=False,
-                      position=(drop[0][0], 0, drop[0][2]))
-        self.m1.update(Walk="L2Walk", Walk1="L2Walk1", Camera1="L2Camera1", position=r3(pick[0]),
-                       rotation=[0, pick[1], 0], Drop="L2DropPad", Camera3="L2Camera3", Walk2="L2Walk2",
-                       Walk3="L2Walk3", Position_2=r3(drop[0]), Rotation_2=[0, drop[1], 0])
-        return stop, dropoff, chars
-
     # -- helpers shared by the levels
-    def pickup(self, root, id, pose, tag, walkers, camera=True):
-        """A pickup stop: marker with its volume, shelter, boarding walkers, scene camera."""
-        stop = stop_marker(self.s, root, id, pose, "StopMarker", tag)
+    def pickup(self, id, pose, tag, walkers, camera=True, visible=True):
+        """A pickup stop: marker with its volume, shelter, boarding walkers, scene camera.
+        `walkers` are (id, kind, shirt), one per door."""
+        stop = stop_marker(self.s, None, id, pose, "StopMarker", tag, active=False, visible=visible)
         self.shelters.append(shelter_for(pose))
-        sides = (1.2, -1.2)
-        for i, (wid, shirt) in enumerate(walkers):
-            boarding(self.s, stop, wid, pose, sides[i], shirt, self.vehicle_ids(), SEATS[i])
+        for door, (wid, kind, shirt) in enumerate(walkers):
+            boarding(self.s, stop, wid, pose, door, kind, shirt, self.vehicle_ids(), SEATS[door], WAITS[tag])
         if camera:
             scene_camera(self.s, stop, id + "Camera", pose)
         return stop
 
-    def dropoff(self, parent, id, pose, tag, walkers, active=False, camera=True):
-        """A drop-off stop: marker with its volume, shelter, alighting walkers, scene camera."""
-        stop = stop_marker(self.s, parent, id, pose, "DropMarker", tag, active=active)
+    def dropoff(self, id, pose, tag, walkers, camera=True):
+        """A drop-off stop: marker with its volume, shelter, alighting walkers, scene camera.
+        A single passenger takes the second door's long walk."""
+        stop = stop_marker(self.s, None, id, pose, "DropMarker", tag, active=False)
         self.shelters.append(shelter_for(pose))
-        sides = (1.2, -1.2)
-        for i, (wid, shirt) in enumerate(walkers):
-            alighting(self.s, stop, wid, pose, sides[i], shirt)
+        doors = (1,) if len(walkers) == 1 else (0, 1)
+        for door, (wid, kind, shirt) in zip(doors, walkers):
+            alighting(self.s, stop, wid, pose, door, kind, shirt, WAITS[tag])
         if camera:
             scene_camera(self.s, stop, id + "Camera", pose)
         return stop
@@ -496,25 +728,50 @@ class Gameplay:
     def pose_fields(pos_name, rot_name, pose):
         return {pos_name: r3(pose[0]), rot_name: [0, pose[1], 0]}
 
-    def fuel_stop(self, root, id, tag, sign_id):
-        """The pump bay stop: its volume, and a "refuel here" sign of the level's own."""
-        stop = stop_marker(self.s, root, id, PUMP_POSE, "StopMarker", tag, active=False)
-        self.s.obj("RefuelSign", id=sign_id, parent=root, position=(150, 0, 92), rotation=[0, 180, 0], components=[
+    def fuel_stop(self, id, tag):
+        """The pump bay stop: its volume, and a "refuel here" sign that goes with its marker."""
+        stop = stop_marker(self.s, None, id, PUMP_POSE, "StopMarker", tag, active=False)
+        self.s.obj("RefuelSign", parent=self.s_marker(stop), position=(150, 0, 92), rotation=[0, 180, 0], components=[
             mesh("Box", (3, 1.2, 0.2), "StopMarker", offset=(0, 3.2, 0)), mesh("Cylinder", (0.2, 2.6, 0.2), "Bumper",
                                                                                   offset=(0, 1.3, 0))])
         return stop
 
+    @staticmethod
+    def s_marker(stop):
+        return next(c for c in stop["children"] if c.get("id") == marker_of(stop["id"]))
+
+    # -- level 2: pickup "Level_2", drop-off "Drop"
+    def level2(self, lv, root):
+        s = self.s
+        pick, drop = lv["pickup"], lv["drop"]
+        stop = self.pickup("L2Pickup", pick, "Level_2", [("L2Walk", "PassengerAnimation1", "ShirtRed"),
+                                                         ("L2Walk1", "PassengerAnimation3", "ShirtGreen")], camera=False)
+        scene_camera(s, stop, "L2Camera1", pick)
+        dropoff = self.dropoff("L2Drop", drop, "Drop", [("L2Walk2", "DropPassenger", "ShirtOrange"),
+                                                        ("L2Walk3", "DroopPassenger3", "ShirtBlue")], camera=False)
+        scene_camera(s, dropoff, "L2Camera3", drop)
+        chars = s.obj("L2Characters", id="L2Characters", parent=root, active=False,
+                      position=(drop[0][0], 0, drop[0][2]))
+        # `Pick` is the pickup marker: level 5's pickup sequence hides it too, harmlessly.
+        self.m1.update(Walk="L2Walk", Walk1="L2Walk1", Camera1="L2Camera1", position=r3(pick[0]),
+                       rotation=[0, pick[1], 0], Pick=marker_of("L2Pickup"), Drop=marker_of("L2Drop"),
+                       Camera3="L2Camera3", Walk2="L2Walk2", Walk3="L2Walk3", Position_2=r3(drop[0]),
+                       Rotation_2=[0, drop[1], 0])
+        return stop, dropoff, chars
+
     # -- level 3: pickup "Level_3", fuel scene "Pump1", drop-off "Drop1"
     def level3(self, lv, root):
-        stop = self.pickup(root, "L3Pickup", lv["pickup"], "Level_3", [("L3Walk3", "ShirtRed"), ("L3Walk4", "ShirtGreen")],
+        stop = self.pickup("L3Pickup", lv["pickup"], "Level_3", [("L3Walk3", "PassengerAnimation", "ShirtRed"),
+                                                                 ("L3Walk4", "PassengerAnimation3", "ShirtGreen")],
                            camera=False)
-        pump = self.fuel_stop(root, "L3Pump", "Pump1", "L3FuelSign")
-        final = self.dropoff(root, "L3Drop", lv["drop"], "Drop1", [("L3Walk5", "ShirtOrange"), ("L3Walk6", "ShirtBlue")],
-                             camera=False)
+        pump = self.fuel_stop("L3Pump", "Pump1")
+        final = self.dropoff("L3Drop", lv["drop"], "Drop1", [("L3Walk5", "DropPassenger1", "ShirtOrange"),
+                                                             ("L3Walk6", "DroopPassenger4", "ShirtBlue")], camera=False)
         self.s.obj("L3Elements", id="L3Elements", parent=root, position=(156, 0, 96), components=[
             mesh("Cone", (1.0, 1.4, 1.0), "StopMarker", offset=(0, 4.5, 0))], rotation=[180, 0, 0])
-        self.m1.update(Target_3="L3PickupPad", walk3="L3Walk3", walk4="L3Walk4", walk5="L3Walk5", walk6="L3Walk6",
-                       Drop1="L3DropPad", Elements="L3Elements", gasStation_1="L3FuelSign")
+        self.m1.update(Target_3=marker_of("L3Pickup"), walk3="L3Walk3", walk4="L3Walk4", walk5="L3Walk5",
+                       walk6="L3Walk6", Drop1=marker_of("L3Drop"), Elements="L3Elements",
+                       gasStation_1=marker_of("L3Pump"))
         self.m1.update(self.pose_fields("position_3", "rotation_3", lv["pickup"]))
         self.m1.update(self.pose_fields("position__3", "rotation__3", PUMP_POSE))
         self.m1.update(self.pose_fields("position__4", "rotation__4", lv["drop"]))
@@ -523,24 +780,14 @@ class Gameplay:
     # -- level 4: pickup "Level_4", speed check "SpeedCheckCamera", drop-off "Drop3"
     def level4(self, lv, root):
         s = self.s
-        stop = self.pickup(root, "L4Pickup", lv["pickup"], "Level_4", [("L4Walk7", "ShirtRed"), ("L4Walk8", "ShirtBlue")])
-        check = stop_marker(s, root, "L4SpeedCheck", SPEED_CHECK_POSE, "StopMarker", "SpeedCheckCamera", active=False)
-        at = stop_frame(SPEED_CHECK_POSE)
-        # The officer steps off the pavement to the driver's window and stops there.
-        route = [at((8.0, KERB, 4.0)), at((6.2, KERB, 4.6)), at((4.6, 0, 4.8)), at((-0.6, 0, 6.6)),
-                 at((-2.2, 0, 5.6)), at((-2.6, 0, 4.6))]
-        officer_ids = []
-        for k, p in enumerate(route, start=1):
-            officer_ids.append(waypoint(s, check, "L4Officer%d" % k, p, "Officer%d" % k, size=1.1)["id"])
-        s.obj("L4DriverWindow", id="L4DriverWindow", parent=check, position=at((-1.3, 1.8, 4.4)))
-        person(s, check, "Policeofficer", "L4Officer", at((9.0, KERB, 3.0)), SPEED_CHECK_POSE[1] - 90, "Uniform",
-               "Uniform", extra=[comp("PoliceofficerCheckung", ikActive=True, lookObj="L4DriverWindow",
-                                      **{"target%d" % k: officer_ids[k - 1] for k in range(1, 7)})])
-        # The officer's animator waits for the check to switch it on.
-        check["children"][-1]["components"][1]["enabled"] = False
-        scene_camera(s, check, "L4Camera7", SPEED_CHECK_POSE, local_eye=(6, 3.5, 14), local_look=(0, 1.2, 3))
-        final = self.dropoff(root, "L4Drop", lv["drop"], "Drop3", [("L4Walk9", "ShirtOrange"), ("L4Walk10", "ShirtGreen")])
-        self.m1.update(Policeofficer="L4Officer", Target_4="L4PickupPad", Target_5="L4SpeedCheckPad",
+        stop = self.pickup("L4Pickup", lv["pickup"], "Level_4", [("L4Walk7", "PassengerAnimation1", "ShirtRed"),
+                                                                 ("L4Walk8", "PassengerAnimation", "ShirtBlue")])
+        check = stop_marker(s, None, "L4SpeedCheck", SPEED_CHECK_POSE, "StopMarker", "SpeedCheckCamera", active=False)
+        self.speed_check_officer(check)
+        final = self.dropoff("L4Drop", lv["drop"], "Drop3", [("L4Walk9", "DroopPassenger2", "ShirtOrange"),
+                                                             ("L4Walk10", "DroopPassenger3", "ShirtGreen")])
+        self.final_markers.append(marker_of("L4Drop"))
+        self.m1.update(Policeofficer="L4Officer", Target_4=marker_of("L4Pickup"), Target_5=marker_of("L4SpeedCheck"),
                        Camera13="L4PickupCamera", Camera14="L4DropCamera", Camera7="L4Camera7", walk7="L4Walk7",
                        walk8="L4Walk8", walk9="L4Walk9", walk10="L4Walk10", SpeedCheckCamera="L4SpeedCheck")
         self.m1.update(self.pose_fields("position_4", "rotation_4", lv["pickup"]))
@@ -548,22 +795,44 @@ class Gameplay:
         self.m1.update(self.pose_fields("position_6", "rotation_6", lv["drop"]))
         return stop, check, final
 
-    def checkpoint_levels(self, lv, root, n, tags, walkers_in, walkers_out):
-        """Levels 5 and 9: pickup, the security check, the final drop under DropPoint."""
+    def speed_check_officer(self, check):
+        """The officer steps off the pavement ahead of the parked vehicle, walks round its
+        front to the driver's window (the driver sits on the left) and stops there, inside
+        the check's 8 s; the scene camera watches from the pavement ahead."""
         s = self.s
-        stop = self.pickup(root, "L%dPickup" % n, lv["pickup"], tags[0], walkers_in)
-        check = stop_marker(s, root, "L%dCheck" % n, CHECKPOINT_POSE, "StopMarker", tags[1], active=False)
+        at = stop_frame(SPEED_CHECK_POSE)
+        route = [(3.6, 8.4), (2.4, 8.0), (0.0, 7.7), (-1.9, 7.0), (-2.3, 5.8), (-2.2, 4.6)]
+        officer_ids = [waypoint(s, check, "L4Officer%d" % k, at(local3(p)), "Officer%d" % k)["id"]
+                       for k, p in enumerate(route, start=1)]
+        s.obj("L4DriverWindow", id="L4DriverWindow", parent=check, position=at((-1.3, 1.8, 4.4)))
+        start = at((4.4, 0, 9.6))
+        person(s, check, "Policeofficer", "L4Officer", start, look_rotation(start, at(local3(route[0])))[1], "Uniform",
+               "Uniform", extra=[comp("PoliceofficerCheckung", ikActive=True, lookObj="L4DriverWindow",
+                                      **{"target%d" % k: officer_ids[k - 1] for k in range(1, 7)})])
+        # The officer's animator waits for the check to switch it on.
+        check["children"][-1]["components"][1]["enabled"] = False
+        scene_camera(s, check, "L4Camera7", SPEED_CHECK_POSE, local_eye=(7, 3.2, 15), local_look=(-0.5, 1.2, 6))
+
+    def checkpoint_levels(self, lv, n, tags, walkers_in, walkers_out):
+        """Levels 5 and 9: pickup, the security check, the final drop under DropPoint. The
+        check's sequence hides no marker, so the check shows none: the barrier, the booth
+        and the guard mark it."""
+        s = self.s
+        stop = self.pickup("L%dPickup" % n, lv["pickup"], tags[0], walkers_in)
+        check = stop_marker(s, None, "L%dCheck" % n, CHECKPOINT_POSE, "StopMarker", tags[1], active=False, visible=False)
         scene_camera(s, check, "L%dCamera11" % n, CHECKPOINT_POSE, local_eye=(-7, 4.5, 10), local_look=(-1.5, 1, 0))
-        drop_point = self.dropoff(root, "L%dDropPoint" % n, lv["drop"], tags[2], walkers_out)
-        marker = s.obj("L%dDropMarker" % n, id="L%dDropMarker" % n, parent=root, active=False,
-                       position=(lv["drop"][0][0], 0, lv["drop"][0][2]))
-        return stop, check, drop_point, marker
+        drop_point = self.dropoff("L%dDropPoint" % n, lv["drop"], tags[2], walkers_out)
+        self.final_markers.append(marker_of("L%dDropPoint" % n))
+        return stop, check, drop_point
 
     def level5(self, lv, root):
-        stop, check, drop_point, marker = self.checkpoint_levels(
-            lv, root, 5, ("Level_5", "SecurityCheckPoint", "Drop2"), [("L5Walk11", "ShirtRed"), ("L5Walk12", "ShirtBlue")],
-            [("L5Walk13", "ShirtGreen"), ("L5Walk14", "ShirtOrange")])
-        self.m1.update(DropPoint="L5DropPoint", Target4="L5PickupPad", Camera11="L5Camera11", walk11="L5Walk11",
+        stop, check, drop_point = self.checkpoint_levels(
+            lv, 5, ("Level_5", "SecurityCheckPoint", "Drop2"),
+            [("L5Walk11", "PassengerAnimation", "ShirtRed"), ("L5Walk12", "PassengerAnimation1", "ShirtBlue")],
+            [("L5Walk13", "DropPassenger", "ShirtGreen"), ("L5Walk14", "DroopPassenger4", "ShirtOrange")])
+        marker = self.s.obj("L5DropCharacters", id="L5DropCharacters", parent=root, active=False,
+                            position=(lv["drop"][0][0], 0, lv["drop"][0][2]))
+        self.m1.update(DropPoint="L5DropPoint", Target4=marker_of("L5Pickup"), Camera11="L5Camera11", walk11="L5Walk11",
                        walk12="L5Walk12", walk13="L5Walk13", walk14="L5Walk14")
         self.m1.update(self.pose_fields("position__5", "rotation__5", lv["pickup"]))
         self.m1.update(self.pose_fields("position__6", "rotation__6", lv["drop"]))
@@ -572,37 +841,44 @@ class Gameplay:
 
     # -- level 6: "Level6" pickup, "Level6Drop"
     def level6(self, lv, root):
-        stop = self.pickup(root, "L6Pickup", lv["pickup"], "Level6", [("L6Walk", "ShirtGreen"), ("L6Walk1", "ShirtRed")])
-        drop = self.dropoff(root, "L6Drop", lv["drop"], "Level6Drop", [("L6Walk2", "ShirtBlue"), ("L6Walk3", "ShirtOrange")])
+        stop = self.pickup("L6Pickup", lv["pickup"], "Level6", [("L6Walk", "PassengerAnimation1", "ShirtGreen"),
+                                                                ("L6Walk1", "PassengerAnimation3", "ShirtRed")])
+        drop = self.dropoff("L6Drop", lv["drop"], "Level6Drop", [("L6Walk2", "DroopPassenger2", "ShirtBlue"),
+                                                                 ("L6Walk3", "DroopPassenger3", "ShirtOrange")])
         chars = self.s.obj("L6Characters", id="L6Characters", parent=root, active=False)
         self.m2.update(Walk="L6Walk", Walk1="L6Walk1", Walk2="L6Walk2", Walk3="L6Walk3", Camera1="L6PickupCamera",
-                       Level6Camera1="L6DropCamera", level6Pickup="L6PickupPad", level6Droop="L6DropPad")
+                       Level6Camera1="L6DropCamera", level6Pickup=marker_of("L6Pickup"), level6Droop=marker_of("L6Drop"))
         self.m2.update(self.pose_fields("level6Position", "level6Rotation", lv["pickup"]))
         self.m2.update(self.pose_fields("level6DropPosition", "level6DropRotation", lv["drop"]))
         return stop, drop, chars
 
     # -- level 7: "Level7" pickup, "Level7Drop" (no camera cuts)
     def level7(self, lv, root):
-        stop = self.pickup(root, "L7Pickup", lv["pickup"], "Level7", [("L7Walk0", "ShirtBlue"), ("L7Walk1", "ShirtRed")],
+        stop = self.pickup("L7Pickup", lv["pickup"], "Level7", [("L7Walk0", "PassengerAnimation3", "ShirtBlue"),
+                                                                ("L7Walk1", "PassengerAnimation", "ShirtRed")],
                            camera=False)
-        drop = self.dropoff(root, "L7Drop", lv["drop"], "Level7Drop", [("L7Walk2", "ShirtGreen"), ("L7Walk3", "ShirtOrange")],
+        drop = self.dropoff("L7Drop", lv["drop"], "Level7Drop", [("L7Walk2", "DroopPassenger4", "ShirtGreen"),
+                                                                 ("L7Walk3", "DroopPassenger2", "ShirtOrange")],
                             camera=False)
+        self.final_markers.append(marker_of("L7Drop"))
         chars = self.s.obj("L7Characters", id="L7Characters", parent=root, active=False)
-        self.m2.update(Walk_0="L7Walk0", Walk_1="L7Walk1", Walk_2="L7Walk2", Walk_3="L7Walk3", level7Pickup="L7PickupPad",
-                       level7Droop="L7DropPad")
+        self.m2.update(Walk_0="L7Walk0", Walk_1="L7Walk1", Walk_2="L7Walk2", Walk_3="L7Walk3",
+                       level7Pickup=marker_of("L7Pickup"), level7Droop=marker_of("L7Drop"))
         self.m2.update(self.pose_fields("level7Position", "level7rotation", lv["pickup"]))
         self.m2.update(self.pose_fields("level7DropPosition", "level7DropRotation", lv["drop"]))
         return stop, drop, chars
 
     # -- level 8: "Level8" pickup, fuel scene "Pump", "Level8Drop"
     def level8(self, lv, root):
-        stop = self.pickup(root, "L8Pickup", lv["pickup"], "Level8", [("L8Walk3", "ShirtOrange"), ("L8Walk4", "ShirtBlue")],
+        stop = self.pickup("L8Pickup", lv["pickup"], "Level8", [("L8Walk3", "PassengerAnimation1", "ShirtOrange"),
+                                                                ("L8Walk4", "PassengerAnimation3", "ShirtBlue")],
                            camera=False)
-        pump = self.fuel_stop(root, "L8Pump", "Pump", "L8FuelSign")
-        final = self.dropoff(root, "L8Drop", lv["drop"], "Level8Drop", [("L8Walk5", "ShirtRed"), ("L8Walk6", "ShirtGreen")],
+        pump = self.fuel_stop("L8Pump", "Pump")
+        final = self.dropoff("L8Drop", lv["drop"], "Level8Drop", [("L8Walk5", "DropPassenger1", "ShirtRed"),
+                                                                  ("L8Walk6", "DroopPassenger3", "ShirtGreen")],
                              camera=False)
-        self.m2.update(Target_3="L8PickupPad", walk3="L8Walk3", walk4="L8Walk4", walk5="L8Walk5", walk6="L8Walk6",
-                       Drop1="L8DropPad", gasStation_1="L8FuelSign")
+        self.m2.update(Target_3=marker_of("L8Pickup"), walk3="L8Walk3", walk4="L8Walk4", walk5="L8Walk5",
+                       walk6="L8Walk6", Drop1=marker_of("L8Drop"), gasStation_1=marker_of("L8Pump"))
         self.m2.update(self.pose_fields("level8Position", "level8Rotation", lv["pickup"]))
         self.m2.update(self.pose_fields("level8DropPosition", "level8DropRotation", PUMP_POSE))
         self.m2.update(self.pose_fields("level8DropP", "level8DropR", lv["drop"]))
@@ -611,22 +887,27 @@ class Gameplay:
         return stop, pump, final
 
     def level9(self, lv, root):
-        stop, check, drop_point, marker = self.checkpoint_levels(
-            lv, root, 9, ("Level9", "SecurityCheck", "Level9Drop"), [("L9Walk12", "ShirtGreen")], [("L9Walk14", "ShirtRed")])
-        self.m2.update(DropPoint="L9DropPoint", Target4="L9PickupPad", Camera11="L9Camera11", Camera9="L9PickupCamera",
-                       Camera7="L9DropPointCamera", walk12="L9Walk12", walk14="L9Walk14")
+        stop, check, drop_point = self.checkpoint_levels(
+            lv, 9, ("Level9", "SecurityCheck", "Level9Drop"), [("L9Walk12", "PassengerAnimation", "ShirtGreen")],
+            [("L9Walk14", "DropPassenger", "ShirtRed")])
+        marker = self.s.obj("L9DropCharacters", id="L9DropCharacters", parent=root, active=False,
+                            position=(lv["drop"][0][0], 0, lv["drop"][0][2]))
+        self.m2.update(DropPoint="L9DropPoint", Target4=marker_of("L9Pickup"), Camera11="L9Camera11",
+                       Camera9="L9PickupCamera", Camera7="L9DropPointCamera", walk12="L9Walk12", walk14="L9Walk14")
         self.m2.update(self.pose_fields("position__5", "rotation__5", lv["pickup"]))
         self.m2.update(self.pose_fields("position__6", "rotation__6", lv["drop"]))
         self.m2.update(self.pose_fields("position__7", "rotation__7", CHECKPOINT_POSE))
         return stop, check, marker
 
-    # -- level 10: "level10" pickup, "Level10Drop" (the longest run)
+    # -- level 10: "level10" pickup, "Level10Drop" (the longest run). Its pickup sequence
+    # hides no marker, so the pickup shows none: the shelter and the passenger mark it.
     def level10(self, lv, root):
-        stop = self.pickup(root, "L10Pickup", lv["pickup"], "level10", [("L10Walk8", "ShirtRed")])
-        drop = self.dropoff(root, "L10Drop", lv["drop"], "Level10Drop", [("L10Walk11", "ShirtBlue")])
+        stop = self.pickup("L10Pickup", lv["pickup"], "level10", [("L10Walk8", "PassengerAnimation1", "ShirtRed")],
+                           visible=False)
+        drop = self.dropoff("L10Drop", lv["drop"], "Level10Drop", [("L10Walk11", "DropPassenger1", "ShirtBlue")])
         chars = self.s.obj("L10Characters", id="L10Characters", parent=root, active=False)
         self.m2.update(Walk8="L10Walk8", Walk11="L10Walk11", Camera="L10PickupCamera", Camera13="L10DropCamera",
-                       level10Droop="L10DropPad")
+                       level10Pickup=marker_of("L10Pickup"), level10Droop=marker_of("L10Drop"))
         self.m2.update(self.pose_fields("level10Position", "level10Rotation", lv["pickup"]))
         self.m2.update(self.pose_fields("level10DropPosition", "level10DropRotation", lv["drop"]))
         return stop, drop, chars
@@ -637,14 +918,17 @@ class Gameplay:
         s = self.s
         at = stop_frame(PUMP_POSE)
         station = s.obj("FuelScene", id="fuelScene")
-        filler = at((-1.6, 0.3, -2.5))
-        pump_side = at((-3.6, 1.0, -2.0))
+        # The attendant stands at the pump island's end, facing along the vehicle, and both
+        # ends of the nozzle's glide (its holster and the filler) lie within his right
+        # arm's reach, so his hand holds it all the way.
+        filler = at((-1.6, 1.3, -2.5))
+        pump_side = at((-2.25, 1.25, -2.55))
         s.obj("NozzlePlace", id="nozzlePlace", parent=station, position=filler)
         s.obj("Nozzle", id="nozzle", parent=station, position=pump_side,
               components=[mesh("Box", (0.25, 0.25, 0.6), "Bumper")])
         s.obj("FuelLerp", id="fuelLerp", parent=station, components=[
             comp("lerp", pointA="nozzle", pointB="nozzlePlace", interpolateAmount=1.5, star=False)])
-        person(s, station, "Attendant", "attendant", at((-3.2, KERB, -3.6)), PUMP_POSE[1] + 90, "HiVis", "TrousersGrey",
+        person(s, station, "Attendant", "attendant", at((-2.17, 0, -2.75)), PUMP_POSE[1], "HiVis", "TrousersGrey",
                body=False, extra=[comp("FuelHand", ikActive=True, rightHandObj="nozzle")])
         # The kiosk's doors open when a vehicle rolls onto the forecourt.
         kiosk = s.obj("StationDoors", id="stationDoors", position=(160, KERB, 116.9))
@@ -687,6 +971,48 @@ class Gameplay:
         self.m2.update(lerp="fuelLerp", reactTransform="fuelGauge", SecurityCheckPoint="securityCheckPoint",
                        Walk5="guard")
 
+    # -- what makes the town move: an airliner circling high over it (a pivot that turns
+    # and carries it round) and the fuel station's yard gate sliding open as a level starts
+    def ambient(self):
+        s = self.s
+        pivot = s.obj("SkyPivot", position=(0, 90, 0), components=[comp("PlaneMovement", speedY=0.06)])
+        plane = s.obj("Airliner", parent=pivot, position=(0, 0, 190), rotation=[0, 90, 0])
+        for name, size, offset in (("Fuselage", (1.6, 1.6, 14), (0, 0, 0)), ("Wings", (16, 0.25, 2.4), (0, -0.2, 0.6)),
+                                   ("Tail", (0.25, 2.6, 1.8), (0, 1.4, -6.2)), ("Stabiliser", (5, 0.2, 1.4), (0, 0.2, -6.2))):
+            s.obj(name, parent=plane, components=[mesh("Box", size, "Whitewall", offset=offset)])
+        gate = s.obj("YardGate", position=(186, KERB, 150), components=[
+            comp("ControlSetting", _targetLocation=[192.5, KERB, 150], _mooveDuration=4, _moveEase="InOutSine")])
+        s.obj("Panel", parent=gate, components=[mesh("Box", (6, 1.6, 0.12), "Bumper", offset=(0, 0.8, 0))])
+        for x in (-2.8, 0, 2.8):
+            s.obj("Bar", parent=gate, components=[mesh("Box", (0.1, 1.7, 0.16), "StopMarker", offset=(x, 0.85, 0))])
+
+    # -- the closed road: the west end of the southern street behind road-works barriers.
+    # No route crosses it (the route line is kept off it); a vehicle that drives through
+    # the barriers enters the guard volume and fails the level.
+    def closed_road(self):
+        s = self.s
+        z, west, east = -160, -188, -132
+        road = s.obj("ClosedRoad", position=(0, 0, 0))
+        for x, yaw in ((west, 90), (east, -90)):
+            b = s.obj("RoadWorksBarrier", parent=road, position=(x, 0.04, z), rotation=[0, yaw, 0])
+            for k, lateral in enumerate((-4.5, -1.5, 1.5, 4.5)):
+                s.obj("Board", parent=b, position=(lateral, 0, 0), components=[
+                    mesh("Box", (2.8, 0.45, 0.1), "RimRed" if k % 2 else "Whitewall", offset=(0, 0.9, 0)),
+                    mesh("Box", (0.1, 0.9, 0.1), "Bumper", offset=(-1.2, 0.45, 0)),
+                    mesh("Box", (0.1, 0.9, 0.1), "Bumper", offset=(1.2, 0.45, 0))])
+            sign = s.obj("RoadClosedSign", parent=b, position=(0, 0, 0.4), components=[
+                mesh("Box", (2.2, 1.1, 0.08), "RimRed", offset=(0, 2.1, 0)),
+                mesh("Box", (1.8, 0.3, 0.1), "Whitewall", offset=(0, 2.1, 0)),
+                mesh("Cylinder", (0.1, 1.6, 0.1), "Bumper", offset=(0, 0.8, 0))])
+        # The guard volume's counter writes its label every frame; the label waits unseen on
+        # the sign's hidden board, so the HUD never shows a stray number.
+        board = s.obj("CounterBoard", parent=road, active=False, components=[comp("Canvas")])
+        s.obj("Count", id="closedRoadCount", parent=board, components=[comp("Text", text="", fontSize=24)])
+        s.obj("ClosedRoadGuard", parent=road, position=((west + east) / 2, 1.5, z), components=[
+            box_trigger((east - west - 4, 3, ROAD_WIDTH)), comp("TriggerZone", MyText="closedRoadCount"),
+            # Off the drivable mesh, so the route line never leads through it.
+            comp("NavSurface", walkable=False, size=[east - west, 4, ROAD_WIDTH + 2])])
+
     def build_levels(self):
         for lv in LEVELS:
             n = lv["number"]
@@ -708,7 +1034,8 @@ class Gameplay:
         s = self.s
         s.obj("DrivingCamera", id="drivingCamera", components=[
             comp("Camera", fieldOfView=60, depth=0, farClip=700, clearColor=[0.62, 0.80, 0.95, 1]),
-            comp("DrivingCamera", distance=14, height=5.5, lookHeight=1.8, followSpeed=5, turnSpeed=3)],
+            comp("DrivingCamera", distance=14, height=5.5, lookHeight=1.8, followSpeed=5, turnSpeed=7,
+                 parkingDistance=8, parkingHeight=26, clearance=0.4)],
             position=(0, 8, -20))
         s.obj("GuideCamera", id="guideCamera", position=(0, 140, 0), rotation=[90, 0, 0], components=[
             comp("Camera", fieldOfView=50, farClip=400, clearColor=[0.3, 0.35, 0.3, 1], targetTexture="Minimap"),
@@ -726,7 +1053,7 @@ class Gameplay:
         f1.update(shared, Camera2="drivingCamera", Camera4="drivingCamera", Camera5="drivingCamera",
                   Camera8="drivingCamera", Camera12="drivingCamera", Camera15="drivingCamera",
                   canvas="drivingCanvas", Canvas="drivingCanvas", PopUp="popUp", PopUp1="popUp1",
-                  MyText="popUpCount", Pick="pickHint")
+                  MyText="popUpCount")
         f2 = dict(self.m2)
         f2.update(shared, Camera2="drivingCamera", Camera5="drivingCamera", Camera8="drivingCamera",
                   Camera10="drivingCamera", Camera12="drivingCamera", Camera14="drivingCamera",
@@ -768,7 +1095,7 @@ class Gameplay:
                 c["arg"] = arg
             return c
 
-        canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+        canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5, screenMatchMode="Expand")
         hud = s.obj("HUD", id="hud", active=False, components=[canvas])
         coins = panel(hud, "Coins", "coinsPanel", (0, 1), (230, 60), (24, -20), [0, 0, 0, 0.45])
         label(coins, "CoinsText", "coinsText", "0", (200, 60), font=32, color=(1, 0.86, 0.25, 1))
@@ -778,18 +1105,19 @@ class Gameplay:
         button(hud, "PauseButton", "pauseButton", "II", (1, 1), (72, 72), (-24, -20), [0.95, 0.45, 0.2, 1],
                [ctl("gamePause")])
         objective = panel(hud, "ObjectivePanel", "objectivePanel", (0.5, 1), (760, 90), (0, -96), [0.05, 0.1, 0.2, 0.75],
-                          extra=[comp("DisableAfterTime", time=7)])
+                          extra=[comp("HideAfterSeen", time=7)])
         label(objective, "ObjectiveText", "objectiveText", "", (730, 90), font=24)
         pick = panel(hud, "PickHint", "pickHint", (0, 1), (360, 44), (24, -200), [0.98, 0.74, 0.12, 0.85])
         label(pick, "Text", None, "Follow the blue line to the stop", (350, 44), font=22, color=(0.1, 0.1, 0.1, 1))
         frame = s.obj("MinimapFrame", parent=hud, components=[rect((1, 1), (236, 236), (-20, -104)),
                                                                comp("Image", color=[1, 1, 1, 0.6])])
         s.obj("Minimap", parent=frame, components=[rect((0.5, 0.5), (228, 228)), comp("RawImage", texture="Minimap")])
-        pop = panel(hud, "CollisionWarning", "popUp", (0.5, 0.5), (520, 90), (0, 140), [0.85, 0.15, 0.1, 0.85])
-        label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (440, 90), font=22,
-              anchor=(0, 0.5), pos=(230, 0))
-        label(pop, "Count", "popUpCount", "", (60, 90), font=40, anchor=(1, 0.5), pos=(-40, 0))
-        pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 120), [0.1, 0.45, 0.2, 0.85],
+        # The two popups sit in the middle, one above the other, clear of the hint on the left.
+        pop = panel(hud, "CollisionWarning", "popUp", (0.5, 0.5), (500, 90), (0, 150), [0.85, 0.15, 0.1, 0.85])
+        label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (400, 90), font=22,
+              anchor=(0, 0.5), pos=(10, 0), pivot=(0, 0.5))
+        label(pop, "Count", "popUpCount", "", (70, 90), font=40, anchor=(1, 0.5), pos=(-10, 0), pivot=(1, 0.5))
+        pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 0), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
         label(gauge, "Caption", None, "FUEL", (90, 56), font=24, anchor=(0, 0.5), pos=(0, 0), pivot=(0, 0.5))
@@ -802,33 +1130,42 @@ class Gameplay:
         # Dialogs: not part of the play group, so they show after it has been hidden.
         dialogs = s.obj("Dialogs", id="dialogs", components=[comp("Canvas", scaleMode="ScaleWithScreenSize",
                                                                   referenceResolution=[1280, 720],
-                                                                  matchWidthOrHeight=0.5, sortingOrder=5)])
+                                                                  matchWidthOrHeight=0.5, screenMatchMode="Expand", sortingOrder=5)])
         banner = panel(dialogs, "LevelCompleteText", "levelCompleteText", (0.5, 0.5), (640, 110), (0, 80),
                        [0.1, 0.55, 0.25, 0.9], active=False)
         label(banner, "Text", None, "Level complete!", (640, 110), font=54)
         fbanner = panel(dialogs, "LevelFailedText", "levelFailedText", (0.5, 0.5), (640, 110), (0, 80),
                         [0.7, 0.12, 0.1, 0.9], active=False)
         label(fbanner, "Text", None, "Level failed", (640, 110), font=54)
-        done = panel(dialogs, "LevelComplete", "levelComplete", (0.5, 0.5), (640, 420), (0, 0), [0.05, 0.1, 0.2, 0.92],
-                     active=False)
+        def modal(name, id, size, color, hides=()):
+            """A dialogue over a dimmed screen: the backdrop catches every pointer, the box sits
+            in the middle; `hides` are shown again when the dialogue goes."""
+            extra = [comp("HideWhileShown", targets=list(hides))] if hides else []
+            back = s.obj(name, id=id, parent=dialogs, active=False, components=[
+                comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], sizeDelta=[0, 0],
+                     anchoredPosition=[0, 0]), comp("Image", color=[0, 0, 0, 0.55])] + extra)
+            return panel(back, "Panel", None, (0.5, 0.5), size, (0, 0), color)
+
+        # The driving controls go while a level's outcome is up: nothing there to steer.
+        done = modal("LevelComplete", "levelComplete", (680, 440), [0.05, 0.1, 0.2, 0.98], hides=["drivingCanvas"])
         label(done, "Title", None, "Level complete", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
-        reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (400, 70), (0, 50))])
-        label(reward, "Caption", None, "Reward", (200, 70), font=30, anchor=(0, 0.5), pos=(100, 0))
-        label(reward, "Amount", "rewardText", "0", (200, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(1, 0.5),
-              pos=(-100, 0))
-        button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (380, 64), (0, -30),
+        reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (440, 70), (0, 50))])
+        label(reward, "Caption", None, "Reward", (200, 70), font=30, anchor=(0, 0.5), pos=(10, 0), align="MiddleLeft")
+        label(reward, "Amount", "rewardText", "0", (220, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(1, 0.5),
+              pos=(-10, 0), align="MiddleRight")
+        button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (440, 64), (0, -30),
                [0.55, 0.3, 0.85, 1], [ctl("doubleRewardBtn")])
-        button(done, "Next", "nextButton", "Next level", (0.5, 0), (260, 72), (150, 40), [0.2, 0.7, 0.3, 1],
+        button(done, "Next", "nextButton", "Next level", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],
                [ctl("NextBtn")])
-        button(done, "Menu", "doneMenu", "Menu", (0.5, 0), (200, 72), (-170, 40), [0.4, 0.4, 0.45, 1], [ctl("mainMenu")])
-        failed = panel(dialogs, "LevelFailed", "levelFailed", (0.5, 0.5), (640, 360), (0, 0), [0.2, 0.05, 0.05, 0.92],
-                       active=False)
+        button(done, "Menu", "doneMenu", "Levels", (0.5, 0), (240, 72), (-150, 40), [0.4, 0.4, 0.45, 1],
+               [ctl("mainMenu")])
+        failed = modal("LevelFailed", "levelFailed", (680, 360), [0.2, 0.05, 0.05, 0.98], hides=["drivingCanvas"])
         label(failed, "Title", None, "Level failed", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
-        button(failed, "Restart", "failRestart", "Try again", (0.5, 0), (260, 72), (150, 40), [0.2, 0.7, 0.3, 1],
+        button(failed, "Restart", "failRestart", "Try again", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],
                [ctl("restart")])
-        button(failed, "Menu", "failMenu", "Menu", (0.5, 0), (200, 72), (-170, 40), [0.4, 0.4, 0.45, 1], [ctl("mainMenu")])
-        pause = panel(dialogs, "PauseMenu", "pauseMenu", (0.5, 0.5), (620, 440), (0, 0), [0.05, 0.1, 0.2, 0.94],
-                      active=False)
+        button(failed, "Menu", "failMenu", "Levels", (0.5, 0), (240, 72), (-150, 40), [0.4, 0.4, 0.45, 1],
+               [ctl("mainMenu")])
+        pause = modal("PauseMenu", "pauseMenu", (720, 440), [0.05, 0.1, 0.2, 0.98])
         label(pause, "Title", None, "Paused", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -45))
         for row, (caption, op, value) in enumerate((("Volume", "SetVolium", 1.0), ("Music", "SetLevel", 1.0))):
             y = 60 - row * 80
@@ -837,25 +1174,25 @@ class Gameplay:
                 rect((0.5, 0.5), (320, 28), (60, y)), comp("Image", color=[0.3, 0.3, 0.35, 1]),
                 comp("Slider", minValue=0.0001 if op == "SetLevel" else 0, maxValue=1, value=value,
                      fillRect="fill" + caption, handleRect="handle" + caption,
-                     onValueChanged=[ctl(op)])])
+                     onValueChanged=[ctl(op)])] + ([comp("ShowStoredVolume")] if op == "SetVolium" else []))
             s.obj("Fill", id="fill" + caption, parent=track, components=[
                 comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0, 0.5], sizeDelta=[0, 0],
                      anchoredPosition=[0, 0]), comp("Image", color=[0.2, 0.7, 1, 1])])
             s.obj("Handle", id="handle" + caption, parent=track, components=[
                 rect((1, 0.5), (30, 44), (0, 0), pivot=(0.5, 0.5)), comp("Image", color=[1, 1, 1, 1])])
-        button(pause, "Resume", "resumeButton", "Resume", (0.5, 0), (240, 72), (150, 40), [0.2, 0.7, 0.3, 1],
-               [ctl("resume")])
-        button(pause, "Restart", "pauseRestart", "Restart", (0.5, 0), (200, 72), (-60, 40), [0.9, 0.6, 0.2, 1],
-               [ctl("Times"), ctl("restart")])
-        button(pause, "Menu", "pauseMenuButton", "Menu", (0.5, 0), (150, 72), (-235, 40), [0.4, 0.4, 0.45, 1],
-               [ctl("Times"), ctl("mainMenu")])
+        # Three buttons of one size, centred with a gap between them.
+        for name, id, text, x, color, clicks in (
+                ("Menu", "pauseMenuButton", "Levels", -225, [0.4, 0.4, 0.45, 1], [ctl("Times"), ctl("mainMenu")]),
+                ("Restart", "pauseRestart", "Restart", 0, [0.9, 0.6, 0.2, 1], [ctl("Times"), ctl("restart")]),
+                ("Resume", "resumeButton", "Resume", 225, [0.2, 0.7, 0.3, 1], [ctl("resume")])):
+            button(pause, name, id, text, (0.5, 0), (205, 72), (x, 40), color, clicks)
         loading = panel(dialogs, "LoadingScreen", "loadingScreen", (0.5, 0.5), (1280, 720), (0, 0), [0.05, 0.08, 0.12, 1],
                         active=False)
         label(loading, "Text", None, "Loading...", (600, 90), font=48)
 
         # Driving controls: arrows left and right on the left, pedals on the right.
         drive = s.obj("DrivingCanvas", id="drivingCanvas", components=[
-            comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
+            comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5, screenMatchMode="Expand",
                  sortingOrder=1),
             comp("ControlSchemeView", arrowControls=["arrows", "pedals"], tiltControls=["pedals"], wheelControls=["pedals"],
                  joystickControls=["pedals"])])
@@ -871,6 +1208,25 @@ class Gameplay:
                                                        comp("DriveControlButton", control=control)])
             label(b, "Label", None, {"Left": "<", "Right": ">", "Brake": "BRAKE", "Gas": "GAS"}[name], (150, 150),
                   font=40 if name in ("Left", "Right") else 28)
+        self.driving_aid_buttons(drive, rect, label)
+
+    # -- the driving canvas's own aids: the reset to the road and the camera's parking view
+    # (keys R and C do the same)
+    def driving_aid_buttons(self, drive, rect, label):
+        s = self.s
+        for name, id, text, pos, color, click in (
+                ("ResetButton", "resetButton", "RESET", (-150, -356), [0.2, 0.25, 0.35, 0.8],
+                 {"target": "vehicleRecovery", "component": "VehicleRecovery", "operation": "resetVehicle"}),
+                ("ViewButton", "viewButton", "VIEW", (-20, -356), [0.2, 0.25, 0.35, 0.8],
+                 {"target": "drivingCamera", "component": "DrivingCamera", "operation": "toggleView"})):
+            b = s.obj(name, id=id, parent=drive, components=[
+                rect((1, 1), (120, 64), pos, pivot=(1, 1)), comp("Image", color=color), comp("Button", onClick=[click])])
+            label(b, "Label", None, text, (120, 64), font=24)
+
+    # -- keeps the vehicle in the world and puts it back on the road
+    def recovery(self):
+        self.s.obj("VehicleRecovery", id="vehicleRecovery", components=[
+            comp("VehicleRecovery", resetButton="resetButton", townHalf=268, fallDepth=-3, placeHeight=SPAWN_HEIGHT)])
 
     def controller(self):
         s = self.s
@@ -884,17 +1240,24 @@ class Gameplay:
                      "doubleRewardBtn": "doubleReward", "PauseMenu": "pauseMenu", "LoadingScreen": "loadingScreen",
                      "Timer": "timer", "Timer_txt": "timerText", "objectivePanel": "objectivePanel",
                      "objectiveText": "objectiveText"},
-                 PlayerOff="hud", Env="town"),
+                 PlayerOff="hud", Env="town",
+                 # A finished level's last stop takes its marker with it, also where its
+                 # sequence hides none (the other levels' markers are hidden already).
+                 LevelCompleteEvent=[{"target": m, "component": "PanelSwitch", "operation": "Hide"}
+                                     for m in self.final_markers]),
             comp("LevelLoader", PickUp=self.pickups, DropOff=self.dropoffs, MapPoint="routeLine",
                  DroopCharacters=self.droop)])
 
     def write(self, path):
         self.shared()
+        self.ambient()
+        self.closed_road()
         self.build_levels()
         self.cameras()
         self.ui()
         self.vehicles()
         self.controller()
+        self.recovery()
         doc = {
             "scene": "KV_Gameplay",
             "assets": {"textures": {"Minimap": {"width": 256, "height": 256, "renderTarget": True}},

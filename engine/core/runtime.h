@@ -130,6 +130,8 @@ class Runtime {
   /// While staging, created objects get no hooks; endStaging attaches and activates them.
   void beginStaging();
   void endStaging();
+  /// The root objects created since staging began (none once it has ended).
+  const std::vector<GameObject*>& stagedRoots() const { return staged_; }
 
   // ---- backends
   void addSubsystem(Subsystem* subsystem) { subsystems_.push_back(subsystem); }

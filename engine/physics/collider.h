@@ -27,6 +27,9 @@ class PhysicsWorld;
 class Collider : public Component {
  public:
   bool isTrigger = false;
+  /// Scenery that vehicles and triggers pass through but the driving camera does not (a
+  /// canopy overhead, a lamp post, a tree's crown). Ignored on a body or a trigger.
+  bool cameraOnly = false;
   /// Centre of the shape in the object's local space.
   Vec3 center{0, 0, 0};
 

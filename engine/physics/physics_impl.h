@@ -25,7 +25,8 @@ enum Group : int {
   kBody = 2,           // the solid colliders of dynamic bodies
   kMovedScenery = 4,   // kinematic bodies, and solid colliders without a body that have moved
   kStillTrigger = 8,   // a trigger without a body that has never moved
-  kMovingTrigger = 16  // a trigger on a body, or one that has moved
+  kMovingTrigger = 16, // a trigger on a body, or one that has moved
+  kCameraOnly = 32     // scenery that only the camera's sweeps see: it pairs with nothing
 };
 int maskOf(int group);
 
@@ -64,6 +65,7 @@ struct ColliderRecord {
   ShapeData data;
   bool attached = false;
   bool trigger = false;  // isTrigger as it was when attached
+  bool cameraOnly = false;  // cameraOnly as it was when attached (never on a body)
   /// The body it moves with: a solid collider is a child of the body's compound shape,
   /// a trigger rides along as an object of its own.
   BodyRecord* body = nullptr;

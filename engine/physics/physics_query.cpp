@@ -2,6 +2,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_impl.h"
@@ -22,6 +23,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == ignore) return false;
     const int group = proxy->m_collisionFilterGroup;
+    if (group & physics::kCameraOnly) return false;
     if (!hitTriggers && (group & (physics::kStillTrigger | physics::kMovingTrigger))) return false;
     return true;
   }
@@ -97,7 +99,73 @@ class RayWalk : public btBroadphaseRayCallback {
   RayCallback& result_;
 };
 
+/// Sweeps and overlap tests against static scenery alone, the camera's own included.
+bool isStaticScenery(const btBroadphaseProxy* proxy) {
+  return proxy->m_collisionFilterGroup == physics::kStatic || proxy->m_collisionFilterGroup == physics::kCameraOnly;
+}
+
+struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
+  StaticSweep(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return isStaticScenery(proxy); }
+};
+
+struct StaticOverlap : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return isStaticScenery(proxy); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                           int, int) override {
+    if (cp.getDistance() < 0) touching = true;
+    return 0;
+  }
+};
+
+Collider* colliderOf(const btCollisionObject* o) {
+  if (o && o->getUserIndex() == 1) return static_cast<physics::ColliderRecord*>(o->getUserPointer())->collider;
+  return nullptr;
+}
+
 }  // namespace
+
+bool PhysicsWorld::sphereCastStatic(Vec3 origin, Vec3 direction, float radius, float maxDistance, RaycastHit* hit) {
+  impl_->sync();
+  const float len = glm::length(direction);
+  if (len < 1e-6f || !(maxDistance > 0) || !(radius > 0)) return false;
+  if (overlapsStatic(origin, radius)) {
+    if (hit) *hit = RaycastHit{origin, -direction / len, 0, nullptr};
+    return true;
+  }
+  const Vec3 dir = direction / len;
+  btSphereShape sphere(radius);
+  btTransform from, to;
+  from.setIdentity();
+  to.setIdentity();
+  from.setOrigin(toBt(origin));
+  to.setOrigin(toBt(origin + dir * maxDistance));
+  StaticSweep cb(from.getOrigin(), to.getOrigin());
+  impl_->world.convexSweepTest(&sphere, from, to, cb);
+  if (!cb.hasHit()) return false;
+  if (hit) {
+    hit->point = fromBt(cb.m_hitPointWorld);
+    hit->normal = glm::normalize(fromBt(cb.m_hitNormalWorld));
+    hit->distance = cb.m_closestHitFraction * maxDistance;
+    hit->collider = colliderOf(cb.m_hitCollisionObject);
+  }
+  return true;
+}
+
+bool PhysicsWorld::overlapsStatic(Vec3 centre, float radius) {
+  impl_->sync();
+  btSphereShape sphere(std::max(radius, 1e-3f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  btTransform at;
+  at.setIdentity();
+  at.setOrigin(toBt(centre));
+  probe.setWorldTransform(at);
+  StaticOverlap cb;
+  impl_->world.contactTest(&probe, cb);
+  return cb.touching;
+}
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const RigidBody* ignore,
                            bool hitTriggers) {

@@ -32,6 +32,7 @@ int maskOf(int group) {
     case kBody: return kStatic | kBody | kMovedScenery | kStillTrigger | kMovingTrigger;
     case kMovedScenery: return kBody | kStillTrigger | kMovingTrigger;
     case kStillTrigger: return kBody | kMovedScenery | kMovingTrigger;
+    case kCameraOnly: return 0;
     default: return kBody | kMovedScenery | kStillTrigger | kMovingTrigger;
   }
 }
@@ -317,6 +318,7 @@ void PhysicsWorld::Impl::attach(ColliderRecord& rec) {
   RigidBody* rb = c.attachedBody();
   BodyRecord* body = rb ? bodies.at(rb).get() : nullptr;
   rec.trigger = c.isTrigger;
+  rec.cameraOnly = c.cameraOnly && !body && !c.isTrigger;
   buildShape(rec.data, c, worldScale(c.gameObject()), body && !rb->isKinematic());
   rec.attached = true;
   rec.body = body;
@@ -342,6 +344,10 @@ void PhysicsWorld::Impl::attach(ColliderRecord& rec) {
     rec.group = physics::kMovingTrigger;
     o.setIgnoreCollisionCheck(body->body.get(), true);  // nor does Bullet test it against its own body
     body->triggers.push_back(&rec);
+  } else if (rec.cameraOnly) {
+    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setActivationState(ISLAND_SLEEPING);
+    rec.group = physics::kCameraOnly;
   } else {
     // Still scenery sleeps: Bullet neither re-boxes it nor tests it against other sleepers.
     o.setActivationState(ISLAND_SLEEPING);
@@ -468,7 +474,8 @@ void PhysicsWorld::Impl::preStep(float dt) {
     // over the steps by creation order): a town is mostly buildings that never move, and a
     // character that starts walking is caught within a few centimetres. Once it has moved
     // it is checked every step.
-    const bool still = c->group == physics::kStatic || c->group == physics::kStillTrigger;
+    const bool still =
+        c->group == physics::kStatic || c->group == physics::kStillTrigger || c->group == physics::kCameraOnly;
     if (still && (c->serial + stepCount) % kSceneryCheckSteps != 0) continue;
     if (!c->body && !c->watch.changed(obj)) continue;
     if (c->body && !c->body->body->isActive() && !c->watch.changed(obj)) continue;

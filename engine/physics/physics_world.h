@@ -53,6 +53,15 @@ class PhysicsWorld final : public Subsystem {
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr,
                const RigidBody* ignore = nullptr, bool hitTriggers = false);
 
+  /// Static scenery only (solid colliders without a body that have never moved, and the
+  /// camera-only ones): the first
+  /// one a sphere of `radius` meets when it moves from `origin` along `direction`, within
+  /// `maxDistance`. `hit->distance` is how far the sphere's centre got; `hit->point` where
+  /// it touched. A sphere that starts inside scenery reports a hit at distance 0.
+  bool sphereCastStatic(Vec3 origin, Vec3 direction, float radius, float maxDistance, RaycastHit* hit = nullptr);
+  /// True when a sphere of `radius` at `centre` overlaps static scenery.
+  bool overlapsStatic(Vec3 centre, float radius);
+
   /// Bodies and colliders in the world now (after pending changes are applied).
   int bodyCount();
   int colliderCount();

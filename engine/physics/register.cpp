@@ -14,6 +14,7 @@ template <class T>
 scene::ComponentBuilder<T> collider(const char* name) {
   return scene::bind::component<T>(name)
       .field("isTrigger", &Collider::isTrigger)
+      .field("cameraOnly", &Collider::cameraOnly)
       .field("center", &Collider::center)
       .op("refresh", &Collider::refresh);
 }

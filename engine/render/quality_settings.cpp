@@ -5,17 +5,19 @@
 namespace engine::render {
 
 namespace {
-// Each step up costs more fill (resolution, samples) or more passes (shadows) and draws
-// farther; 1, 3 and 4 are the menu's Low, Medium and High and differ in what they cost
-// and show: Low draws at three quarters of the window's size without shadows, Medium at
-// full size with them, High sharpens them and smooths edges.
+// Chosen for a software rasteriser, where every pixel shaded costs and the draw calls do
+// not: drawing below the window's size saves less than the stretch over it costs, and
+// multisampling or an edge filter costs a full-screen pass or more, so the menu's levels
+// draw at the window's size without smoothing. Low has no shadows; Medium has the sun's
+// shadows (one tap a pixel); High sharpens them and draws farther. The levels the menus
+// do not offer keep the old recipes (Very Low smaller, Ultra smoothed).
 const std::vector<QualityLevel> kLevels = {
     {"Very Low", 0.5f, false, 0, 0, 120, 0.02f},
-    {"Low", 0.75f, false, 0, 0, 180, 0.01f},
-    {"Medium Low", 0.85f, true, 512, 0, 220, 0.006f},
-    {"Medium", 1.0f, true, 1024, 0, 260, 0.004f},
-    {"High", 1.0f, true, 2048, 4, 400, 0.002f},
-    {"Ultra", 1.0f, true, 4096, 8, 600, 0.0f},
+    {"Low", 1.0f, false, 0, 0, 180, 0.01f},
+    {"Medium Low", 1.0f, true, 1024, 0, 220, 0.006f},
+    {"Medium", 1.0f, true, 1536, 0, 260, 0.004f},
+    {"High", 1.0f, true, 2048, 0, 400, 0.002f},
+    {"Ultra", 1.0f, true, 4096, 4, 600, 0.0f},
 };
 
 struct State {

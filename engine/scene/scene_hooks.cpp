@@ -21,6 +21,12 @@ class NamedTable {
     auto it = table_.find(name);
     return it == table_.end() ? Fn() : it->second;
   }
+  std::vector<Fn> all() const {
+    std::shared_lock lock(mutex_);
+    std::vector<Fn> out;
+    for (const auto& [_, fn] : table_) out.push_back(fn);
+    return out;
+  }
   std::vector<std::string> names() const {
     std::shared_lock lock(mutex_);
     std::vector<std::string> out;
@@ -41,6 +47,10 @@ NamedTable<Generator>& generators() {
   static NamedTable<Generator> t;
   return t;
 }
+NamedTable<SceneCheck>& checks() {
+  static NamedTable<SceneCheck> t;
+  return t;
+}
 }  // namespace
 
 void registerAssetKind(std::string kind, AssetKind apply) { assetKinds().add(std::move(kind), std::move(apply)); }
@@ -50,5 +60,8 @@ std::vector<std::string> assetKindNames() { return assetKinds().names(); }
 void registerGenerator(std::string type, Generator generator) { generators().add(std::move(type), std::move(generator)); }
 Generator findGenerator(std::string_view type) { return generators().find(type); }
 std::vector<std::string> generatorNames() { return generators().names(); }
+
+void registerSceneCheck(std::string name, SceneCheck check) { checks().add(std::move(name), std::move(check)); }
+std::vector<SceneCheck> sceneChecks() { return checks().all(); }
 
 }  // namespace engine::scene

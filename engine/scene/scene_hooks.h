@@ -1,9 +1,11 @@
 #pragma once
-/// The two extension points of the scene file, filled by the modules that own them at
+/// The extension points of the scene file, filled by the modules that own them at
 /// start-up (before any scene loads; lookups may then come from any thread):
 ///  - asset kinds: "materials", "textures", ... -> creates or updates a named process-wide
 ///    asset from its description in a scene's "assets" section;
-///  - generators: a "type" -> bulk objects (roads, buildings) made from a few parameters.
+///  - generators: a "type" -> bulk objects (roads, buildings) made from a few parameters;
+///  - scene checks: content rules of the game's own (a walker's way-points on the ground)
+///    that the scene check of `--validate-scenes` runs on every built scene.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -52,5 +54,13 @@ using Generator = std::function<GeneratedBuild(const nlohmann::json& entry, cons
 void registerGenerator(std::string type, Generator generator);
 Generator findGenerator(std::string_view type);
 std::vector<std::string> generatorNames();
+
+/// Looks over a scene that has just been built (still staged: no hook has run) and reports
+/// each fault it finds, one line each, naming the object.
+using SceneCheck = std::function<void(Runtime& runtime, const Report& fault)>;
+/// Registers (or replaces) a named check.
+void registerSceneCheck(std::string name, SceneCheck check);
+/// Every registered check, in name order.
+std::vector<SceneCheck> sceneChecks();
 
 }  // namespace engine::scene

@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_file.h"
+#include "engine/scene/scene_hooks.h"
 #include "engine/scene/scene_preparer.h"
 
 namespace engine::scene {
@@ -20,7 +21,10 @@ std::vector<std::string> validateSceneFile(const fs::path& file, std::string lab
   Runtime runtime;
   runtime.beginStaging();
   scene.value()->build(runtime);
-  return scene.value()->problems();
+  std::vector<std::string> problems = scene.value()->problems();
+  for (const SceneCheck& check : sceneChecks())
+    check(runtime, [&](const std::string& fault) { problems.push_back(label + ": " + fault); });
+  return problems;
 }
 
 std::vector<std::string> validateScenes(const fs::path& dir) {

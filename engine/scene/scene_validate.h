@@ -1,7 +1,8 @@
 #pragma once
 /// The scene check behind `kerbside --validate-scenes`: every scene file of a directory is
 /// parsed and built (types, fields, kinds, references, assets) in a private runtime whose
-/// hooks never run. The registries must be filled first (every module's register call).
+/// hooks never run, then looked over by every registered scene check (scene_hooks.h). The
+/// registries must be filled first (every module's register call).
 #include <filesystem>
 #include <string>
 #include <vector>

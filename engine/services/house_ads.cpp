@@ -2,12 +2,14 @@
 #include "engine/services/house_ads.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/game_time.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/static_event.h"
 #include "engine/services/network_thread.h"
@@ -54,6 +56,19 @@ Result<void> readNetwork(const json& j, const std::string& key, NetworkSettings&
   }
   return {};
 }
+
+Result<void> readPacing(const json& j, PacingSettings& out) {
+  const std::string key = "interstitialCap";
+  if (!j.is_object()) return Error{"ads settings: '" + key + "' must be an object"};
+  for (const auto& [k, v] : j.items()) {
+    if (k != "firstAfterSeconds" && k != "everySeconds")
+      return Error{"ads settings: unknown key '" + key + "." + shown(k) + "'"};
+    auto r = number(v, key + "." + k, 0, 86400);
+    if (!r) return Error{r.error()};
+    (k == "firstAfterSeconds" ? out.firstAfterSeconds : out.everySeconds) = r.value();
+  }
+  return {};
+}
 }  // namespace
 
 Settings& settings() { return liveSettings(); }
@@ -72,6 +87,8 @@ Result<Settings> parseSettings(std::string_view text, const Settings& base) {
       else if (name == "skip") s.viewer = Viewer::Skip;
       else if (name == "player") s.viewer = Viewer::Player;
       else return Error{"ads settings: 'viewer' must be \"watch\", \"skip\" or \"player\""};
+    } else if (k == "interstitialCap") {
+      if (auto r = readPacing(v, s.pacing); !r) return Error{r.error()};
     } else if (k == "advertSeconds" || k == "skipAfterSeconds") {
       auto r = number(v, k, 0, 600);
       if (!r) return Error{r.error()};
@@ -116,6 +133,12 @@ bool AdScreen::show(FullScreenAdvert advert, std::function<void(Outcome)> onClos
   onClosed_ = std::move(onClosed);
   showing_ = true;
   ++shown_;
+  if (advert_.format == Format::Interstitial) interstitialShown();
+  // One line per advert put up, with the session time: a run's log shows the pacing.
+  char at[32];
+  std::snprintf(at, sizeof at, "%.1f", sessionSeconds());
+  log::info(std::string("advert shown: ") + advert_.network + " " +
+            (advert_.format == Format::Interstitial ? "interstitial " : "rewarded ") + advert_.unit + " at " + at + " s");
   return true;
 }
 

@@ -5,7 +5,8 @@
 ///
 /// The settings file (--ads-config), every key optional:
 ///   {"primary": {"fillRate": 1, "loadLatency": 0.25}, "secondary": {...},
-///    "viewer": "watch" | "skip" | "player", "advertSeconds": 5, "skipAfterSeconds": 1.5}
+///    "viewer": "watch" | "skip" | "player", "advertSeconds": 5, "skipAfterSeconds": 1.5,
+///    "interstitialCap": {"firstAfterSeconds": 60, "everySeconds": 90}}
 ///
 /// A window's loop calls runFrame() once a frame. While AdScreen::current().showing() it
 /// draws the advert over the frozen game (advert()->artwork, secondsLeft(), the close
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "engine/core/result.h"
+#include "engine/services/ad_pacing.h"
 
 namespace engine {
 class Runtime;
@@ -42,6 +44,8 @@ struct Settings {
   double advertSeconds = 5.0;
   /// When the Skip viewer closes a rewarded advert (real seconds after it opened).
   double skipAfterSeconds = 1.5;
+  /// The cap on interstitials (ad_pacing.h).
+  PacingSettings pacing;
 };
 
 /// The live settings; back to the defaults when a runtime ends.

@@ -71,7 +71,12 @@ void deliver(L* listener, F fn) {
   if (listener) deliverStamped(listener, epochOf(listener), fn);
 }
 
-void startLoad(const std::string& placementId, LoadListener* listener) {
+// The frequency cap holds interstitials back; rewarded adverts are the player's choice.
+bool capped(const std::string& placementId) {
+  return placementId != kRewardedPlacement && !ads::interstitialAllowed();
+}
+
+void startLoad(const std::string& placementId, LoadListener* listener, bool requested) {
   Placement& p = state().placements[placementId];
   if (listener) p.listener = listener;
   if (!state().initialized) {
@@ -85,7 +90,9 @@ void startLoad(const std::string& placementId, LoadListener* listener) {
     return;
   }
   const unsigned gen = ++p.generation;
-  const bool filled = state().fill.next(ads::settings().secondary.fillRate);
+  // A request the cap refuses is answered as one without fill; the network's own loads
+  // (after initialisation and after a show) are held until the cap lets them show.
+  const bool filled = !(requested && capped(placementId)) && state().fill.next(ads::settings().secondary.fillRate);
   LoadListener* target = p.listener;
   const unsigned session = state().session, epoch = target ? epochOf(target) : 0;
   ads::detail::postToNetwork(ads::settings().secondary.loadLatencySeconds, [=] {
@@ -123,7 +130,7 @@ void initialize(const std::string& gameId, bool testMode, LoadListener* loadList
       state().initializing = false;
       state().initialized = true;
       // The placements load by themselves once the network is up.
-      for (auto& [name, placement] : state().placements) startLoad(name, placement.listener);
+      for (auto& [name, placement] : state().placements) startLoad(name, placement.listener, false);
       if (initListener && epoch == epochOf(initListener)) initListener->onInitializationComplete();
     });
   });
@@ -134,7 +141,7 @@ bool testMode() { return state().testMode; }
 
 void load(const std::string& placementId, LoadListener* listener) {
   ++state().placements[placementId].explicitLoads;
-  startLoad(placementId, listener);
+  startLoad(placementId, listener, true);
 }
 
 int explicitLoads(const std::string& placementId) {
@@ -144,7 +151,7 @@ int explicitLoads(const std::string& placementId) {
 
 bool isReady(const std::string& placementId) {
   auto it = state().placements.find(placementId);
-  return it != state().placements.end() && it->second.ready;
+  return it != state().placements.end() && it->second.ready && !capped(placementId);
 }
 
 void show(const std::string& placementId, ShowListener* listener) {
@@ -167,7 +174,7 @@ void show(const std::string& placementId, ShowListener* listener) {
     deliverStamped(listener, epoch,
                    [placementId, completion](ShowListener& l) { l.onShowComplete(placementId, completion); });
     // As such networks do, the placement loads again by itself after each show.
-    startLoad(placementId, nullptr);
+    startLoad(placementId, nullptr, false);
   });
   if (!shown) return fail(ShowError::AlreadyShowing, "another advert is on screen");
   state().placements[placementId].ready = false;

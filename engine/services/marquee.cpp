@@ -56,6 +56,12 @@ class FullScreenAd {
   std::atomic<unsigned> generation{0};
 
   /// Answers on the network thread: `onLoaded` or `onFailed`, if still current.
+  /// An interstitial: held back by the frequency cap.
+  bool capped = false;
+
+  /// Not loaded while the cap holds an interstitial back.
+  bool ready() const { return loaded && !(capped && !ads::interstitialAllowed()); }
+
   template <class Loaded, class Failed>
   void load(std::shared_ptr<void> keepAlive, Loaded onLoaded, Failed onFailed) {
     const unsigned gen = ++generation;
@@ -63,7 +69,8 @@ class FullScreenAd {
     loaded = false;
     const auto& net = ads::settings().primary;
     const bool ready = state().initialized;
-    const bool filled = ready && state().fill.next(net.fillRate);
+    // A request the cap refuses is answered as one without fill.
+    const bool filled = ready && !(capped && !ads::interstitialAllowed()) && state().fill.next(net.fillRate);
     postToNetwork(net.loadLatencySeconds, [this, keepAlive, gen, session, ready, filled, onLoaded, onFailed] {
       if (gen != generation || session != state().session) return;
       if (!ready) return onFailed(AdError{"Marquee is not initialised"});
@@ -76,7 +83,7 @@ class FullScreenAd {
   /// Puts the advert up; `closed(outcome)` is raised on the network thread afterwards.
   template <class Opening, class Closed>
   bool show(ads::Format format, std::shared_ptr<void> keepAlive, Opening opening, Closed closed) {
-    if (!loaded) return false;
+    if (!ready()) return false;
     ads::FullScreenAdvert advert;
     advert.network = kNetwork;
     advert.unit = unit;
@@ -121,10 +128,12 @@ size_t MainThreadDispatcher::pending() { return ads::detail::marqueeQueue().size
 // ---- interstitial and rewarded
 
 FullScreenAdObject::FullScreenAdObject(std::string unitId, bool rewarded)
-    : ad_(std::make_shared<FullScreenAd>(std::move(unitId))), rewarded_(rewarded) {}
+    : ad_(std::make_shared<FullScreenAd>(std::move(unitId))), rewarded_(rewarded) {
+  ad_->capped = !rewarded;
+}
 FullScreenAdObject::~FullScreenAdObject() = default;
 const std::string& FullScreenAdObject::unitId() const { return ad_->unit; }
-bool FullScreenAdObject::isLoaded() const { return ad_->loaded; }
+bool FullScreenAdObject::isLoaded() const { return ad_->ready(); }
 void FullScreenAdObject::destroy() { ad_->destroy(); }
 
 void FullScreenAdObject::load(const AdRequest&) {

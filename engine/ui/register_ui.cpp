@@ -32,6 +32,8 @@ void registerUiComponents() {
   using namespace ui;
   bind::enumeration<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                                          {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
+  bind::enumeration<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                                         {"Expand", ScreenMatchMode::Expand}});
   bind::enumeration<TextAlignment>("TextAlignment", {{"UpperLeft", TextAlignment::UpperLeft},
                                                      {"UpperCenter", TextAlignment::UpperCenter},
                                                      {"UpperRight", TextAlignment::UpperRight},
@@ -54,6 +56,7 @@ void registerUiComponents() {
       .field("scaleMode", &Canvas::scaleMode)
       .field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("screenMatchMode", &Canvas::screenMatchMode)
       .field("scaleFactor", &Canvas::scaleFactor)
       .field("sortingOrder", &Canvas::sortingOrder);
   bind::component<RectLayout>("RectLayout")

@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {
@@ -19,8 +20,26 @@ bool pressed(const Component& c) {
 }
 }  // namespace
 
-void DriveControlButton::onUpdate() { VehicleControls::setHeld(control, pressed(*this)); }
-void DriveControlButton::onDisable() { VehicleControls::setHeld(control, false); }
+void DriveControlButton::onUpdate() {
+  VehicleControls::setHeld(control, pressed(*this));
+  light(VehicleControls::engaged(control));
+}
+
+void DriveControlButton::onDisable() {
+  VehicleControls::setHeld(control, false);
+  light(false);
+}
+
+// Lit: the button's own colour, nearly opaque and a little brighter than at rest.
+void DriveControlButton::light(bool on) {
+  auto* image = gameObject().getComponent<ui::Image>();
+  if (!image) return;
+  if (!restColour_) restColour_ = image->color;
+  const Color rest = *restColour_;
+  image->color = on ? Color{std::min(1.0f, rest.r * 1.25f + 0.1f), std::min(1.0f, rest.g * 1.25f + 0.1f),
+                            std::min(1.0f, rest.b * 1.25f + 0.1f), std::max(rest.a, 0.9f)}
+                    : rest;
+}
 
 void SteeringWheelControl::onUpdate() {
   const input::Input* in = input::Input::find();

@@ -4,14 +4,17 @@
 ///   SteeringWheelControl on the wheel image: dragging sideways turns it, it springs back
 ///                        when let go, and its image turns with it
 ///   ControlSchemeView    shows the controls of the current scheme and hides the others
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "engine/vehicle/vehicle_controls.h"
 
 namespace engine {
 
+/// Its image lights up while the control is in use, by a finger on it or by its key.
 class DriveControlButton : public Component {
  public:
   DriveControl control = DriveControl::Gas;
@@ -19,6 +22,10 @@ class DriveControlButton : public Component {
  protected:
   void onUpdate() override;
   void onDisable() override;
+
+ private:
+  void light(bool on);
+  std::optional<Color> restColour_;
 };
 
 class SteeringWheelControl : public Component {

@@ -42,9 +42,13 @@ void registerVehicleComponents() {
       .field("distance", &DrivingCamera::distance)
       .field("height", &DrivingCamera::height)
       .field("lookHeight", &DrivingCamera::lookHeight)
+      .field("parkingDistance", &DrivingCamera::parkingDistance)
+      .field("parkingHeight", &DrivingCamera::parkingHeight)
       .field("followSpeed", &DrivingCamera::followSpeed)
       .field("turnSpeed", &DrivingCamera::turnSpeed)
-      .op("snap", &DrivingCamera::snap);
+      .field("clearance", &DrivingCamera::clearance)
+      .op("snap", &DrivingCamera::snap)
+      .op("toggleView", &DrivingCamera::toggleView);
   bind::enumeration<DriveControl>("DriveControl", {{"Left", DriveControl::Left},
                                                    {"Right", DriveControl::Right},
                                                    {"Gas", DriveControl::Gas},

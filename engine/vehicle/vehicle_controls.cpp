@@ -97,6 +97,14 @@ float VehicleControls::wheel() { return state().wheel; }
 void VehicleControls::setJoystick(Vec2 d) { state().joystick = glm::clamp(d, Vec2(-1), Vec2(1)); }
 void VehicleControls::setKeySource(std::function<DriveKeys()> source) { state().keys = std::move(source); }
 
+DriveKeys VehicleControls::keys() { return state().keys ? state().keys() : keyboard(); }
+
+bool VehicleControls::engaged(DriveControl c) {
+  const DriveKeys k = keys();
+  const bool key[] = {k.left, k.right, k.up, k.down};
+  return held(c) || key[static_cast<int>(c)];
+}
+
 void VehicleControls::releaseAll() {
   State& s = state();
   std::fill(std::begin(s.held), std::end(s.held), false);

@@ -44,6 +44,10 @@ class VehicleControls {
 
   /// Where the keyboard state comes from; by default the input module of the runtime.
   static void setKeySource(std::function<DriveKeys()> source);
+  /// The keys held now.
+  static DriveKeys keys();
+  /// The control is in use now: its on-screen button held or its key down.
+  static bool engaged(DriveControl control);
   /// The player's input under the current scheme.
   static VehicleInput read();
   /// Forget held buttons and deflections (a scene was unloaded, the canvas is gone).

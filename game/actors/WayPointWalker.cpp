@@ -20,6 +20,13 @@ engine::GameObject* WayPointWalker::currentWayPoint() const {
   return nullptr;
 }
 
+std::vector<engine::GameObject*> WayPointWalker::wayPoints() const {
+  std::vector<engine::GameObject*> present;
+  for (const engine::Ref<engine::GameObject>* wayPoint : route_)
+    if (engine::GameObject* o = wayPoint->get()) present.push_back(o);
+  return present;
+}
+
 void WayPointWalker::onUpdate() {
   // A full look-at with the world's up: the character tilts on the steps into a bus.
   if (engine::GameObject* wayPoint = currentWayPoint()) transform().lookAt(wayPoint->transform().position());

@@ -33,6 +33,8 @@ class WayPointWalker : public engine::Component {
 
   /// The way-point faced now: the first of the route still present, or null.
   engine::GameObject* currentWayPoint() const;
+  /// The way-points still present, in walking order.
+  std::vector<engine::GameObject*> wayPoints() const;
 
  protected:
   /// `route` points at the member's own way-point fields in walking order, `seated` at

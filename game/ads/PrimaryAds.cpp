@@ -107,6 +107,11 @@ void PrimaryAds::HideBanner() {
   if (bannerView2) bannerView2->hide();
 }
 
+void PrimaryAds::ShowBanner() {
+  if (bannerView1) bannerView1->show();
+  if (bannerView2) bannerView2->show();
+}
+
 bool PrimaryAds::CheckInterstitial() { return interstitial && interstitial->isLoaded(); }
 void PrimaryAds::ShowInterstitial() {
   if (CheckInterstitial()) interstitial->show();

@@ -58,6 +58,8 @@ class PrimaryAds : public engine::Component {
   void RequestBanner1();
   void RequestBanner2();
   void HideBanner();
+  /// Puts the banners HideBanner took away back on screen.
+  void ShowBanner();
   bool IsValidSDK();
   bool CheckInterstitial();
   void ShowInterstitial();

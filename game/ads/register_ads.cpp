@@ -4,6 +4,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/AdCalls.h"
 #include "game/ads/AdInvoker.h"
+#include "game/ads/BannerFreeScreen.h"
 #include "game/ads/PrimaryAds.h"
 #include "game/ads/SecondaryAds.h"
 #include "game/ads/adsManager.h"
@@ -22,6 +23,7 @@ void registerAdsComponents() {
                                                {"BottomRight", AdPosition::BottomRight},
                                                {"Center", AdPosition::Center}});
 
+  bind::component<BannerFreeScreen>("BannerFreeScreen");
   bind::component<AdCalls>("AdCalls")
       .op("IsValidSDK", &AdCalls::IsValidSDK)
       .op("RequestPrimaryInterstitial", &AdCalls::RequestPrimaryInterstitial)

@@ -2,6 +2,9 @@
 
 #include "engine/scene/bind.h"
 #include "game/level/GameManager.h"
+#include "game/level/HideAfterSeen.h"
+#include "game/level/HideWhileShown.h"
+#include "game/level/ShowStoredVolume.h"
 #include "game/level/KV_GameController.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/TriggerZone.h"
@@ -77,5 +80,8 @@ void registerLevelComponents() {
       .op("doubleRewardBtn", &KV_GameController::doubleRewardBtn)
       .op("doubleTheReward", &KV_GameController::doubleTheReward)
       .op("ShowAdsGamePlay", &KV_GameController::ShowAdsGamePlay);
+  bind::component<HideAfterSeen>("HideAfterSeen").field("time", &HideAfterSeen::time);
+  bind::component<HideWhileShown>("HideWhileShown").field("targets", &HideWhileShown::targets);
+  bind::component<ShowStoredVolume>("ShowStoredVolume");
   bind::component<TriggerZone>("TriggerZone").field("MyText", &TriggerZone::MyText);
 }

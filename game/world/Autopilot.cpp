@@ -13,11 +13,10 @@
 #include "game/level/KV_GameController.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/KV_SaveData.h"
+#include "game/world/stop_hold.h"
 
 namespace {
 using engine::kPi;
-// A scripted stop parks the vehicle with a drag of 7 or more; driving drag is 0.05.
-constexpr float kHeldDrag = 1.0f;
 // Closer than this to the end of the route the bot stands on the brake: it is in the
 // objective's volume, or the stop has parked it there.
 constexpr float kArrived = 2.5f;
@@ -122,7 +121,7 @@ void Autopilot::onUpdate() {
   } else if (lastObjective_ != objective) {
     lastCorners_.clear();
   }
-  if (body->linearDrag() > kHeldDrag || !routed || lastCorners_.size() < 2) {
+  if (heldByStop(*bus) || !routed || lastCorners_.size() < 2) {
     input.brake = 1;  // a scripted stop holds the vehicle, or there is nowhere to go
     stuckSeconds_ = 0;
     vehicle->setExternalInput(input);

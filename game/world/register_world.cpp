@@ -7,11 +7,14 @@
 #include "game/world/Autopilot.h"
 #include "game/world/CharacterModel.h"
 #include "game/world/SeatAnchor.h"
+#include "game/world/VehicleRecovery.h"
 #include "game/world/town_generator.h"
+#include "game/world/walkers_on_ground.h"
 
 void registerWorldComponents() {
   using engine::scene::bind;
   world::registerTownGenerator();
+  world::registerWalkerGroundCheck();
   bind::component<CharacterModel>("CharacterModel")
       .field("shirt", &CharacterModel::shirt)
       .field("trousers", &CharacterModel::trousers)
@@ -26,4 +29,13 @@ void registerWorldComponents() {
       .field("levelNumber", &Autopilot::levelNumber)
       .field("cruiseSpeed", &Autopilot::cruiseSpeed)
       .field("quitWhenDone", &Autopilot::quitWhenDone);
+  bind::component<VehicleRecovery>("VehicleRecovery")
+      .field("resetButton", &VehicleRecovery::resetButton)
+      .field("townHalf", &VehicleRecovery::townHalf)
+      .field("fallDepth", &VehicleRecovery::fallDepth)
+      .field("placeHeight", &VehicleRecovery::placeHeight)
+      .field("stuckSeconds", &VehicleRecovery::stuckSeconds)
+      .field("stuckDistance", &VehicleRecovery::stuckDistance)
+      .field("searchRadius", &VehicleRecovery::searchRadius)
+      .op("resetVehicle", &VehicleRecovery::resetVehicle);
 }

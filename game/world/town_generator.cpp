@@ -115,6 +115,14 @@ struct Builder {
     r->gameObject().addComponent<engine::BoxCollider>()->size = size;
     return r;
   }
+  /// A box that only the driving camera meets (a canopy overhead, a pole, a tree's crown):
+  /// vehicles and the route pass through as before, the view stops in front of it.
+  MeshRenderer* viewStop(MeshRenderer* r, Vec3 size) {
+    auto* box = r->gameObject().addComponent<engine::BoxCollider>();
+    box->size = size;
+    box->cameraOnly = true;
+    return r;
+  }
   /// A flat polygon raised to `height`, its top at y = `top`.
   MeshRenderer* slab(GameObject* parent, const std::string& name, std::vector<Vec2> outline, float top,
                      float height, Material* m) {
@@ -206,16 +214,19 @@ void tree(Builder& b, GameObject* parent, Vec3 at, Dice& dice) {
   trunk->height = h;
   trunk->center = {0, h / 2, 0};
   if (dice.unit() < 0.35f) {
-    b.shape(t, "Crown", PrimitiveKind::Cone, {3.2f, 5.0f, 3.2f}, {0, h + 2.2f, 0}, b.p.pine);
+    b.viewStop(b.shape(t, "Crown", PrimitiveKind::Cone, {3.2f, 5.0f, 3.2f}, {0, h + 2.2f, 0}, b.p.pine),
+               {2.2f, 5.0f, 2.2f});
   } else {
     const float s = dice.range(3.2f, 4.4f);
-    b.shape(t, "Crown", PrimitiveKind::Sphere, {s, s * 0.9f, s}, {0, h + s * 0.35f, 0}, b.p.leaves);
+    b.viewStop(b.shape(t, "Crown", PrimitiveKind::Sphere, {s, s * 0.9f, s}, {0, h + s * 0.35f, 0}, b.p.leaves),
+               {s * 0.8f, s * 0.8f, s * 0.8f});
   }
 }
 
 void lamp(Builder& b, GameObject* parent, Vec3 at, float yaw) {
   GameObject* l = b.group(parent, "StreetLamp", at, yaw);
-  b.shape(l, "Pole", PrimitiveKind::Cylinder, {0.18f, 5.5f, 0.18f}, {0, 2.75f, 0}, b.p.metal);
+  b.viewStop(b.shape(l, "Pole", PrimitiveKind::Cylinder, {0.18f, 5.5f, 0.18f}, {0, 2.75f, 0}, b.p.metal),
+             {0.18f, 5.5f, 0.18f});
   b.shape(l, "Arm", PrimitiveKind::Box, {0.12f, 0.12f, 1.4f}, {0, 5.45f, 0.6f}, b.p.metal);
   b.shape(l, "Light", PrimitiveKind::Box, {0.45f, 0.2f, 0.7f}, {0, 5.3f, 1.2f}, b.p.lampGlow);
 }
@@ -223,7 +234,8 @@ void lamp(Builder& b, GameObject* parent, Vec3 at, float yaw) {
 void shelter(Builder& b, GameObject* parent, Vec3 at, float yaw) {
   GameObject* s = b.group(parent, "BusShelter", {at.x, kKerbHeight, at.z}, yaw);
   // Local +x faces the road: the open side, the sign at the kerb.
-  b.shape(s, "Roof", PrimitiveKind::Box, {2.2f, 0.15f, 4.6f}, {0, 2.6f, 0}, b.p.signBlue);
+  b.viewStop(b.shape(s, "Roof", PrimitiveKind::Box, {2.2f, 0.15f, 4.6f}, {0, 2.6f, 0}, b.p.signBlue),
+             {2.2f, 0.15f, 4.6f});
   b.shape(s, "Back", PrimitiveKind::Box, {0.08f, 2.2f, 4.4f}, {-1.0f, 1.35f, 0}, b.p.glass);
   for (float z : {-2.2f, 2.2f}) b.shape(s, "Post", PrimitiveKind::Box, {0.12f, 2.6f, 0.12f}, {1.0f, 1.3f, z}, b.p.metal);
   b.shape(s, "Bench", PrimitiveKind::Box, {0.5f, 0.1f, 3.0f}, {-0.6f, 0.5f, 0}, b.p.bark);
@@ -341,7 +353,7 @@ void fuelStation(Builder& b, GameObject* parent) {
   for (float px : {-12.0f, 12.0f})
     for (float pz : {-6.0f, 6.0f})
       obstacle(b.solid(s, "CanopyPillar", {0.6f, 5.2f, 0.6f}, {px, 2.6f, pz}, b.p.canopy), {1.2f, 5.2f, 1.2f});
-  b.shape(s, "Canopy", PrimitiveKind::Box, {30, 0.8f, 16}, {0, 5.6f, 0}, b.p.canopy);
+  b.viewStop(b.shape(s, "Canopy", PrimitiveKind::Box, {30, 0.8f, 16}, {0, 5.6f, 0}, b.p.canopy), {30, 0.8f, 16});
   b.shape(s, "CanopyBand", PrimitiveKind::Box, {30.2f, 0.35f, 16.2f}, {0, 5.5f, 0}, b.p.stationRed);
   for (float px : {-6.0f, 6.0f}) {
     b.solid(s, "PumpIsland", {1.6f, 0.25f, 5}, {px, 0.12f, 0}, b.p.stone);
@@ -365,8 +377,10 @@ void fuelStation(Builder& b, GameObject* parent) {
 void speedCamera(Builder& b, GameObject* parent) {
   // On the avenue's south pavement near its east end, by the officer's lay-by.
   GameObject* c = b.group(parent, "SpeedCameraPole", {172, kKerbHeight, -kAvenueWidth / 2 - 1.2f});
-  b.shape(c, "Pole", PrimitiveKind::Cylinder, {0.25f, 4.5f, 0.25f}, {0, 2.25f, 0}, b.p.metal);
-  b.shape(c, "Housing", PrimitiveKind::Box, {0.7f, 0.7f, 1.1f}, {0, 4.7f, 0}, b.p.signYellow);
+  b.viewStop(b.shape(c, "Pole", PrimitiveKind::Cylinder, {0.25f, 4.5f, 0.25f}, {0, 2.25f, 0}, b.p.metal),
+             {0.25f, 4.5f, 0.25f});
+  b.viewStop(b.shape(c, "Housing", PrimitiveKind::Box, {0.7f, 0.7f, 1.1f}, {0, 4.7f, 0}, b.p.signYellow),
+             {0.7f, 0.7f, 1.1f});
   b.shape(c, "Lens", PrimitiveKind::Cylinder, {0.35f, 0.1f, 0.35f}, {-0.6f, 4.7f, 0}, b.p.glass, {0, 0, 90});
 }
 
@@ -474,6 +488,20 @@ void roads(Builder& b, GameObject* parent) {
   }
 }
 
+/// Pavements along both kerbs of the south-bank road, so its stops have somewhere to stand
+/// (the bridge's road cuts the north one).
+void southBankPavements(Builder& b, GameObject* parent) {
+  GameObject* o = b.group(parent, "SouthBankPavements");
+  const float west = kSouthRoadWest - kRoadWidth / 2, east = kSouthRoadEast + kRoadWidth / 2;
+  const float kerb = kRoadWidth / 2;
+  const auto strip = [&](float x0, float x1, float z0, float z1) {
+    b.slab(o, "Pavement", {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}, kKerbHeight, 0.1f, b.p.pavement);
+  };
+  strip(west, east, kSouthRoadZ - kerb - kPavement, kSouthRoadZ - kerb);
+  strip(west, kBridgeX - kRoadWidth / 2, kSouthRoadZ + kerb, kSouthRoadZ + kerb + kPavement);
+  strip(kBridgeX + kRoadWidth / 2, east, kSouthRoadZ + kerb, kSouthRoadZ + kerb + kPavement);
+}
+
 void blocks(Builder& b, GameObject* parent, Dice& dice) {
   GameObject* o = b.group(parent, "Blocks");
   const float north = kRoadsZ.back();
@@ -508,6 +536,25 @@ void blocks(Builder& b, GameObject* parent, Dice& dice) {
   }
 }
 
+/// Invisible walls just outside the ground's edge: nothing drives off the world. The river
+/// runs to the edge under them, so its "Water" volumes stay reachable from the town.
+void edgeWalls(Builder& b, GameObject* root) {
+  GameObject* walls = b.group(root, "EdgeWalls");
+  constexpr float kThick = 2, kHigh = 12, kLong = kGroundHalf * 2 + 2 * kThick;
+  constexpr float kAt = kGroundHalf + kThick / 2;
+  const struct {
+    const char* name;
+    Vec3 at, size;
+  } sides[] = {{"North", {0, kHigh / 2, kAt}, {kLong, kHigh, kThick}},
+               {"South", {0, kHigh / 2, -kAt}, {kLong, kHigh, kThick}},
+               {"East", {kAt, kHigh / 2, 0}, {kThick, kHigh, kLong}},
+               {"West", {-kAt, kHigh / 2, 0}, {kThick, kHigh, kLong}}};
+  for (const auto& side : sides) {
+    GameObject* wall = b.group(walls, side.name, side.at);
+    wall->addComponent<engine::BoxCollider>()->size = side.size;
+  }
+}
+
 }  // namespace
 
 int buildTown(engine::Runtime& rt, GameObject& root, const TownOptions& options) {
@@ -518,9 +565,11 @@ int buildTown(engine::Runtime& rt, GameObject& root, const TownOptions& options)
                                  {0, -0.5f, 0}, palette.grass);
   // The ground holds up everything, the river too (its "Water" volumes end a level first).
   ground->gameObject().addComponent<engine::BoxCollider>()->size = {kGroundHalf * 2, 1, kGroundHalf * 2};
+  edgeWalls(b, &root);
   roads(b, &root);
   roundabout(b, &root);
   blocks(b, &root, dice);
+  southBankPavements(b, &root);
   river(b, &root);
   fuelStation(b, &root);
   speedCamera(b, &root);

@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/storage/save_store.h"
 #include "tests/support/runtime_fixture.h"
@@ -21,10 +24,11 @@ struct Outcome {
   std::string out;
 };
 
-/// Runs the game headless with `args`; stdout is captured, the log goes to the void.
-Outcome kerbside(const std::string& args) {
+/// Runs the game headless with `args`; stdout is captured, the log goes to the void
+/// unless `withLog` (then it is captured too).
+Outcome kerbside(const std::string& args, bool withLog = false) {
   const std::string command = std::string(KERBSIDE_EXE) + " --headless --scenes-dir " + KERBSIDE_SCENES + " " + args +
-                              " 2>/dev/null";
+                              (withLog ? " 2>&1" : " 2>/dev/null");
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -100,6 +104,26 @@ TEST_F(GameRun, OutOfGameTimeExitsWithThreeAndSaysSo) {
 TEST_F(GameRun, EveryScenePassesTheCheck) {
   const Outcome run = kerbside("--validate-scenes");
   EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+// Five minutes of the whole game through the menus, the networks answering at once: the
+// interstitials the log reports come no sooner than a minute in and 90 s apart.
+TEST_F(GameRun, InterstitialsKeepToTheCapThroughAWholeSession) {
+  const fs::path config = dir_ / "ads.json";
+  std::ofstream(config) << R"({"primary": {"loadLatency": 0}, "secondary": {"loadLatency": 0}})";
+  const Outcome run = kerbside("--autopilot --max-seconds 300 --ads-config " + config.string() + " --save-dir " +
+                                   dir_string() + "/save",
+                               true);
+  std::vector<double> shown;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.rfind(" at ");
+    if (line.rfind("advert shown: ", 0) == 0 && line.find(" interstitial ") != std::string::npos && at != std::string::npos)
+      shown.push_back(std::stod(line.substr(at + 4)));
+  }
+  ASSERT_FALSE(shown.empty()) << "no interstitial in five minutes: nothing was checked\n" << run.out;
+  EXPECT_GE(shown.front(), 60.0);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i] - shown[i - 1], 89.9) << "interstitials " << i << " and " << i + 1;
 }
 
 }  // namespace

@@ -289,6 +289,30 @@ TEST_F(FrontEnd, SplashLeadsToTheMainMenuByItselfAndItsSurvivorsStay) {
   for (const std::string& e : game.errors()) ADD_FAILURE() << e;
 }
 
+TEST_F(FrontEnd, SplashBarReachesItsEndAsTheSplashLeavesAndTheMenuGivesTheDecalItsFirstValue) {
+  GameRun& game = start();
+  game.startAtSplash();
+  const auto* bar = game.at("SplashCanvas/LoadingBar/Fill").getComponent<engine::ui::Image>();
+  ASSERT_NE(bar, nullptr);
+  float last = 0;
+  double leftAt = 0;
+  for (double t = 0; t < 4 && game.inScene("KV_Splash"); t += kFrame) {
+    last = bar->fillAmount();
+    // Full before the splash's own 3 s would load the menu from the bar instead.
+    if (t < 2.95) {
+      EXPECT_LT(last, 1.0f) << "at " << t << " s";
+    }
+    game.frame();
+    leftAt = t + kFrame;
+  }
+  EXPECT_TRUE(game.inScene("KV_MainMenu"));
+  EXPECT_NEAR(leftAt, 3.0, 0.05);
+  EXPECT_GE(last, 0.99f) << "the bar is at its end as the splash leaves";
+  game.seconds(0.2);
+  EXPECT_EQ(game.store.getInt("FirstTime"), 1);
+  EXPECT_EQ(game.store.getInt("Decal"), 10);
+}
+
 // ---- the main menu
 
 TEST_F(FrontEnd, PlayButtonLeadsOnToTheGarage) {

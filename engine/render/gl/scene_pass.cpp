@@ -23,9 +23,16 @@ namespace engine::gl {
 // Static geometry is merged per material and per square of this many metres: few draw
 // calls for a town, yet culling still drops the squares behind the camera.
 constexpr float kBatchCell = 48.0f;
-// Half the side of the square the sun's shadow map covers, metres: a driver sees the
-// shadows near the car, and a small square keeps their edges sharp.
+// Half the side of the square around the camera that must have shadows, metres: a driver
+// sees the shadows near the car, and a small square keeps their edges sharp.
 constexpr float kShadowRadius = 50.0f;
+// The static shadow map covers a wider square, so the camera can travel this far (in the
+// sun's view) before the static town is drawn into it again.
+constexpr float kShadowMargin = 25.0f;
+constexpr float kStaticShadowRadius = kShadowRadius + kShadowMargin;
+// The minimap's picture of the static town: texels per metre, and its largest edge.
+constexpr float kTownMapTexelsPerMetre = 2.0f;
+constexpr int kTownMapMaxSize = 2048;
 
 struct ScenePass::Batch {
   const render::Material* material = nullptr;
@@ -39,6 +46,14 @@ struct ScenePass::Batch {
 namespace {
 
 Vec3 toVec3(Color c) { return {c.r, c.g, c.b}; }
+
+// A flat shape lying on the ground (a road, a kerb, a pad, the ground itself): its shadow
+// would fall inside its own outline, and everything standing on it hides part of it.
+bool liesOnGround(const Bounds& b) { return b.max.y - b.min.y < 0.3f && b.max.y < 0.3f; }
+
+// A sun that moves slowly through the day redraws the static shadows and the minimap's
+// picture once it has turned about half a degree, not every frame.
+bool sameSun(const Vec3& a, const Vec3& b) { return glm::length(a - b) < 0.01f; }
 
 Bounds transformBounds(const Bounds& b, const Mat4& m) {
   Bounds out{Vec3(1e30f), Vec3(-1e30f)};
@@ -114,7 +129,7 @@ ScenePass::~ScenePass() {
 }
 
 Result<void> ScenePass::init() {
-  for (int taps : {0, 1, 4}) {
+  for (int taps : {0, 1}) {
     for (bool textured : {false, true}) {
       const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
                                   "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
@@ -128,6 +143,8 @@ Result<void> ScenePass::init() {
     return Error{"depth program: " + r.error()};
   if (auto r = sky_.build(shaders::kSkyVertex, shaders::kSkyFragment); !r) return Error{"sky program: " + r.error()};
   glGenVertexArrays(1, &skyVao_);
+  // Copying back the texels moving casters covered needs image copies (core in 4.3).
+  copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
   return {};
 }
 
@@ -149,6 +166,7 @@ const GpuMesh* ScenePass::meshFor(const render::MeshRenderer& r, long& triangles
 
 void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& statics) {
   batches_.clear();
+  ++staticVersion_;
   struct Pending {
     render::MeshData data;
     const render::Material* material;
@@ -250,45 +268,120 @@ void ScenePass::collect(const Runtime& rt) {
   }
 }
 
-Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLevel& q, float drawDistance,
-                           FrameStats& stats) {
-  // The map covers a circle ahead of the camera; nearby shadows are the ones a driver
-  // sees, and a small area keeps them sharp.
-  const float radius = std::min(drawDistance, kShadowRadius);
-  const Vec3 eye = camera.transform().position();
-  Vec3 ahead = camera.transform().forward();
-  ahead.y = 0;
-  if (glm::length(ahead) > 1e-4f) ahead = glm::normalize(ahead) * radius * 0.5f;
-  Vec3 centre = eye + ahead;
-  const Vec3 up = std::abs(sunDir_.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  Mat4 view = glm::lookAtLH(centre + sunDir_ * 300.0f, centre, up);
-  // Snap the centre to whole texels so shadow edges do not crawl while driving.
-  const float texel = 2 * radius / static_cast<float>(q.shadowMapSize);
-  Vec4 c = view * Vec4(centre, 1);
-  Vec2 snapped(std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel);
-  Mat4 proj = glm::orthoLH_NO(snapped.x - radius, snapped.x + radius, snapped.y - radius, snapped.y + radius, 1.0f,
-                              700.0f);
-  Mat4 lightViewProj = proj * view;
-
-  shadowMap_.ensureDepthOnly(q.shadowMapSize);
-  shadowMap_.bind();
-  glClear(GL_DEPTH_BUFFER_BIT);
+void ScenePass::drawCasters(const std::vector<const Drawable*>& casters, const Mat4& lightViewProj,
+                            FrameStats& stats) {
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glDisable(GL_CULL_FACE);  // open shapes (planes, quads) cast from both sides
   depth_.use();
   depth_.set("uViewProj", lightViewProj);
-  Frustum f(lightViewProj);
-  for (const Drawable& d : drawables_) {
-    if (!d.castShadows || (d.material && d.material->transparent) || !f.intersects(d.bounds)) continue;
-    depth_.set("uModel", d.model);
-    d.mesh->draw();
+  for (const Drawable* d : casters) {
+    depth_.set("uModel", d->model);
+    d->mesh->draw();
     ++stats.shadowDrawCalls;
     ++stats.drawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void ScenePass::drawStaticShadows(const Mat4& lightViewProj, FrameStats& stats) {
+  // Nearest the sun first: a software rasteriser skips the depth writes behind them.
+  const Frustum f(lightViewProj);
+  std::vector<std::pair<float, const Drawable*>> order;
+  for (const Drawable& d : drawables_) {
+    if (!d.batch || !d.castShadows || (d.material && d.material->transparent) || liesOnGround(d.bounds) ||
+        !f.intersects(d.bounds))
+      continue;
+    const Vec3 nearest(sunDir_.x >= 0 ? d.bounds.max.x : d.bounds.min.x,
+                       sunDir_.y >= 0 ? d.bounds.max.y : d.bounds.min.y,
+                       sunDir_.z >= 0 ? d.bounds.max.z : d.bounds.min.z);
+    order.emplace_back(-glm::dot(nearest, sunDir_), &d);
+  }
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const Drawable*> casters;
+  casters.reserve(order.size());
+  for (const auto& [_, d] : order) casters.push_back(d);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  drawCasters(casters, lightViewProj, stats);
+}
+
+Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLevel& q, FrameStats& stats) {
+  // The square that must have shadows lies ahead of the camera; the static map covers a
+  // wider one and is drawn again only once that square leaves it, or the sun or the
+  // static town changed.
+  const Vec3 eye = camera.transform().position();
+  Vec3 ahead = camera.transform().forward();
+  ahead.y = 0;
+  if (glm::length(ahead) > 1e-4f) ahead = glm::normalize(ahead) * kShadowRadius * 0.5f;
+  const Vec3 centre = eye + ahead;
+  // The map keeps the sun it was drawn for until the sun has turned enough to matter.
+  const bool sunMoved = !sameSun(sunDir_, shadowKey_.sunDir);
+  const Vec3 mapSun = sunMoved ? sunDir_ : shadowKey_.sunDir;
+  const Vec3 up = std::abs(mapSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 view = glm::lookAtLH(Vec3(0), -mapSun, up);
+  const Vec4 c = view * Vec4(centre, 1);
+  const int size = q.shadowMapSize;
+  const bool moved = std::abs(c.x - shadowKey_.centre.x) > kShadowMargin ||
+                     std::abs(c.y - shadowKey_.centre.y) > kShadowMargin || std::abs(c.z - shadowKey_.depth) > 200.0f;
+  const bool redraw = sunMoved || size != shadowKey_.size || staticVersion_ != shadowKey_.staticVersion || moved ||
+                      !copyImage_;
+  if (redraw) {
+    // Snapped to whole texels, so the edges of shadows do not crawl from one map to the next.
+    const float texel = 2 * kStaticShadowRadius / static_cast<float>(size);
+    shadowKey_ = {mapSun, size, staticVersion_, Vec2(std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel),
+                  c.z};
+    const Vec2 s = shadowKey_.centre;
+    const Mat4 proj = glm::orthoLH_NO(s.x - kStaticShadowRadius, s.x + kStaticShadowRadius, s.y - kStaticShadowRadius,
+                                      s.y + kStaticShadowRadius, c.z - 350.0f, c.z + 350.0f);
+    staticLightViewProj_ = proj * view;
+    Framebuffer& target = copyImage_ ? staticShadow_ : shadowMap_;
+    target.ensureDepthOnly(size);
+    target.bind();
+    drawStaticShadows(staticLightViewProj_, stats);
+    stats.staticShadowsDrawn = true;
+  }
+  const Mat4& lightViewProj = staticLightViewProj_;
+  shadowMap_.ensureDepthOnly(size);
+  if (copyImage_) {
+    // Back to the static town where the moving casters drew last frame (all of it after a
+    // redraw), then this frame's moving casters over it.
+    if (redraw) {
+      glCopyImageSubData(staticShadow_.depthTexture(), GL_TEXTURE_2D, 0, 0, 0, 0, shadowMap_.depthTexture(),
+                         GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
+    } else {
+      for (const auto& r : dirtyTexels_)
+        glCopyImageSubData(staticShadow_.depthTexture(), GL_TEXTURE_2D, 0, r[0], r[1], 0, shadowMap_.depthTexture(),
+                           GL_TEXTURE_2D, 0, r[0], r[1], 0, r[2], r[3], 1);
+    }
+  }
+  dirtyTexels_.clear();
+  const Frustum f(lightViewProj);
+  std::vector<const Drawable*> casters;
+  for (const Drawable& d : drawables_) {
+    if (d.batch || !d.castShadows || (d.material && d.material->transparent) || !f.intersects(d.bounds)) continue;
+    casters.push_back(&d);
+    // The texels its box covers in the map, a texel wider each side.
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 p((i & 1) ? d.bounds.max.x : d.bounds.min.x, (i & 2) ? d.bounds.max.y : d.bounds.min.y,
+                   (i & 4) ? d.bounds.max.z : d.bounds.min.z);
+      const Vec2 t = (Vec2(lightViewProj * Vec4(p, 1)) * 0.5f + 0.5f) * static_cast<float>(size);
+      lo = glm::min(lo, t);
+      hi = glm::max(hi, t);
+    }
+    const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, size);
+    const int y0 = std::clamp(static_cast<int>(std::floor(lo.y)) - 1, 0, size);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, size);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y)) + 1, 0, size);
+    if (x1 > x0 && y1 > y0) dirtyTexels_.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  if (!casters.empty()) {
+    shadowMap_.bind();
+    drawCasters(casters, lightViewProj, stats);
+  }
   return lightViewProj;
 }
 
@@ -314,15 +407,106 @@ void ScenePass::drawSky(const render::Camera& camera, const Mat4& view, const Ma
   ++stats.drawCalls;
 }
 
+void ScenePass::setUpLit(const Mat4& viewProj, const Vec3& eye, const Vec3& forward, Vec2 fog, const Vec3& fogColor,
+                         const Mat4& lightViewProj, float normalBias) {
+  // Fog = depth * x + y: none before fog.x metres, all of it at fog.y.
+  const Vec2 ramp(1.0f / std::max(fog.y - fog.x, 0.001f), -fog.x / std::max(fog.y - fog.x, 0.001f));
+  for (Program& p : lit_) {
+    p.use();
+    p.set("uViewProj", viewProj);
+    p.set("uLightViewProj", lightViewProj);
+    p.set("uNormalBias", normalBias);
+    p.set("uSunDir", sunDir_);
+    p.set("uSunColor", sunColor_);
+    p.set("uSkyAmbient", skyAmbient_);
+    p.set("uGroundAmbient", groundAmbient_);
+    p.set("uShadowStrength", shadowStrength_);
+    p.set("uCameraPos", eye);
+    p.set("uCameraForward", forward);
+    p.set("uFogColor", fogColor);
+    p.set("uFog", ramp);
+    p.set("uTex", 0);
+    p.set("uShadow", 1);
+  }
+}
+
+void ScenePass::ensureTownMap(const Color& background, FrameStats& stats) {
+  const Vec4 bg = toVec4(background);
+  if (townVersion_ == staticVersion_ && sameSun(townSun_, sunDir_) && townMap_.width() > 0 &&
+      toVec4(townBackground_) == bg)
+    return;
+  townVersion_ = staticVersion_;
+  townSun_ = sunDir_;
+  townBackground_ = background;
+  stats.townMapDrawn = true;
+  Bounds all{Vec3(1e30f), Vec3(-1e30f)};
+  for (const auto& b : batches_) {
+    all.min = glm::min(all.min, b->bounds.min);
+    all.max = glm::max(all.max, b->bounds.max);
+  }
+  all.min -= Vec3(1);
+  all.max += Vec3(1);
+  townBounds_ = all;
+  const float side = std::max(all.max.x - all.min.x, all.max.z - all.min.z);
+  const int size = std::clamp(static_cast<int>(std::ceil(side * kTownMapTexelsPerMetre)), 64, kTownMapMaxSize);
+  townMap_.ensure(size, size, 0);
+  townMap_.bind();
+  glClearColor(background.r, background.g, background.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Straight down on the square around the town, north up.
+  const Vec3 mid = (all.min + all.max) * 0.5f;
+  const float half = side * 0.5f;
+  const float height = all.max.y + 10.0f;
+  const Mat4 view = glm::lookAtLH(Vec3(mid.x, height, mid.z), Vec3(mid.x, 0, mid.z), Vec3(0, 0, 1));
+  const Mat4 proj = glm::orthoLH_NO(-half, half, -half, half, 1.0f, height - all.min.y + 10.0f);
+  const Mat4 viewProj = proj * view;
+  setUpLit(viewProj, Vec3(mid.x, height, mid.z), Vec3(0, -1, 0), Vec2(1e9f, 2e9f), Vec3(0), Mat4(1), 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  for (const auto& b : batches_) {
+    if (b->material && b->material->transparent) continue;
+    const bool textured = b->material && b->material->mainTexture;
+    Program& p = lit(0, textured);
+    p.use();
+    const Color c = b->material ? b->material->color : Color{0.8f, 0.8f, 0.8f, 1};
+    p.set("uColor", toVec4(c));
+    p.set("uAlpha", c.a);
+    p.set("uLit", !b->material || b->material->shading == render::Shading::Lit ? 1 : 0);
+    p.set("uShadowed", 0);
+    p.set("uModel", Mat4(1));
+    p.set("uNormalMat", Mat4(1));
+    b->mesh.draw();
+    ++stats.drawCalls;
+  }
+  // The quad on the ground that shows the picture where the town is.
+  render::MeshData quad;
+  const float y = 0.0f;
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 p((i & 1) ? mid.x + half : mid.x - half, y, (i & 2) ? mid.z + half : mid.z - half);
+    const Vec4 clip = viewProj * Vec4(p.x, all.max.y, p.z, 1);
+    quad.vertices.push_back({p, {0, 1, 0}, Vec2(clip) * 0.5f + 0.5f});
+  }
+  quad.indices = {0, 2, 1, 1, 2, 3};
+  quad.boundsMin = Vec3(mid.x - half, y, mid.z - half);
+  quad.boundsMax = Vec3(mid.x + half, y, mid.z + half);
+  townQuad_.upload(quad);
+}
+
 void ScenePass::draw(const render::Camera& camera, int w, int h, const render::QualityLevel& q,
                      TextureCache& textures, FrameStats& stats) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const float drawDistance = std::min(camera.farClip, q.drawDistance);
   const bool shadows = q.shadows && q.shadowMapSize > 0 && sunShadows_;
+  // A texture camera looking straight down (the minimap) shows the static town from the
+  // picture drawn once, not the whole town again each frame.
+  const bool fromTownMap = camera.targetTexture && camera.transform().forward().y < -0.999f && !batches_.empty();
+  if (fromTownMap) ensureTownMap(camera.clearColor, stats);
 
   Mat4 lightViewProj(1);
-  if (shadows) lightViewProj = shadowPass(camera, q, drawDistance, stats);
+  if (shadows) lightViewProj = shadowPass(camera, q, stats);
 
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   const Vec2 vp = glm::clamp(camera.viewportPosition, Vec2(0), Vec2(1));
@@ -355,28 +539,13 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   glFrontFace(GL_CW);  // outward faces wind clockwise on screen in our left-handed view
 
   const Vec3 eye = camera.transform().position();
+  const Vec3 forward = camera.transform().forward();
   const Vec3 horizon = glm::mix(toVec3(camera.clearColor), Vec3(1), 0.45f);
-  // The map is sampled with linear filtering, a 2x2 blend already; four taps of it are
-  // for the top level only, where the cost of sixteen compares a pixel is accepted.
-  const int shadowTaps = !shadows ? 0 : q.shadowMapSize >= 4096 ? 4 : 1;
-  for (bool textured : {false, true}) {
-    Program& p = lit(shadowTaps, textured);
-    p.use();
-    p.set("uViewProj", viewProj);
-    p.set("uLightViewProj", lightViewProj);
-    p.set("uNormalBias", shadows ? 2.0f * kShadowRadius / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0.0f);
-    p.set("uSunDir", sunDir_);
-    p.set("uSunColor", sunColor_);
-    p.set("uSkyAmbient", skyAmbient_);
-    p.set("uGroundAmbient", groundAmbient_);
-    p.set("uShadowStrength", shadowStrength_);
-    p.set("uShadowTexel", 1.0f / static_cast<float>(std::max(q.shadowMapSize, 1)));
-    p.set("uCameraPos", eye);
-    p.set("uFogColor", horizon);
-    p.set("uFog", Vec2(drawDistance * 0.6f, drawDistance));
-    p.set("uTex", 0);
-    p.set("uShadow", 1);
-  }
+  // One tap of the map, sampled with linear filtering: a 2x2 blend of compares.
+  const int shadowTaps = shadows ? 1 : 0;
+  const float normalBias = shadows ? 2.0f * kStaticShadowRadius / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0;
+  setUpLit(viewProj, eye, forward, fromTownMap ? Vec2(1e9f, 2e9f) : Vec2(drawDistance * 0.6f, drawDistance), horizon,
+           lightViewProj, normalBias);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.depthTexture() : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -385,6 +554,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
   std::vector<const Drawable*> visible, transparent;
   for (const Drawable& d : drawables_) {
+    if (fromTownMap && d.batch) continue;
     bool keep = frustum.intersects(d.bounds);
     if (keep && !d.batch && q.smallObjectCull > 0) {
       // Too small on screen to matter (a bollard two blocks away).
@@ -400,13 +570,15 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     (d.material && d.material->transparent ? transparent : visible).push_back(&d);
   }
   // Untextured first (one program switch), then front to back by the nearest point of
-  // each box: a software rasteriser tests depth before shading, so what is drawn first
-  // hides the pixels behind it for free. Colour changes between materials are cheap.
+  // each box, what lies on the ground after what stands on it: a software rasteriser
+  // tests depth before shading, so what is drawn first hides the pixels behind it for
+  // free. Colour changes between materials are cheap.
   auto textured = [](const Drawable* d) { return d->material && d->material->mainTexture; };
   auto nearest = [&](const Drawable* d) { return glm::length(glm::clamp(eye, d->bounds.min, d->bounds.max) - eye); };
   std::vector<std::pair<float, const Drawable*>> order;
   order.reserve(visible.size());
-  for (const Drawable* d : visible) order.emplace_back(nearest(d) + (textured(d) ? 1e9f : 0.0f), d);
+  for (const Drawable* d : visible)
+    order.emplace_back(nearest(d) + (liesOnGround(d->bounds) ? 1e8f : 0.0f) + (textured(d) ? 1e9f : 0.0f), d);
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < order.size(); ++i) visible[i] = order[i].second;
   std::stable_sort(transparent.begin(), transparent.end(), [&](const Drawable* a, const Drawable* b) {
@@ -416,8 +588,12 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
 
   const render::Material* bound = reinterpret_cast<const render::Material*>(1);
   Program* current = nullptr;
+  // What lies outside the shadow map's square takes no tap: its pixels (the far half of
+  // the view, most of the sky line) are shaded by the cheaper program.
+  const Frustum shadowed(lightViewProj);
   auto drawOne = [&](const Drawable& d) {
-    Program& p = lit(shadowTaps, textured(&d));
+    const bool tap = shadowTaps > 0 && d.receiveShadows && shadowed.intersects(d.bounds);
+    Program& p = lit(tap ? shadowTaps : 0, textured(&d));
     if (&p != current) {
       p.use();
       current = &p;
@@ -427,6 +603,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
       bound = d.material;
       const Color c = d.material ? d.material->color : Color{0.8f, 0.8f, 0.8f, 1};
       p.set("uColor", toVec4(c));
+      p.set("uAlpha", c.a);
       p.set("uLit", !d.material || d.material->shading == render::Shading::Lit ? 1 : 0);
       if (textured(&d)) glBindTexture(GL_TEXTURE_2D, textures.get(d.material->mainTexture));
     }
@@ -441,6 +618,24 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     stats.triangles += d.triangles;
   };
   for (const Drawable* d : visible) drawOne(*d);
+  if (fromTownMap) {
+    // The town's picture on the ground, under what moves.
+    Program& p = lit(0, true);
+    p.use();
+    current = nullptr;
+    p.set("uColor", Vec4(1));
+    p.set("uAlpha", 1.0f);
+    p.set("uLit", 0);
+    p.set("uShadowed", 0);
+    p.set("uModel", Mat4(1));
+    p.set("uNormalMat", Mat4(1));
+    glDisable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, townMap_.colorTexture());
+    townQuad_.draw();
+    glEnable(GL_CULL_FACE);
+    ++stats.drawCalls;
+    stats.triangles += 2;
+  }
   // The sky after the opaque world, behind it: only the pixels it shows get shaded.
   if (camera.clearMode == render::ClearMode::Color) {
     drawSky(camera, view, proj, stats);
@@ -469,7 +664,8 @@ void ScenePass::drawLines(const Mat4& viewProj, FrameStats& stats) {
   p.set("uModel", Mat4(1));
   p.set("uNormalMat", Mat4(1));
   p.set("uLit", 0);
-  p.set("uFog", Vec2(1e9f, 2e9f));
+  p.set("uShadowed", 0);
+  p.set("uFog", Vec2(0, 0));
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-2.0f, -4.0f);
@@ -480,6 +676,7 @@ void ScenePass::drawLines(const Mat4& viewProj, FrameStats& stats) {
     render::MeshData m = ribbon(l.points, l.width);
     if (m.indices.empty()) continue;
     p.set("uColor", l.color);
+    p.set("uAlpha", l.color.a);
     lineMesh_.upload(m);
     if (l.onTop) glDisable(GL_DEPTH_TEST);
     lineMesh_.draw();

@@ -1,8 +1,13 @@
 #pragma once
 /// Draws the 3-D world for one camera: the shadow map of the sun, opaque meshes (static
-/// batches and single renderers, frustum- and distance-culled, front to back) with fog,
-/// the sky gradient behind them, transparent meshes, then line ribbons. Needs the
-/// renderer's GL context.
+/// batches and single renderers, frustum- and distance-culled, front to back, what lies
+/// on the ground last) with fog, the sky gradient behind them, transparent meshes, then
+/// line ribbons. The static town's shadows are drawn into a map of their own only when
+/// the sun, the static set or the covered square changes; each frame copies back the few
+/// texels the moving objects covered and draws those objects over it. A camera looking
+/// straight down into a texture (the minimap) shows the static town from a picture drawn
+/// once, with only what moves drawn over it. Needs the renderer's GL context.
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -35,6 +40,10 @@ struct FrameStats {
   int objectsDrawn = 0;     ///< single renderers and batches that passed culling
   int objectsCulled = 0;
   int staticBatches = 0;
+  /// The static town was drawn into its shadow map / its top-down picture this frame
+  /// (they are kept while the sun, the static set and the covered square stay).
+  bool staticShadowsDrawn = false;
+  bool townMapDrawn = false;
 };
 
 /// An axis-aligned box in world space.
@@ -88,15 +97,45 @@ class ScenePass {
 
   const GpuMesh* meshFor(const render::MeshRenderer& r, long& triangles, Bounds& local);
   void rebuildStatic(const std::vector<const render::MeshRenderer*>& statics);
-  Mat4 shadowPass(const render::Camera& camera, const render::QualityLevel& q, float drawDistance, FrameStats& stats);
+  Mat4 shadowPass(const render::Camera& camera, const render::QualityLevel& q, FrameStats& stats);
+  void drawStaticShadows(const Mat4& lightViewProj, FrameStats& stats);
+  void drawCasters(const std::vector<const Drawable*>& casters, const Mat4& lightViewProj, FrameStats& stats);
+  /// Set the lit programs' per-view uniforms.
+  void setUpLit(const Mat4& viewProj, const Vec3& eye, const Vec3& forward, Vec2 fog, const Vec3& fogColor,
+                const Mat4& lightViewProj, float normalBias);
+  /// Draws the static town seen from straight above into townMap_ when the static set,
+  /// the sun or the background changed, with the ground quad that shows it.
+  void ensureTownMap(const Color& background, FrameStats& stats);
   void drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, FrameStats& stats);
   void drawLines(const Mat4& viewProj, FrameStats& stats);
   /// The lit program for 0, 1 or 4 shadow taps, with or without a texture.
-  Program& lit(int shadowTaps, bool textured) { return lit_[(shadowTaps == 0 ? 0 : shadowTaps == 1 ? 2 : 4) + textured]; }
+  Program& lit(int shadowTaps, bool textured) { return lit_[(shadowTaps == 0 ? 0 : 2) + textured]; }
 
-  Program lit_[6], depth_, sky_;
+  Program lit_[4], depth_, sky_;
   unsigned skyVao_ = 0;
-  Framebuffer shadowMap_;
+  /// The static casters' shadow map, and the one the frame samples: the static one with
+  /// the moving casters drawn over it.
+  Framebuffer staticShadow_, shadowMap_;
+  struct ShadowKey {
+    Vec3 sunDir{0};
+    int size = 0;
+    uint64_t staticVersion = 0;
+    Vec2 centre{0};
+    float depth = 0;
+  } shadowKey_;
+  Mat4 staticLightViewProj_{1};
+  /// Texel rectangles (x, y, w, h) of the shadow map the moving casters drew into last frame.
+  std::vector<std::array<int, 4>> dirtyTexels_;
+  bool copyImage_ = false;
+  /// The static town from straight above, and what it was drawn for.
+  Framebuffer townMap_;
+  GpuMesh townQuad_;
+  Bounds townBounds_;
+  uint64_t townVersion_ = 0;
+  Vec3 townSun_{0};
+  Color townBackground_{0, 0, 0, 0};
+  /// Goes up whenever the static batches are rebuilt.
+  uint64_t staticVersion_ = 0;
   std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
   struct MeshInfo {
     long triangles;

@@ -3,8 +3,12 @@
 namespace engine::gl::shaders {
 
 // The lit program comes in variants, built by prefixing "#version 330 core" and the
-// defines SHADOW_TAPS (0, 1 or 4) and TEXTURED (0 or 1): a software rasteriser runs both
+// defines SHADOW_TAPS (0 or 1) and TEXTURED (0 or 1): a software rasteriser runs both
 // sides of every branch, so what a draw does not need must not be in its shader at all.
+// The town is flat-shaded (every face has its own vertices and normal), so its lighting is
+// exact per vertex: the vertex shader works out the colour in full sun and what a full
+// shadow takes from it, and a fragment only blends the two by one shadow-map tap and fogs
+// the result.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -14,89 +18,83 @@ uniform mat4 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalBias;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uShadowed;
+uniform float uShadowStrength;
 uniform vec3 uSunDir;
+uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-out vec3 vWorld;
-// Every face has its own vertices and normal, so lighting per vertex is exact.
-out float vDirect;
-out vec3 vAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+out vec3 vSunlit;
+out vec3 vShadowLoss;
+out float vDepth;
 #if TEXTURED
 out vec2 vUv;
 #endif
 #if SHADOW_TAPS > 0
-out vec4 vLight;
+out vec3 vLight;
 #endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   vec3 n = normalize(mat3(uNormalMat) * aNormal);
-  vDirect = max(dot(n, uSunDir), 0.0);
-  vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  if (uLit == 1) {
+    vec3 direct = uSunColor * max(dot(n, uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vSunlit = uColor.rgb * (ambient + direct);
+    vShadowLoss = uShadowed == 1 ? uColor.rgb * direct * uShadowStrength : vec3(0.0);
+  } else {
+    vSunlit = uColor.rgb;
+    vShadowLoss = vec3(0.0);
+  }
+  // Distance along the view direction: affine over a triangle, so it interpolates exactly.
+  vDepth = dot(w.xyz - uCameraPos, uCameraForward);
 #if TEXTURED
   vUv = aUv;
 #endif
 #if SHADOW_TAPS > 0
   // The sun's projection is orthographic (w = 1), so the map position is affine and can
-  // be interpolated already mapped to 0..1.
-  vLight = vec4((uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0)).xyz * 0.5 + 0.5, 1.0);
+  // be interpolated already mapped to 0..1. Beyond the far plane counts as lit.
+  vec3 l = (uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0)).xyz * 0.5 + 0.5;
+  vLight = vec3(l.xy, min(l.z, 1.0));
 #endif
   gl_Position = uViewProj * w;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(
-in vec3 vWorld;
-in float vDirect;
-in vec3 vAmbient;
+in vec3 vSunlit;
+in vec3 vShadowLoss;
+in float vDepth;
 #if TEXTURED
 in vec2 vUv;
 #endif
 #if SHADOW_TAPS > 0
-in vec4 vLight;
+in vec3 vLight;
 #endif
-uniform vec4 uColor;
+uniform float uAlpha;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform int uLit;
-uniform int uShadowed;
-uniform float uShadowTexel;
-uniform float uShadowStrength;
-uniform vec3 uSunColor;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
+// Fog amount = depth * x + y, clamped to 0..1.
 uniform vec2 uFog;
 out vec4 fragColor;
-#if SHADOW_TAPS > 0
-float sunVisibility() {
-  vec3 p = vLight.xyz;
-  // Outside the map counts as lit (its border is 1, and nothing beyond the far plane).
-  if (p.z >= 1.0) return 1.0;
-#if SHADOW_TAPS == 1
-  return texture(uShadow, p);
-#else
-  vec2 o = vec2(uShadowTexel * 0.75);
-  return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
-                 texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadow, vec3(p.xy + o, p.z)));
-#endif
-}
-#endif
 void main() {
-#if TEXTURED
-  vec4 base = uColor * texture(uTex, vUv);
-#else
-  vec4 base = uColor;
-#endif
-  vec3 c = base.rgb;
-  if (uLit == 1) {
-    float direct = vDirect;
 #if SHADOW_TAPS > 0
-    if (uShadowed == 1) direct *= 1.0 - uShadowStrength * (1.0 - sunVisibility());
+  // Outside the map the border (1) reads as lit.
+  vec3 c = vSunlit - vShadowLoss * (1.0 - texture(uShadow, vLight));
+#else
+  vec3 c = vSunlit;
 #endif
-    c = base.rgb * (vAmbient + uSunColor * direct);
-  }
-  float f = clamp((length(vWorld - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, f), base.a);
+  float a = uAlpha;
+#if TEXTURED
+  vec4 t = texture(uTex, vUv);
+  c *= t.rgb;
+  a *= t.a;
+#endif
+  fragColor = vec4(mix(c, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0)), a);
 }
 )";
 

@@ -149,7 +149,7 @@ TEST_F(ScenePixels, EveryQualityLevelDrawsTheSameScene) {
   }
 }
 
-TEST_F(ScenePixels, HighQualitySmoothsTheEdgesMediumLeavesHard) {
+TEST_F(ScenePixels, OnlyUltraSmoothsTheEdges) {
   stage([&] {
     camera({0, 1, -5}, {0, 1, 0});
     box({0, 1, 0}, {2, 2, 2}, material("Red", Color::red(), true))->transform().setEulerAngles({0, 0, 30});
@@ -161,10 +161,14 @@ TEST_F(ScenePixels, HighQualitySmoothsTheEdgesMediumLeavesHard) {
       for (int x = 0; x < kWidth; ++x) n += at(x, y).b > 20 && at(x, y).b < 200 ? 1 : 0;
     return n;
   };
-  render::QualitySettings::setQualityLevel(3);
-  draw();
-  EXPECT_EQ(blended(), 0);
-  render::QualitySettings::setQualityLevel(4);
+  // The menu's levels draw without smoothing: on a software rasteriser it costs more than
+  // the rest of the frame.
+  for (int level : {1, 3, 4}) {
+    render::QualitySettings::setQualityLevel(level);
+    draw();
+    EXPECT_EQ(blended(), 0) << "quality " << level;
+  }
+  render::QualitySettings::setQualityLevel(5);
   draw();
   EXPECT_GT(blended(), 100);
 }

@@ -21,6 +21,8 @@ class AdsTest : public ::testing::Test {
     runtime_ = std::make_unique<Runtime>();
     ads::settings().primary.loadLatencySeconds = 0;
     ads::settings().secondary.loadLatencySeconds = 0;
+    // Uncapped: the cap has tests of its own.
+    ads::settings().pacing = {0, 0};
   }
   ~AdsTest() override {
     runtime_.reset();
@@ -47,6 +49,10 @@ class AdsTest : public ::testing::Test {
       ASSERT_TRUE(ads::detail::waitForNetworkIdle());
       loop();
     }
+  }
+  /// Loop steps until the session has run `seconds` of unscaled game time.
+  void runUntilSession(double seconds) {
+    while (ads::sessionSeconds() + 1e-9 < seconds) loop();
   }
   /// Loop steps until no full-screen advert is up (at most `maxFrames`), then settle.
   void watchToEnd(int maxFrames = 2000) {

@@ -43,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSettings{"FillAsText", R"({"primary": {"fillRate": "all"}})", "must be a number"},
                       BadSettings{"UnknownViewer", R"({"viewer": "sleepy"})", "'viewer'"},
                       BadSettings{"KeyWithANewline", R"({"vie\nwer": 1})", R"(unknown key 'vie\nwer')"},
-                      BadSettings{"NetworkKeyWithANewline", R"({"primary": {"a\nb": 1}})", R"(primary.a\nb)"}),
+                      BadSettings{"NetworkKeyWithANewline", R"({"primary": {"a\nb": 1}})", R"(primary.a\nb)"},
+                      BadSettings{"CapNotAnObject", R"({"interstitialCap": 90})", "'interstitialCap' must be an object"},
+                      BadSettings{"UnknownCapKey", R"({"interstitialCap": {"every": 90}})", "interstitialCap.every"},
+                      BadSettings{"NegativeCap", R"({"interstitialCap": {"everySeconds": -1}})",
+                                  "interstitialCap.everySeconds"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Settings, ReadEveryKeyOverTheBase) {
@@ -51,7 +55,7 @@ TEST(Settings, ReadEveryKeyOverTheBase) {
   base.advertSeconds = 9;
   const auto parsed = engine::ads::parseSettings(
       R"({"primary": {"fillRate": 0.5, "loadLatency": 2}, "secondary": {"fillRate": 0}, "viewer": "skip",
-          "skipAfterSeconds": 0.5})",
+          "skipAfterSeconds": 0.5, "interstitialCap": {"everySeconds": 30}})",
       base);
   ASSERT_TRUE(parsed.ok()) << parsed.error();
   EXPECT_DOUBLE_EQ(parsed.value().primary.fillRate, 0.5);
@@ -60,6 +64,8 @@ TEST(Settings, ReadEveryKeyOverTheBase) {
   EXPECT_EQ(parsed.value().viewer, Viewer::Skip);
   EXPECT_DOUBLE_EQ(parsed.value().skipAfterSeconds, 0.5);
   EXPECT_DOUBLE_EQ(parsed.value().advertSeconds, 9);  // kept from the base
+  EXPECT_DOUBLE_EQ(parsed.value().pacing.everySeconds, 30);
+  EXPECT_DOUBLE_EQ(parsed.value().pacing.firstAfterSeconds, 60);  // the default
 }
 
 class AdScreenTest : public engine::test::AdsTest {

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/safe_area.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine::ui {
@@ -53,6 +54,8 @@ struct ScreenCase {
   float scale;
   Rect pause;   // 200x100 in the top-right corner, 40 in from both edges
   Rect bar;     // stretched along the bottom, 100 in from each side, 80 high
+  bool expand = false;     // the smaller ratio: the whole reference area fits
+  float bannerPixels = 0;  // a strip kept clear along the bottom
 };
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
@@ -63,13 +66,16 @@ TEST_P(LayoutOnScreen, PlacesCornerAndStretchedElements) {
   GameObject *pause = nullptr, *bar = nullptr, *root = nullptr;
   stage([&] {
     root = canvas("Hud", c.match);
+    if (c.expand) root->getComponent<Canvas>()->screenMatchMode = ScreenMatchMode::Expand;
     pause = element("Pause", root, {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-40, -40});
     bar = element("Bar", root, {0, 0}, {1, 0}, {0.5f, 0}, {-200, 80}, {0, 0});
   });
+  setInsetsSource([&c](Vec2) { return Insets{c.bannerPixels, 0}; });
   EXPECT_NEAR(root->getComponent<Canvas>()->scaleFor(c.screen), c.scale, 1e-4f);
   expectRect(screenRect(*pause, c.screen), c.pause);
   expectRect(screenRect(*bar, c.screen), c.bar);
-  expectRect(screenRect(*root, c.screen), {0, 0, c.screen.x, c.screen.y});
+  expectRect(screenRect(*root, c.screen), {0, c.bannerPixels, c.screen.x, c.screen.y - c.bannerPixels});
+  setInsetsSource(nullptr);
 }
 
 // Expected values worked out by hand from the reference resolution 1920x1080.
@@ -83,7 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Matched to the width: a 2340 px wide screen scales by 2340/1920.
         ScreenCase{"Phone2340x1080Width", {2340, 1080}, 0, 1.21875f, {2047.5f, 909.38f, 243.75f, 121.88f}, {121.88f, 0, 2096.25f, 97.5f}},
         ScreenCase{"FourByThree800x600Height", {800, 600}, 1, 0.5556f, {666.67f, 522.22f, 111.11f, 55.56f}, {55.56f, 0, 688.89f, 44.44f}},
-        ScreenCase{"Uhd3840x2160", {3840, 2160}, 0.5f, 2, {3360, 1880, 400, 200}, {200, 0, 3440, 160}}),
+        ScreenCase{"Uhd3840x2160", {3840, 2160}, 0.5f, 2, {3360, 1880, 400, 200}, {200, 0, 3440, 160}},
+        // Expanded on 4:3: the width decides, so nothing laid out for 16:9 runs off the sides.
+        ScreenCase{"FourByThree800x600Expand", {800, 600}, 1, 0.41667f, {700, 541.67f, 83.33f, 41.67f},
+                   {41.67f, 0, 716.67f, 33.33f}, true},
+        // A banner along the bottom: the bar sits on it, the corner stays, the scale is the screen's.
+        ScreenCase{"Desktop1280x720OverABanner", {1280, 720}, 0.5f, 2.0f / 3, {1120, 626.67f, 133.33f, 66.67f},
+                   {66.67f, 50, 1146.67f, 53.33f}, false, 50}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- nesting

@@ -2,11 +2,13 @@
 // scheme setting's lifetime, and the driving camera.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
+#include "engine/storage/kv_store.h"
 #include "engine/ui/button.h"
 #include "tests/engine/vehicle/vehicle_scene.h"
 #include "tests/support/runtime_fixture.h"
@@ -254,6 +256,137 @@ TEST_F(CameraTest, FollowsTheFirstActiveVehicleFromBehindAndCatchesUpSmoothly) {
   const Vec3 frozen = cam->transform().position();
   step(10);
   EXPECT_EQ(cam->transform().position(), frozen);
+}
+
+// A bare target that the test turns and moves by hand, and the camera on it.
+class CameraRigTest : public CameraTest {
+ public:
+  CameraRigTest() { rt().addSubsystem(&keys); }
+  ~CameraRigTest() override { rt().removeSubsystem(&keys); }
+  input::Input keys;
+  GameObject* target = nullptr;
+  DrivingCamera* cam = nullptr;
+  void build(const std::function<void()>& scenery = {}) {
+    stage([&] {
+      if (scenery) scenery();
+      target = object("Target");
+      target->transform().setLocalPosition({0, 1, 0});
+      cam = object("Driving Camera")->addComponent<DrivingCamera>();
+      cam->target = target;
+    });
+    step(1);
+  }
+  /// Degrees, 0 along +z: where the camera looks from, seen from above.
+  float cameraYaw() const {
+    const Vec3 d = target->transform().position() - cam->transform().position();
+    return glm::degrees(std::atan2(d.x, d.z));
+  }
+  void turnTarget(float degrees) { target->transform().setEulerAngles({0, degrees, 0}); }
+  static GameObject* wall(Runtime& rt, Vec3 at, Vec3 size) {
+    GameObject* w = rt.createObject("Wall");
+    w->transform().setLocalPosition(at);
+    w->addComponent<BoxCollider>()->size = size;
+    return w;
+  }
+};
+
+TEST_F(CameraRigTest, HeadingFollowsATurnClosePerhapsLateButNeverPastIt) {
+  build();
+  // A bus's quarter turn at a junction, 30 degrees a second, then straight on.
+  float worstLag = 0;
+  for (int i = 1; i <= 180; ++i) {
+    turnTarget(90.0f * i / 180);
+    step(1);
+    worstLag = std::max(worstLag, 90.0f * i / 180 - cameraYaw());
+  }
+  EXPECT_LT(worstLag, 12) << "the view trails the turn";
+  float highest = 0;
+  for (int i = 0; i < 60; ++i) {
+    step(1);
+    highest = std::max(highest, cameraYaw());
+  }
+  EXPECT_LE(highest, 90.2f) << "it swung past the vehicle's heading";
+  EXPECT_NEAR(cameraYaw(), 90, 1) << "a second later it is right behind";
+}
+
+TEST_F(CameraRigTest, HeadingTakesTheShortWayRoundThroughBehind) {
+  build();
+  turnTarget(170);
+  stepFor(2);
+  turnTarget(-170);  // 20 degrees further on, across the wrap
+  float lowestAbs = 180;
+  for (int i = 0; i < 120; ++i) {
+    step(1);
+    lowestAbs = std::min(lowestAbs, std::abs(cameraYaw()));
+  }
+  EXPECT_GT(lowestAbs, 160) << "it went the long way round";
+  EXPECT_NEAR(cameraYaw(), -170, 1);
+}
+
+struct SceneryCase {
+  const char* name;
+  Vec3 at, size;                // a static box
+  DrivingCamera::View view;
+  bool blocks;                  // whether it stands between the target and the camera's spot
+};
+void PrintTo(const SceneryCase& c, std::ostream* os) { *os << c.name; }
+
+class CameraScenery : public CameraRigTest, public ::testing::WithParamInterface<SceneryCase> {};
+
+TEST_P(CameraScenery, NeverEndsInsideStaticSceneryAndComesInFrontOfIt) {
+  const SceneryCase& c = GetParam();
+  build([&] { wall(rt(), c.at, c.size); });
+  if (c.view != cam->view()) cam->toggleView();
+  target->transform().setLocalPosition({0, 1, 5});
+  cam->snap();
+  // From the point it looks at, lookHeight above the target.
+  const float free = c.view == DrivingCamera::View::Chase
+                         ? std::hypot(cam->distance, cam->height - cam->lookHeight)
+                         : std::hypot(cam->parkingDistance, cam->parkingHeight - cam->lookHeight);
+  const auto gap = [&] {
+    return glm::length(cam->transform().position() - (target->transform().position() + Vec3(0, cam->lookHeight, 0)));
+  };
+  if (c.blocks) EXPECT_LT(gap(), free - 0.5f) << "it came in front of the box";
+  else EXPECT_NEAR(gap(), free, 0.05f) << "nothing in the way: the full distance";
+  // The target drives on, so the camera sweeps past and through where the box is.
+  for (int i = 0; i < 240; ++i) {
+    target->transform().setLocalPosition({0, 1, 5 + i * 0.05f});
+    step(1);
+    ASSERT_FALSE(PhysicsWorld::of(rt())->overlapsStatic(cam->transform().position(), 0.05f))
+        << "frame " << i << " at z " << cam->transform().position().z;
+  }
+}
+
+const SceneryCase kScenery[] = {
+    // The target starts at z = 5 and drives on to z = 17; the chase camera sits 6.5 m behind.
+    {"WallBehind", {0, 2, 4}, {20, 6, 0.6f}, DrivingCamera::View::Chase, true},
+    {"TreeTrunkInTheWay", {0, 2, 3.6f}, {0.5f, 5, 0.5f}, DrivingCamera::View::Chase, true},
+    {"CanopyOverTheParkingView", {0, 6, 6}, {12, 0.4f, 12}, DrivingCamera::View::Parking, true},
+    {"WallBesideTheRoad", {8, 2, 4}, {0.6f, 6, 20}, DrivingCamera::View::Chase, false},
+};
+INSTANTIATE_TEST_SUITE_P(Camera, CameraScenery, ::testing::ValuesIn(kScenery),
+                         [](const ::testing::TestParamInfo<SceneryCase>& p) { return std::string(p.param.name); });
+
+TEST_F(CameraRigTest, ParkingViewIsHighAndSteepAndRemembered) {
+  build();
+  EXPECT_EQ(cam->view(), DrivingCamera::View::Chase);
+  keys.keyDown(*input::Bindings::of(input::Action::Camera).keys[0]);
+  step(1);
+  keys.keyUp(*input::Bindings::of(input::Action::Camera).keys[0]);
+  EXPECT_EQ(cam->view(), DrivingCamera::View::Parking) << "key C";
+  stepFor(3);
+  const Vec3 d = cam->transform().position() - target->transform().position();
+  EXPECT_NEAR(d.y, cam->parkingHeight, 0.5f);
+  EXPECT_GT(d.y, 2.5f * std::hypot(d.x, d.z)) << "steep: looks down on the vehicle";
+  EXPECT_EQ(KvStore::prefs().getString(DrivingCamera::kViewPreference), "parking");
+  EXPECT_FALSE(KvStore::current().hasKey(DrivingCamera::kViewPreference)) << "the game's keys get no new key";
+
+  // A camera of the next scene starts in the view the player chose.
+  DrivingCamera* next = nullptr;
+  stage([&] { next = object("Next Camera")->addComponent<DrivingCamera>(); next->target = target; });
+  EXPECT_EQ(next->view(), DrivingCamera::View::Parking);
+  next->toggleView();
+  EXPECT_EQ(KvStore::prefs().getString(DrivingCamera::kViewPreference), "chase");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class AdsGameTest : public GameTest {
   AdsGameTest() {
     engine::ads::settings().primary.loadLatencySeconds = 0;
     engine::ads::settings().secondary.loadLatencySeconds = 0;
+    engine::ads::settings().pacing = {0, 0};  // uncapped: the cap has tests of its own
     device(2048);
   }
 

@@ -1,0 +1,10 @@
+#include "game/level/ShowStoredVolume.h"
+
+#include "engine/storage/kv_store.h"
+#include "engine/ui/slider.h"
+#include "game/progress/save_keys.h"
+
+void ShowStoredVolume::onEnable() {
+  if (auto* slider = gameObject().getComponent<engine::ui::Slider>())
+    slider->setValueWithoutNotify(engine::KvStore::current().getFloat(keys::audio, keys::audioDefault));
+}

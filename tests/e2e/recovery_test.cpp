@@ -1,0 +1,223 @@
+// Nothing traps the player: the town's edge holds, a vehicle off the world comes back on
+// the road, the reset key puts it on the road facing the route (never in a stop's volume,
+// never while a stop holds it), the reset button pulses when the vehicle is stuck, and the
+// driving camera never ends inside scenery while the autopilot plays any level.
+#include <cmath>
+
+#include "engine/nav/scene_nav.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/vehicle/driving_camera.h"
+#include "game/world/Autopilot.h"
+#include "game/world/VehicleRecovery.h"
+#include "tests/e2e/gameplay_fixture.h"
+
+namespace {
+
+using engine::input::Key;
+using engine::Vec3;
+
+class Recovery : public GameplayTest {
+ protected:
+  engine::GameObject& start(int level) {
+    engine::GameObject& bus = play(level);
+    recovery = rt_.findFirstActive<VehicleRecovery>();
+    EXPECT_NE(recovery, nullptr);
+    wheels = bus.getComponent<engine::VehicleController>();
+    return bus;
+  }
+  void press(Key key) {
+    input_.keyDown(key);
+    run(1.0 / 60);
+    input_.keyUp(key);
+    run(1.0 / 60);
+  }
+  /// Metres from `p` to the drivable road (the navigation mesh) under it.
+  float offRoad(Vec3 p) {
+    Vec3 onRoad;
+    engine::NavMesh& mesh = engine::SceneNav::of(rt_).mesh();
+    if (!mesh.nearestPoint(p - Vec3(0, 1, 0), onRoad)) return 1e9f;
+    return std::hypot(onRoad.x - p.x, onRoad.z - p.z);
+  }
+  /// Degrees between the vehicle's heading and the way the route leaves it.
+  float offRoute(engine::GameObject& bus) {
+    const auto& corners = MapeLine1::instance->lastPath().corners;
+    if (corners.size() < 2) return 180;
+    const Vec3 p = bus.transform().position(), f = bus.transform().forward();
+    for (const Vec3& c : corners) {
+      const Vec3 d = c - p;
+      if (d.x * d.x + d.z * d.z > 9)
+        return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(Vec3(d.x, 0, d.z)),
+                                                           glm::normalize(Vec3(f.x, 0, f.z))), -1.0f, 1.0f)));
+    }
+    return 180;
+  }
+  float drag(engine::GameObject& bus) { return bus.getComponent<engine::RigidBody>()->linearDrag(); }
+
+  VehicleRecovery* recovery = nullptr;
+  engine::VehicleController* wheels = nullptr;
+};
+
+struct OffWorldCase {
+  const char* name;
+  Vec3 at;
+};
+void PrintTo(const OffWorldCase& c, std::ostream* os) { *os << c.name; }
+
+class OffTheWorld : public Recovery, public ::testing::WithParamInterface<OffWorldCase> {};
+
+TEST_P(OffTheWorld, IsBackOnTheRoadWithinASecond) {
+  engine::GameObject& bus = start(2);
+  place(bus, GetParam().at, 0);
+  run(1.0);
+  const Vec3 p = bus.transform().position();
+  EXPECT_LT(offRoad(p), 1.0f) << "at " << p.x << ", " << p.y << ", " << p.z;
+  EXPECT_GT(p.y, 0.2f);
+  EXPECT_LT(wheels->speedKmh(), 5);
+  EXPECT_FALSE(shown(ui().levelFailedText)) << "being put back is not a fail";
+}
+
+const OffWorldCase kOffWorld[] = {
+    {"PastTheEastEdge", {300, 1, 5}},
+    {"PastTheNorthEdge", {40, 1, 290}},
+    {"BelowTheGround", {-60, -8, 20}},
+};
+INSTANTIATE_TEST_SUITE_P(Places, OffTheWorld, ::testing::ValuesIn(kOffWorld),
+                         [](const ::testing::TestParamInfo<OffWorldCase>& p) { return std::string(p.param.name); });
+
+TEST_F(Recovery, TheTownsEdgeIsAWallButTheRiverStillFails) {
+  engine::GameObject& bus = start(2);
+  place(bus, {235, 1, -3}, 90);  // the avenue runs out east to the edge
+  wheels->stop();
+  input_.keyDown(Key::Up);
+  run(10);
+  input_.keyUp(Key::Up);
+  const Vec3 p = bus.transform().position();
+  EXPECT_LT(p.x, 270) << "it drove through the edge";
+  EXPECT_GT(p.y, 0.2f) << "it fell";
+  EXPECT_EQ(recovery->resets(), 0) << "the wall held it, nothing had to put it back";
+
+  place(bus, {262, 1, -207}, 90);  // the river at the very edge of town
+  run(0.3);
+  EXPECT_TRUE(shown(ui().levelFailedText)) << "the river fails the level as before";
+}
+
+TEST_F(Recovery, ResetKeyPutsAWedgedVehicleOnTheRoadFacingTheRouteAndTheClockRunsOn) {
+  engine::GameObject& bus = start(3);  // a timed level
+  const int coins = KV_SaveData::Instance().Coins();
+  // Across a pavement, nose to a building, well off the road.
+  place(bus, {70, 1, 93}, 30);
+  wheels->stop();
+  run(1);
+  ASSERT_GT(offRoad(bus.transform().position()), 2.5f) << "the wedge is off the road";
+  const float clock = KV_GameController::instance->LevelTime;
+  press(Key::R);
+  run(0.5);
+  EXPECT_EQ(recovery->resets(), 1);
+  EXPECT_LT(offRoad(bus.transform().position()), 1.0f);
+  EXPECT_LT(wheels->speedKmh(), 3) << "stopped";
+  EXPECT_LT(offRoute(bus), 30) << "facing along the route";
+  run(2);
+  EXPECT_LT(KV_GameController::instance->LevelTime, clock - 1) << "the countdown runs on";
+  EXPECT_FALSE(shown(ui().levelFailedText));
+  EXPECT_EQ(KV_SaveData::Instance().Coins(), coins) << "a reset pays nothing";
+}
+
+TEST_F(Recovery, ResetNeverLandsInAStopsVolumeAndDoesNothingWhileAStopHoldsTheVehicle) {
+  engine::GameObject& bus = start(2);
+  // On the pavement beside the level's pickup: the nearest road is the stop's own lane.
+  place(bus, {-31, 1.2f, -40}, 0);
+  wheels->stop();
+  run(0.5);
+  press(Key::R);
+  run(1);
+  EXPECT_EQ(recovery->resets(), 1);
+  EXPECT_NEAR(drag(bus), 0.05f, 1e-4f) << "the stop's scene did not play";
+  EXPECT_TRUE(MapeLine1::instance->pick1) << "the route still points at the pickup";
+  const Vec3 p = bus.transform().position();
+  EXPECT_GT(std::abs(p.z + 40) + std::max(0.0f, std::abs(p.x + 37) - 3.5f), 4.5f) << "clear of the stop's volume";
+
+  // Now a stop's scene holds it: the reset leaves it where the scene parked it.
+  bus.getComponent<engine::RigidBody>()->setLinearDrag(10);
+  const Vec3 parked = bus.transform().position();
+  press(Key::R);
+  EXPECT_EQ(recovery->resets(), 1);
+  EXPECT_FALSE(recovery->resetVehicle());
+  EXPECT_LT(glm::length(bus.transform().position() - parked), 0.5f);
+}
+
+TEST_F(Recovery, ResetButtonPulsesWhileThePedalsGetNowhere) {
+  engine::GameObject& bus = start(2);
+  auto* image = recovery->resetButton->getComponent<engine::ui::Image>();
+  const engine::Color calm = image->color;
+  place(bus, {262, 1, -3}, 90);  // nose against the east wall
+  wheels->stop();
+  input_.keyDown(Key::Up);
+  run(1.5);
+  EXPECT_FALSE(recovery->stuck()) << "too soon to suggest a reset";
+  run(3);
+  EXPECT_TRUE(recovery->stuck());
+  bool changed = false;
+  for (int i = 0; i < 30 && !changed; ++i) {
+    run(1.0 / 60);
+    changed = !(image->color == calm);
+  }
+  EXPECT_TRUE(changed) << "the button pulses";
+  input_.keyUp(Key::Up);
+  // The on-screen button does what the key does.
+  ASSERT_TRUE(recovery->resetButton->getComponent<engine::ui::Button>()->click());
+  run(0.2);
+  EXPECT_EQ(recovery->resets(), 1);
+  EXPECT_FALSE(recovery->stuck());
+  EXPECT_EQ(image->color, calm);
+}
+
+// After a reset the level still plays out under the autopilot; and in every level the
+// driving camera, sampled every frame, never ends inside static scenery.
+class UnderTheAutopilot : public Recovery, public ::testing::WithParamInterface<int> {
+ protected:
+  Autopilot* drive(int level) {
+    engine::GameObject* driver = rt_.createObject("Autopilot");
+    rt_.keepAcrossLoads(driver);
+    Autopilot* bot = driver->addComponent<Autopilot>();
+    bot->levelNumber = level;
+    bot->quitWhenDone = false;
+    start(level);
+    return bot;
+  }
+};
+
+TEST_P(UnderTheAutopilot, TheDrivingCameraNeverEndsInsideScenery) {
+  Autopilot* bot = drive(GetParam());
+  auto* camera = rt_.findFirstActive<engine::DrivingCamera>();
+  ASSERT_NE(camera, nullptr);
+  engine::GameObject& eye = camera->gameObject();
+  int samples = 0;
+  for (int frame = 0; frame < 60 * 300 && bot->outcome() == Autopilot::Outcome::Driving; ++frame) {
+    run(1.0 / 60);
+    if (!eye.activeInHierarchy()) continue;  // a stop's own camera has the view
+    ++samples;
+    const Vec3 p = eye.transform().position();
+    ASSERT_FALSE(engine::PhysicsWorld::of(rt_)->overlapsStatic(p, 0.05f))
+        << "level " << GetParam() << " frame " << frame << " at " << p.x << ", " << p.y << ", " << p.z;
+  }
+  EXPECT_EQ(bot->outcome(), Autopilot::Outcome::Completed) << bot->summary();
+  EXPECT_GT(samples, 600);
+}
+INSTANTIATE_TEST_SUITE_P(Levels, UnderTheAutopilot, ::testing::Range(1, 11));
+
+TEST_F(Recovery, AfterAResetTheLevelStillCompletes) {
+  engine::GameObject* driver = rt_.createObject("Autopilot");
+  rt_.keepAcrossLoads(driver);
+  Autopilot* bot = driver->addComponent<Autopilot>();
+  bot->quitWhenDone = false;
+  engine::GameObject& bus = start(1);
+  run(6);
+  place(bus, {-120, 1, 60}, 200);  // shoved off into the grass of a block
+  run(0.2);
+  ASSERT_TRUE(recovery->resetVehicle());
+  for (int i = 0; i < 300 && bot->outcome() == Autopilot::Outcome::Driving; ++i) run(1);
+  EXPECT_EQ(bot->outcome(), Autopilot::Outcome::Completed) << bot->summary();
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The stop scenes as a player sees them, in process: the autopilot drives each level of
+// the real gameplay scene while every frame is looked over: the characters' feet on the
+// ground, the officer and the guard at the window before control returns, the attendant's
+// hand on the nozzle, no marker left standing at a finished stop, and the markers clear
+// of the parked vehicle.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/registration.h"
+#include "engine/animation/animator.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene_preparer.h"
+#include "engine/storage/save_store.h"
+#include "game/actors/PoliceofficerCheckung.h"
+#include "game/actors/WayPointWalker.h"
+#include "game/actors/lerp.h"
+#include "game/level/GameManager.h"
+#include "game/level/KV_GameController.h"
+#include "game/menus/PanelSwitch.h"
+#include "game/navigation/MapeLine1.h"
+#include "game/progress/KV_SaveData.h"
+#include "game/world/Autopilot.h"
+#include "game/world/town_ground.h"
+#include "tests/support/runtime_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kHeld = 1.0f;  // a scripted stop holds the vehicle with a drag of 7 or more
+
+void visit(engine::GameObject& o, const std::function<void(engine::GameObject&)>& fn) {
+  fn(o);
+  for (engine::GameObject* child : o.children()) visit(*child, fn);
+}
+
+bool anyRendererShown(engine::GameObject& o) {
+  return !o.getComponentsInChildren<engine::render::MeshRenderer>().empty();
+}
+
+/// What one autopilot run of a level saw.
+struct Watch {
+  std::string feet;            // the worst foot off the ground, "" when none
+  float worstFoot = 0;
+  std::vector<std::string> lateOfficers;  // officers still walking when control came back
+  float worstHand = 0;         // the attendant's hand from the nozzle while the fuel scene runs
+  long handFrames = 0;
+  std::set<std::string> leftStanding;     // markers shown after their stop finished
+  std::vector<std::string> overVehicle;   // markers that reach into the parked vehicle
+  bool completed = false;
+  int stops = 0;
+};
+
+class StopScenes : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    kerbside::registerAllComponents();
+    dir_ = fs::temp_directory_path() / ("kerbside-stops-" + std::to_string(GetParam()) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    engine::installSaveStore(dir_.string());
+    rt_.setScenePreparer(engine::scene::sceneFilePreparer(KERBSIDE_SCENES));
+    engine::PhysicsWorld::install(rt_);
+    rt_.createObject("GameManager")->addComponent<GameManager>();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Watch drive(int number, int vehicle) {
+    KV_SaveData::Instance().CurrentLevel = number - 1;
+    KV_SaveData::Instance().finalPlayer(vehicle);
+    GameManager::instance->LevelNo = number - 1;
+    engine::GameObject* driver = rt_.createObject("Autopilot");
+    rt_.keepAcrossLoads(driver);
+    auto* bot = driver->addComponent<Autopilot>();
+    bot->levelNumber = number;
+    bot->quitWhenDone = false;
+    EXPECT_TRUE(rt_.loadSceneNow("KV_Gameplay"));
+    rt_.frame(kFrame);
+
+    Watch w;
+    engine::GameObject* current = nullptr;  // the marker of the stop in progress
+    std::set<engine::GameObject*> finished;
+    bool held = false;
+    for (double t = 0; t < 600 && bot->outcome() == Autopilot::Outcome::Driving; t += kFrame) {
+      rt_.frame(kFrame);
+      engine::GameObject* bus = MapeLine1::instance ? MapeLine1::instance->active_Bus.get() : nullptr;
+      if (!bus) continue;
+      const bool nowHeld = bus->getComponent<engine::RigidBody>()->linearDrag() > kHeld;
+      if (nowHeld && !held) {
+        current = nearestMarker(*bus);
+        ++w.stops;
+      }
+      if (!nowHeld && held) {
+        lookAtOfficers(w);
+        if (current) finished.insert(current);
+        current = nullptr;
+      }
+      if (nowHeld && current && !held) checkClearOfVehicle(*current, *bus, w);
+      held = nowHeld;
+      lookAtFeet(w);
+      lookAtHand(w);
+      for (engine::GameObject* m : finished)
+        if (anyRendererShown(*m)) w.leftStanding.insert(m->path());
+    }
+    w.completed = bot->outcome() == Autopilot::Outcome::Completed;
+    // The last stop is finished with the level.
+    if (w.completed && current && anyRendererShown(*current)) w.leftStanding.insert(current->path());
+    return w;
+  }
+
+  std::vector<engine::GameObject*> markers() const {
+    std::vector<engine::GameObject*> out;
+    for (engine::GameObject* root : rt_.activeScene()->roots())
+      visit(*root, [&](engine::GameObject& o) {
+        if (o.getComponent<PanelSwitch>() && o.name().ends_with("Marker")) out.push_back(&o);
+      });
+    return out;
+  }
+  engine::GameObject* nearestMarker(const engine::GameObject& bus) const {
+    engine::GameObject* best = nullptr;
+    float bestDistance = 12;  // a parked vehicle stands in its stop's volume
+    for (engine::GameObject* m : markers()) {
+      if (!m->activeInHierarchy()) continue;
+      const engine::Vec3 d = m->transform().position() - bus.transform().position();
+      const float flat = std::hypot(d.x, d.z);
+      if (flat < bestDistance) bestDistance = flat, best = m;
+    }
+    return best;
+  }
+
+  void lookAtFeet(Watch& w) {
+    for (engine::GameObject* root : rt_.activeScene()->roots())
+      visit(*root, [&](engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        const auto* walker = o.getComponent<WayPointWalker>();
+        const auto* animator = o.getComponent<engine::Animator>();
+        if (!walker || !animator || animator->getBool("Sitting")) return;
+        const float off = std::abs(world::heightAboveGround(o.transform().position()));
+        if (off > world::kGroundTolerance && off > w.worstFoot) {
+          w.worstFoot = off;
+          std::ostringstream at;
+          const engine::Vec3 p = o.transform().position();
+          at << o.path() << " " << off << " m off the ground at (" << p.x << ", " << p.y << ", " << p.z << ")";
+          w.feet = at.str();
+        }
+      });
+  }
+
+  /// Control has just come back: an officer who was sent walking must have stopped.
+  void lookAtOfficers(Watch& w) {
+    for (engine::GameObject* root : rt_.activeScene()->roots())
+      visit(*root, [&](engine::GameObject& o) {
+        auto* officer = o.getComponent<PoliceofficerCheckung>();
+        auto* animator = o.getComponent<engine::Animator>();
+        if (!officer || !animator || !o.activeInHierarchy() || !animator->enabled()) return;
+        if (animator->getBool("Walking")) w.lateOfficers.push_back(o.path());
+      });
+  }
+
+  void lookAtHand(Watch& w) {
+    auto* scene = rt_.activeScene();
+    engine::GameObject* attendant = nullptr;
+    lerp* mover = nullptr;
+    for (engine::GameObject* root : scene->roots())
+      visit(*root, [&](engine::GameObject& o) {
+        if (o.name() == "Attendant") attendant = &o;
+        if (auto* l = o.getComponent<lerp>()) mover = l;
+      });
+    if (!attendant || !mover || !mover->star || !mover->pointA) return;
+    engine::GameObject* hand = attendant->findChild("Hand.R");
+    if (!hand) return;
+    const float gap = glm::length(hand->transform().position() - mover->pointA.get()->transform().position());
+    w.worstHand = std::max(w.worstHand, gap);
+    ++w.handFrames;
+  }
+
+  /// The bay lies round the vehicle's footprint and the beacon above its roof.
+  static void checkClearOfVehicle(engine::GameObject& marker, engine::GameObject& bus, Watch& w) {
+    const auto* box = bus.getComponent<engine::BoxCollider>();
+    const engine::Transform& t = bus.transform();
+    const float top = t.position().y + box->center.y + box->size.y / 2;
+    visit(marker, [&](engine::GameObject& o) {
+      auto* r = o.getComponent<engine::render::MeshRenderer>();
+      if (!r || !o.activeInHierarchy()) return;
+      const engine::Vec3 p = o.transform().position();
+      if (o.name() == "Beacon") {
+        if (p.y - r->size.y / 2 < top + 0.3f) w.overVehicle.push_back(o.path() + " pokes into the roof");
+        return;
+      }
+      const engine::Vec3 local = t.inverseTransformPoint(p);
+      const bool inside = std::abs(local.x) < box->size.x / 2 + 0.1f && std::abs(local.z) < box->size.z / 2 + 0.1f;
+      if (inside) w.overVehicle.push_back(o.path() + " lies under the vehicle");
+    });
+  }
+
+  fs::path dir_;
+  engine::Runtime rt_;
+};
+
+TEST_P(StopScenes, EveryStopPlaysOnTheGroundAndLeavesNoMarkerBehind) {
+  const int level = GetParam();
+  const Watch w = drive(level, 0);
+  EXPECT_TRUE(w.completed) << "level " << level;
+  EXPECT_EQ(w.feet, "") << "every character's feet stay within 5 cm of the ground";
+  EXPECT_TRUE(w.lateOfficers.empty()) << w.lateOfficers.front() << " still walks as control returns";
+  EXPECT_TRUE(w.leftStanding.empty()) << *w.leftStanding.begin() << " stays shown after its stop";
+  EXPECT_TRUE(w.overVehicle.empty()) << w.overVehicle.front();
+  if (level == 3 || level == 8) {
+    EXPECT_GT(w.handFrames, 60) << "the fuel scene ran";
+    EXPECT_LT(w.worstHand, 0.05f) << "the attendant's hand holds the nozzle";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, StopScenes, ::testing::Range(1, 11));
+
+}  // namespace
