@@ -32,6 +32,8 @@ struct Options {
   bool validateScenes = false;
   std::optional<std::string> scenesDir;
   std::optional<std::string> adsConfig;
+  std::optional<std::string> input;      // scripted input (docs/input-scripts.md)
+  std::optional<std::string> telemetry;  // CSV file, one row per fixed step
   bool verbose = false;  // debug lines too, on stderr and in the log file
   // The window of this run, over the display preferences.
   bool fullscreen = false;
