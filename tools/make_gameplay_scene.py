@@ -1098,7 +1098,11 @@ class Gameplay:
         canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5, screenMatchMode="Expand")
         hud = s.obj("HUD", id="hud", active=False, components=[canvas])
         coins = panel(hud, "Coins", "coinsPanel", (0, 1), (230, 60), (24, -20), [0, 0, 0, 0.45])
-        label(coins, "CoinsText", "coinsText", "0", (200, 60), font=32, color=(1, 0.86, 0.25, 1))
+        # a coin, then the balance
+        label(coins, "Icon", None, "\u25cf", (40, 60), font=34, color=(1, 0.83, 0.2, 1), anchor=(0, 0.5), pos=(12, 0),
+              pivot=(0, 0.5))
+        label(coins, "CoinsText", "coinsText", "0", (160, 60), font=32, color=(1, 0.86, 0.25, 1), anchor=(0, 0.5),
+              pos=(58, 0), pivot=(0, 0.5), align="MiddleLeft")
         s.obj("CashLabel", parent=coins, components=[comp("KV_CashUpdate", CashText="coinsText", cash=True)])
         timer = panel(hud, "Timer", "timer", (0.5, 1), (180, 60), (0, -20), [0, 0, 0, 0.45])
         label(timer, "TimerText", "timerText", "00:00", (180, 60), font=36)
@@ -1151,8 +1155,10 @@ class Gameplay:
         label(done, "Title", None, "Level complete", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
         reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (440, 70), (0, 50))])
         label(reward, "Caption", None, "Reward", (200, 70), font=30, anchor=(0, 0.5), pos=(10, 0), align="MiddleLeft")
-        label(reward, "Amount", "rewardText", "0", (220, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(1, 0.5),
-              pos=(-10, 0), align="MiddleRight")
+        label(reward, "Coin", None, "\u25cf", (40, 70), font=36, color=(1, 0.83, 0.2, 1), anchor=(0, 0.5), pos=(250, 0),
+              pivot=(0, 0.5))
+        label(reward, "Amount", "rewardText", "0", (150, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(0, 0.5),
+              pos=(294, 0), pivot=(0, 0.5), align="MiddleLeft")
         button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (440, 64), (0, -30),
                [0.55, 0.3, 0.85, 1], [ctl("doubleRewardBtn")])
         button(done, "Next", "nextButton", "Next level", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],

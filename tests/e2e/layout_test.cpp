@@ -90,6 +90,10 @@ const Screenful kScreenfuls[] = {
      [](Session& s) {
        for (int i = 0; i < 3; ++i) s.click("GarageCanvas/NextButton");
      }},
+    {"GarageGemVehicle", "KV_PlayerSelection",
+     [](Session& s) {
+       for (int i = 0; i < 2; ++i) s.click("GarageCanvas/NextButton");
+     }},
     {"Customization", "KV_PlayerSelection", [](Session& s) { s.click("GarageCanvas/CustomiseButton"); }, true},
     {"CustomizationTyres", "KV_PlayerSelection",
      [](Session& s) {
@@ -117,6 +121,13 @@ const Screenful kScreenfuls[] = {
     {"Paused", "KV_Gameplay", [](Session& s) { s.controller().gamePause(); }},
     {"Complete", "KV_Gameplay",
      [](Session& s) {
+       s.controller().levelCompleted();
+       s.seconds(2.5);
+     }},
+    // Level 3 pays gems too: the double reward's button says so.
+    {"CompleteWithGems", "KV_Gameplay",
+     [](Session& s) {
+       KV_SaveData::Instance().CurrentLevel = 2;
        s.controller().levelCompleted();
        s.seconds(2.5);
      }},
