@@ -65,11 +65,12 @@ void addInstalledFonts() {
     engine::log::error("text: cannot read the fonts in " + fonts.string() + "; using the system's");
 }
 
-// The log file of one run: in the state folder (kerbside.log, rotated at 1 MiB), closed when
-// the run ends so a second run in the same process (tests) writes to its own folder.
+// The log file of one run: in the state folder (kerbside.log, rotated at 1 MiB), opened once
+// the run is past its refusals (a refused run makes no folder), closed when the run ends so a
+// second run in the same process (tests) writes to its own folder.
 struct RunLog {
-  explicit RunLog(const Options& o, const engine::GameFolders& folders) {
-    engine::log::setVerbose(o.verbose);
+  explicit RunLog(const Options& o) { engine::log::setVerbose(o.verbose); }
+  void open(const engine::GameFolders& folders) {
     engine::log::openFile(folders.state + "/kerbside.log");
     engine::log::debug("folders: save " + folders.save + ", state " + folders.state + ", cache " + folders.cache);
   }
@@ -82,7 +83,7 @@ struct RunLog {
 
 int runGame(const Options& o) {
   const engine::GameFolders folders = engine::gameFolders(o.saveDir);
-  RunLog runLog(o, folders);
+  RunLog runLog(o);
   registerAllComponents();
   addInstalledFonts();
   if (o.validateScenes) return validateAllScenes(o);
@@ -101,7 +102,7 @@ int runGame(const Options& o) {
   if (o.input) {
     auto loaded = loadInputScript(*o.input);
     if (!loaded) {
-      std::fprintf(stderr, "kerbside: %s\n", loaded.error().c_str());
+      engine::log::console("kerbside: " + loaded.error());
       return 2;
     }
     script = std::move(loaded.value());
@@ -111,12 +112,13 @@ int runGame(const Options& o) {
   if (o.telemetry) {
     auto opened = Telemetry::open(*o.telemetry);
     if (!opened) {
-      std::fprintf(stderr, "kerbside: %s\n", opened.error().c_str());
+      engine::log::console("kerbside: " + opened.error());
       return 2;
     }
     telemetry = std::move(opened.value());
   }
 
+  runLog.open(folders);
   // The save store comes first: scenes read progress from their first hook on.
   engine::installSaveStore(folders.save);
   // Analytics events are kept in the state folder until an upload address is configured.
