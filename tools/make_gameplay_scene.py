@@ -663,10 +663,10 @@ LEVELS = [
     {"number": 9, "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
      "drop": west(-236, -20),
      "objective": "Pick the passenger up, pass the security check and drop him on the south bank in time.",
-     "coins": 500, "gems": 5, "timed": 106},
+     "coins": 500, "gems": 5, "timed": 108},
     {"number": 10, "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
      "objective": "The longest run: from the south bank over the bridge to the far north-east of town.",
-     "coins": 600, "gems": 10, "timed": 100},
+     "coins": 600, "gems": 10, "timed": 115},
 ]
 
 
@@ -1044,6 +1044,8 @@ class Gameplay:
             comp("LineRenderer", width=1.6, color=[0.15, 0.85, 1.0, 0.95], material="RouteLine"),
             comp("MapeLine1", Bus=self.vehicle_ids())])
         s.obj("Sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
+        s.obj("Traffic", id="traffic", components=[
+            comp("TrafficSystem", seed=23, knockWarning="trafficKnock", knockText="trafficKnockText")])
         s.obj("NavSettings", components=[comp("NavSettings", cellSize=0.8, agentRadius=2.6, agentHeight=2.0,
                                               agentClimb=0.45)])
 
@@ -1121,6 +1123,10 @@ class Gameplay:
         label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (400, 90), font=22,
               anchor=(0, 0.5), pos=(10, 0), pivot=(0, 0.5))
         label(pop, "Count", "popUpCount", "", (70, 90), font=40, anchor=(1, 0.5), pos=(-10, 0), pivot=(1, 0.5))
+        # A knock into a traffic car: counted on its own, never a fail.
+        knock = panel(hud, "TrafficKnockWarning", "trafficKnock", (0.5, 0.5), (460, 60), (0, -100),
+                      [0.95, 0.55, 0.1, 0.88], active=False)
+        label(knock, "Text", "trafficKnockText", "", (440, 60), font=24)
         pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 0), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
