@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/button_finder.h"
+#include "app/headless_input.h"
 #include "app/memory_watch.h"
 #include "app/run_settings.h"
 #include "engine/core/component.h"
@@ -24,8 +26,9 @@ constexpr int kLevels = 10;
 constexpr engine::Vec2 kScreen{1280, 720};
 // Frames a screen is given to settle (layout, first hooks, fades) before the next click.
 constexpr int kSettleFrames = 20;
-// A screen with nothing to press for this long is a dead end.
-constexpr double kStuckSeconds = 60.0;
+// A screen with nothing to press for this many frames (five minutes of headless frames) is
+// a dead end. Frames, not seconds of any clock, so a busy machine never trips it.
+constexpr int kStuckFrames = 5 * 60 * 60;
 
 // Clicks the way a player does: the mouse goes down on a button's centre in one frame and
 // up in the next, so the event system sees a press and a release over the same control.
@@ -64,8 +67,7 @@ class FlowPilot : public engine::Component {
       --wait_;
       return;
     }
-    stuck_ += runtime().time().unscaledDeltaTime();
-    if (stuck_ > kStuckSeconds) return finish(1, "stuck on " + scene);
+    if (++stuck_ > kStuckFrames) return finish(1, "stuck on " + scene);
     if (scene == "KV_MainMenu") {
       home_ = false;
       press(*input, "PlayButton");
@@ -115,16 +117,9 @@ class FlowPilot : public engine::Component {
   /// The first shown, interactable button of that name (under an active panel when
   /// `underActivePanel`); clicks it and returns true.
   bool press(engine::input::Input& input, const std::string& name, bool underActivePanel = false) {
-    engine::ui::Button* target = nullptr;
-    runtime().forEachLiveComponent([&](engine::Component& c) {
-      auto* b = dynamic_cast<engine::ui::Button*>(&c);
-      if (b && b->interactable && b->gameObject().name() == name &&
-          (!underActivePanel || b->gameObject().activeInHierarchy()))
-        target = b;
-      return target == nullptr;
-    });
+    engine::ui::Button* target = findPressableButton(runtime(), name, underActivePanel);
     if (!target) return false;
-    pressedAt_ = engine::ui::screenRect(target->gameObject(), kScreen).center();
+    pressedAt_ = clickPoint(*target, kScreen);
     input.mouseMove(pressedAt_);
     input.mouseButtonDown(engine::input::MouseButton::Left, pressedAt_);
     releasePending_ = true;
@@ -145,7 +140,7 @@ class FlowPilot : public engine::Component {
 
   std::string scene_;
   int wait_ = kSettleFrames;
-  double stuck_ = 0;
+  int stuck_ = 0;  // frames with nothing pressed
   bool releasePending_ = false;
   bool home_ = false;  // on the way back to the main menu
   engine::Vec2 pressedAt_{0, 0};
@@ -164,11 +159,8 @@ int endSoak(int code, const FlowPilot& pilot, const MemoryWatch& memory) {
 }  // namespace
 
 int runFlowAutopilot(engine::Runtime& rt, const Options& o) {
-  engine::input::Input input;
-  input.setScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
-  engine::ui::EventSystem events(&input);
-  rt.addSubsystem(&input);
-  rt.addSubsystem(&events);
+  HeadlessInput headless(rt);
+  headless.input.setScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
   engine::GameObject* pilotObject = rt.createObject("FlowPilot");
   rt.keepAcrossLoads(pilotObject);
   auto* pilot = pilotObject->addComponent<FlowPilot>();
@@ -186,8 +178,6 @@ int runFlowAutopilot(engine::Runtime& rt, const Options& o) {
     if (code == 3 && !o.soak) std::fprintf(stderr, "kerbside: autopilot: out of game time at level %d\n", pilot->level);
   }
   if (memory) code = endSoak(code, *pilot, *memory);
-  rt.removeSubsystem(&events);
-  rt.removeSubsystem(&input);
   return code;
 }
 

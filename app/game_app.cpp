@@ -2,11 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/flow_pilot.h"
+#include "app/headless_input.h"
+#include "app/input_script.h"
 #include "app/level_start.h"
 #include "app/registration.h"
+#include "app/run_pacing.h"
+#include "app/telemetry.h"
 #include "app/run_settings.h"
 #include "app/save_note.h"
 #include "app/windowed_loop.h"
@@ -44,17 +49,10 @@ int validateAllScenes(const Options& o) {
 }
 
 int runHeadless(engine::Runtime& rt, const Options& o) {
-  // No window feeds the input, but bots and tests do: pointer events reach the UI's hit
-  // testing exactly as a player's would.
-  engine::input::Input input;
-  engine::ui::EventSystem events(&input);
-  rt.addSubsystem(&input);
-  rt.addSubsystem(&events);
+  const HeadlessInput input(rt);
   const double limit = o.maxSeconds.value_or(kDefaultHeadlessSeconds);
   // The advert-aware loop: a full-screen advert pauses the game and runs on real time.
   engine::ads::runFor(rt, limit, kHeadlessDelta);
-  rt.removeSubsystem(&events);
-  rt.removeSubsystem(&input);
   return rt.exitCode();
 }
 
@@ -82,6 +80,27 @@ int runGame(const Options& o) {
     }
   }
 
+  // A script with a fault stops the run before anything is touched.
+  std::vector<ScriptEvent> script;
+  if (o.input) {
+    auto loaded = loadInputScript(*o.input);
+    if (!loaded) {
+      std::fprintf(stderr, "kerbside: %s\n", loaded.error().c_str());
+      return 2;
+    }
+    script = std::move(loaded.value());
+  }
+
+  std::unique_ptr<Telemetry> telemetry;  // outlives the runtime that writes to it
+  if (o.telemetry) {
+    auto opened = Telemetry::open(*o.telemetry);
+    if (!opened) {
+      std::fprintf(stderr, "kerbside: %s\n", opened.error().c_str());
+      return 2;
+    }
+    telemetry = std::move(opened.value());
+  }
+
   // The save store comes first: scenes read progress from their first hook on.
   const engine::GameFolders folders = engine::gameFolders(o.saveDir);
   engine::installSaveStore(folders.save);
@@ -92,7 +111,8 @@ int runGame(const Options& o) {
   analytics.eventLogPath = folders.state + "/analytics_events.jsonl";
   (void)engine::analytics::configure(analytics);
 
-  SaveNotes saveNotes;  // outlives the runtime that calls it
+  const RunPacing pacing(o);  // outlives the runtime
+  SaveNotes saveNotes;        // outlives the runtime that calls it
   engine::Runtime rt;
   rt.addSubsystem(&saveNotes);
   if (o.seed) rt.seed(*o.seed);
@@ -102,6 +122,16 @@ int runGame(const Options& o) {
   engine::SceneNav::of(rt).setCacheFolder(folders.cache + "/navcache");
   // Bodies, colliders, trigger and contact events, and the vehicles' wheels.
   engine::PhysicsWorld::install(rt);
+  if (telemetry) {  // after the physics: each row sees its step done
+    rt.addSubsystem(telemetry.get());
+    telemetry->attach(rt);
+  }
+
+  if (o.input) {
+    engine::GameObject* player = rt.createObject("InputScript");
+    rt.keepAcrossLoads(player);
+    player->addComponent<InputScriptPlayer>()->events = std::move(script);
+  }
 
   if (o.autopilot && !o.level && o.headless) return runFlowAutopilot(rt, o);
   if (std::optional<int> code = runLevelOrAutopilot(rt, o)) return *code;

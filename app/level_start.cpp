@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/headless_input.h"
 #include "app/run_settings.h"
 #include "app/windowed_loop.h"
 #include "engine/core/runtime.h"
@@ -49,18 +50,21 @@ std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
   if (o.vehicle) save.finalPlayer(*o.vehicle);
   GameManager::instance->LevelNo = index;
 
+  // The bot drives; under scripted input it only watches, for the summary line.
   Autopilot* bot = nullptr;
-  if (o.autopilot) {
+  if (o.autopilot || o.input) {
     engine::GameObject* driver = rt.createObject("Autopilot");
     rt.keepAcrossLoads(driver);
     bot = driver->addComponent<Autopilot>();
     bot->levelNumber = *o.level;
+    bot->drives = o.autopilot;
   }
   if (!rt.loadSceneNow(sceneName(Scenes::KV_Gameplay))) return 1;  // the loader has said why
 
   int code = 0;
   if (o.headless && !o.screenshot) {
-    const double limit = o.maxSeconds.value_or(o.autopilot ? kDefaultAutopilotSeconds : kDefaultLevelSeconds);
+    const HeadlessInput input(rt);
+    const double limit = o.maxSeconds.value_or(bot ? kDefaultAutopilotSeconds : kDefaultLevelSeconds);
     engine::ads::runFor(rt, limit, kHeadlessDelta);
     code = rt.exitCode();
   } else {

@@ -114,6 +114,9 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
   cli.add_option("--scenes-dir", o.scenesDir,
                  "Folder of the scene files (default: " + engine::scene::defaultScenesDirectory().string() + ")");
   cli.add_option("--ads-config", o.adsConfig, "JSON file with the house-advert settings");
+  cli.add_option("--input", o.input, "Play timed key and pointer events from this file (docs/input-scripts.md)")
+      ->excludes(autopilot);
+  cli.add_option("--telemetry", o.telemetry, "Write one CSV row per fixed step (time, scene, vehicle, events)");
 
   // The window: these win over the display preferences of Settings for this run only.
   auto* fullscreen =

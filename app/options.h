@@ -32,6 +32,8 @@ struct Options {
   bool validateScenes = false;
   std::optional<std::string> scenesDir;
   std::optional<std::string> adsConfig;
+  std::optional<std::string> input;      // scripted input (docs/input-scripts.md)
+  std::optional<std::string> telemetry;  // CSV file, one row per fixed step
   // The window of this run, over the display preferences.
   bool fullscreen = false;
   std::optional<std::string> windowSize;  // "WxH", checked by parseWindowSize

@@ -836,6 +836,13 @@ def player_selection_scene():
                         TXT("Free" if n == 0 else "Price:100", 24, YELLOW if n else LIGHT)]),
             O("Name", [R((0, 0), (0, 56), (0, 40), amax=(1, 0), pivot=(0.5, 0)), TXT(title, 26, WHITE, font="Regular")]),
             O("Swatch", [R((0.5, 1), (0, -12), (120, 100), pivot=(0.5, 1)), IMG(swatch, ray=False)], icon),
+            # the frame round the item on the vehicle now; the view shows it on one item a strip
+            O("Chosen", [FILL()], [
+                O("Top", [R((0, 1), (0, 0), (0, 8), amax=(1, 1), pivot=(0.5, 1)), IMG(YELLOW, ray=False)]),
+                O("Bottom", [R((0, 0), (0, 0), (0, 8), amax=(1, 0), pivot=(0.5, 0)), IMG(YELLOW, ray=False)]),
+                O("Left", [R((0, 0), (0, 0), (8, 0), amax=(0, 1), pivot=(0, 0.5)), IMG(YELLOW, ray=False)]),
+                O("Right", [R((1, 0), (0, 0), (8, 0), amax=(1, 1), pivot=(1, 0.5)), IMG(YELLOW, ray=False)]),
+            ], active=n == 0),
         ], id=f"{category.lower()}Item{n}")
 
     def strip(name, id, heading, items, active):
@@ -907,6 +914,10 @@ def player_selection_scene():
         dialogue("NotEnoughCoins", "notEnoughCoins", "Not enough coins",
                  "Each part costs 100 coins. Finish levels to earn more.", YELLOW),
         dialogue("Purchased", "purchased", "Purchased!", "Fitted and saved: it stays on this vehicle.", GREEN),
+        # a vehicle still to be bought can be fitted out already
+        O("NotOwned", [R((0.5, 1), (0, -236), (1000, 64), pivot=(0.5, 1)), IMG([0.05, 0.08, 0.16, 0.72], ray=False)], [
+            O("Text", [FILL(16, 0, 16, 0), TXT("Not yours yet: parts bought now wait for it", 34, YELLOW, font="Regular")]),
+        ], id="notOwnedNote", active=False),
     ]
     customization = canvas("CustomizationCanvas", view_children, sorting=2, id=CZ, active=False, extra=[
         {"type": "PanelSwitch"}, {"type": "BannerFreeScreen"},
@@ -921,7 +932,8 @@ def player_selection_scene():
             "buyColorsBtn": "buyColorsButton", "buyTyresBtn": "buyTyresButton", "buySpoilerBtn": "buySpoilerButton",
             "buyDecalsBtn": "buyDecalsButton", "colorBar": "colourBar", "tyreBar": "tyreBar",
             "cameraColorPosition": "cameraPaint", "cameraTyrePosition": "cameraTyres",
-            "cameraSpoilerPosition": "cameraSpoiler", "cameraDecalsPosition": "cameraDecals"}}])
+            "cameraSpoilerPosition": "cameraSpoiler", "cameraDecalsPosition": "cameraDecals",
+            "notOwnedNote": "notOwnedNote"}}])
 
     # Opening the view starts at the paint tab; leaving it brings the selection screen back
     # with its coin label read again (it missed the purchases while hidden).
@@ -986,7 +998,7 @@ def player_selection_scene():
     # the resting pose, the tyres from low down, the spoiler from above and behind the roof,
     # the decals square on to a flank.
     POSES = [("CameraPaint", "cameraPaint", (6.6, 3.6, 10.6), (0, 1.6, 0)),
-             ("CameraTyres", "cameraTyres", (5.6, 1.2, 8.2), (0.3, 0.6, 1.0)),
+             ("CameraTyres", "cameraTyres", (3.0, 1.4, 14.5), (0.5, 2.3, 0)),
              ("CameraSpoiler", "cameraSpoiler", (-5.2, 7.4, -9.6), (0, 2.8, -1.5)),
              ("CameraDecals", "cameraDecals", (12.5, 2.2, 0.8), (0, 1.5, 0))]
 

@@ -37,31 +37,37 @@ inline engine::Window& offscreenWindow() {
 /// Frame times in milliseconds.
 class FrameTimes {
  public:
-  /// Draws one frame of `rt`, waits for it and keeps its time.
+  /// Draws one frame of `rt`, waits for it and keeps its time, and the main thread's share:
+  /// until the draw calls are issued, before the wait for the rasteriser's threads.
   void draw(engine::gl::Renderer& renderer, engine::Runtime& rt) {
     const auto t0 = std::chrono::steady_clock::now();
     renderer.drawFrame(rt);
+    const auto issued = std::chrono::steady_clock::now();
     glFinish();
     ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    mainMs_.push_back(std::chrono::duration<double, std::milli>(issued - t0).count());
   }
   /// The value under which `fraction` (0..1) of the frames fall; 0 with no frames.
-  double percentile(double fraction) {
-    if (ms_.empty()) return 0;
-    std::sort(ms_.begin(), ms_.end());
-    const auto i = static_cast<size_t>(static_cast<double>(ms_.size()) * fraction);
-    return ms_[std::min(ms_.size() - 1, i)];
-  }
-  /// median_ms, p95_ms, and the draw calls and triangles of the last frame.
+  double percentile(double fraction) { return percentileOf(ms_, fraction); }
+  /// median_ms, p95_ms, main_ms (the main thread's median), and the draw calls and
+  /// triangles of the last frame.
   void report(benchmark::State& state, const engine::gl::Renderer& renderer) {
     const auto& s = renderer.lastFrame();
     state.counters["median_ms"] = percentile(0.5);
     state.counters["p95_ms"] = percentile(0.95);
+    state.counters["main_ms"] = percentileOf(mainMs_, 0.5);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
   }
 
  private:
-  std::vector<double> ms_;
+  static double percentileOf(std::vector<double>& v, double fraction) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<size_t>(static_cast<double>(v.size()) * fraction);
+    return v[std::min(v.size() - 1, i)];
+  }
+  std::vector<double> ms_, mainMs_;
 };
 
 /// The main() of a renderer benchmark: the figures the game is judged by come from

@@ -212,6 +212,7 @@ void Runtime::goLive(Component& c) {
   c.live_ = true;
   live_.push_back(&c);
   liveDirty_ = true;
+  ++liveChanges_;
   if (!c.started_ && !c.pendingStart_) {
     c.pendingStart_ = true;
     pendingStart_.push_back(&c);
@@ -223,6 +224,7 @@ void Runtime::goDead(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
   liveDirty_ = true;
+  ++liveChanges_;
   guarded(&c, "disabled", [&] { c.onDisable(); });
 }
 
@@ -275,6 +277,10 @@ void sendToLiveComponents(GameObject& receiver, GameObject& other, const char* w
 }  // namespace
 
 void Runtime::sendTriggerEnter(GameObject& receiver, GameObject& other) {
+  if (eventTap_ && receiver.activeInHierarchy() &&
+      std::any_of(receiver.components().begin(), receiver.components().end(), [](const auto& c) { return c->live_; }))
+    eventTap_("trigger " + other.name() + (other.tag().empty() ? "" : " (" + other.tag() + ")") + " entered by " +
+              receiver.name());
   sendToLiveComponents(receiver, other, "trigger enter", [&](Component& c) { c.onTriggerEnter(other); });
 }
 
@@ -282,14 +288,19 @@ void Runtime::sendContactBegin(GameObject& receiver, GameObject& other) {
   sendToLiveComponents(receiver, other, "contact begin", [&](Component& c) { c.onContactBegin(other); });
 }
 
-int Runtime::randomRange(int min, int maxExclusive) {
-  if (maxExclusive <= min) return min;
-  return std::uniform_int_distribution<int>(min, maxExclusive - 1)(rng_);
+void Runtime::seed(uint64_t seed) {
+  seed_ = seed;
+  randoms_.clear();
 }
 
-float Runtime::randomFloat(float min, float max) {
-  if (max <= min) return min;
-  return std::uniform_real_distribution<float>(min, max)(rng_);
+RandomStream& Runtime::random(std::string_view purpose) {
+  auto it = randoms_.find(purpose);
+  if (it == randoms_.end()) it = randoms_.emplace(std::string(purpose), RandomStream(seed_, purpose)).first;
+  return it->second;
 }
+
+int Runtime::randomRange(int min, int maxExclusive) { return random("game").range(min, maxExclusive); }
+
+float Runtime::randomFloat(float min, float max) { return random("game").uniform(min, max); }
 
 }  // namespace engine

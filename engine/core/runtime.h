@@ -41,7 +41,8 @@
 ///
 /// Scene loads: loadScene is carried out at step 1 of the next frame (the last request
 /// wins, and it cancels a pending asynchronous load); loadSceneAsync parses off the main
-/// thread and activates at step 1 of the first frame after it is parsed and allowed.
+/// thread and activates at step 1 of the first frame after it is parsed and allowed (with
+/// an arrival pacer, arrivals.h, the parse is taken at the frame the pacer names).
 /// Objects given to keepAcrossLoads (with their subtree) are not touched by loads.
 ///
 /// Walks go over snapshots: what is added during a walk is visited from the next phase on.
@@ -50,14 +51,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/game_time.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/task.h"
@@ -108,6 +110,10 @@ class Runtime {
   GameObject* findObject(std::string_view name) const;
   /// Visit live components in hierarchy order until `fn` returns false.
   void forEachLiveComponent(const std::function<bool(Component&)>& fn) const;
+  /// Goes up whenever a component of any runtime goes live or stops being live (enabled,
+  /// disabled, its object shown, hidden or destroyed): a list of live components made by
+  /// the walk above holds until it changes.
+  static uint64_t liveChanges() { return liveChanges_; }
 
   // ---- scenes
   void setBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
@@ -149,13 +155,25 @@ class Runtime {
     return nullptr;
   }
 
+  // ---- what happens, for telemetry: trigger entries, sequences started and finished, and
+  // what the game notes (a level completed or failed). One short line each, no newline.
+  void setEventTap(std::function<void(std::string_view)> tap) { eventTap_ = std::move(tap); }
+  void noteEvent(std::string_view what) {
+    if (eventTap_) eventTap_(what);
+  }
+  bool eventTapped() const { return static_cast<bool>(eventTap_); }
+
   // ---- physics events (delivered by the physics backend or a test)
   void sendTriggerEnter(GameObject& receiver, GameObject& other);
   void sendContactBegin(GameObject& receiver, GameObject& other);
 
-  // ---- random numbers (seedable)
-  void seed(uint64_t seed) { rng_.seed(seed); }
-  /// Uniform integer in [min, maxExclusive); min when the range is empty.
+  // ---- random numbers (seedable), one generator per purpose (random.h)
+  /// Starts every purpose's generator again from this seed.
+  void seed(uint64_t seed);
+  uint64_t seedValue() const { return seed_; }
+  /// The generator of `purpose` ("next level", ...), made at its first use.
+  RandomStream& random(std::string_view purpose);
+  /// Uniform integer in [min, maxExclusive) from the "game" generator; min when empty.
   int randomRange(int min, int maxExclusive);
   float randomFloat(float min, float max);
 
@@ -227,6 +245,7 @@ class Runtime {
   std::vector<uint32_t> freeSlots_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // owner of every object
   std::vector<Component*> live_;                      // live components, sorted lazily
+  static inline uint64_t liveChanges_ = 0;
   bool liveDirty_ = false;
   // live_ without the components whose hook of that list is the base one.
   std::array<std::vector<Component*>, kUpdateListCount> updateLists_;
@@ -264,8 +283,10 @@ class Runtime {
   std::vector<Subsystem*> subsystems_;
   std::function<void(std::vector<const GameObject*>&)> ikObjects_;
   std::vector<const GameObject*> ikObjectsScratch_;
+  std::function<void(std::string_view)> eventTap_;
   GameTime time_;
-  std::mt19937_64 rng_{0x6b657262};
+  uint64_t seed_ = 0x6b657262;
+  std::map<std::string, RandomStream, std::less<>> randoms_;
   bool inFrame_ = false;
   bool quitRequested_ = false;
   int exitCode_ = 0;

@@ -42,6 +42,7 @@ void Runtime::flushDestroyed() {
 
 void Runtime::retire(Component& c) {
   c.destroyRequested_ = true;
+  if (c.live_) ++liveChanges_;
   c.live_ = false;
   if (c.sequenceCount_ > 0) stopSequences(c);
   // Scheduled calls of a component whose handle reads missing are dropped by the next

@@ -223,6 +223,7 @@ void Runtime::finishSequence(Sequence& s) {
   if (s.finished) return;
   s.finished = true;
   ++finishedSequences_;
+  if (s.timed && eventTap_) eventTap_("sequence finished on " + s.owner->type().name + " of " + s.owner->gameObject().name());
   --s.owner->sequenceCount_;
   if (!s.running && s.handle) {
     s.handle.destroy();
@@ -252,7 +253,14 @@ void Runtime::resumeSequence(Sequence& s) {
     return;
   }
   s.waitFrame = time_.frame_;
-  if (s.handle.promise().wait.kind == WaitState::Kind::EndOfFrame) ++endOfFrameWaiters_;
+  const WaitState::Kind kind = s.handle.promise().wait.kind;
+  if (kind == WaitState::Kind::EndOfFrame) ++endOfFrameWaiters_;
+  // What telemetry calls a sequence: one that waits for time (a stop's scene, a banner),
+  // not the per-frame loops that poll a download or a load.
+  if (!s.timed && eventTap_ && (kind == WaitState::Kind::Seconds || kind == WaitState::Kind::RealSeconds)) {
+    s.timed = true;
+    eventTap_("sequence started on " + s.owner->type().name + " of " + s.owner->gameObject().name());
+  }
 }
 
 void Runtime::stopSequence(SequenceId id) {

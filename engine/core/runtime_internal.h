@@ -14,6 +14,7 @@ struct Runtime::Sequence {
   uint64_t waitFrame = 0;  // the frame in which the current wait began
   bool running = false;
   bool finished = false;
+  bool timed = false;  // has waited for time: telemetry reports its start and finish
 };
 
 struct Runtime::ScheduledCall {
@@ -29,6 +30,8 @@ struct Runtime::PendingLoad {
   std::shared_ptr<AsyncOperation> operation;  // null for an at-once load
   std::future<Result<std::unique_ptr<PreparedScene>>> prepared;
   std::unique_ptr<PreparedScene> ready;  // parsed, waiting for activation
+  uint64_t serial = 0;                   // of an asynchronous load: its arrival's serial
+  uint64_t askedFrame = 0;
 };
 
 /// One log line for a failure inside `where` of `owner`.

@@ -2,6 +2,7 @@
 // thread, activation held back until allowed), and immediate for start-up and tests.
 #include <algorithm>
 
+#include "engine/core/arrivals.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime_internal.h"
 
@@ -73,6 +74,8 @@ std::shared_ptr<AsyncOperation> Runtime::loadSceneAsync(std::string_view name) {
     load->ready = std::make_unique<BuiltScene>(builder->second);
     op->progress_ = 0.9f;
   } else {
+    load->serial = nextArrivalSerial(ArrivalKind::SceneLoad);
+    load->askedFrame = time_.frame_;
     load->prepared = std::async(std::launch::async, [preparer = preparer_, sceneName = load->name] {
       return prepareWith(preparer, sceneName);
     });
@@ -121,7 +124,10 @@ void Runtime::performPendingLoad() {
   }
   AsyncOperation& op = *load.operation;
   if (!load.ready) {
-    if (load.prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    // When the parse is taken up is the pacer's to say (a fixed frame in a run that must
+    // repeat itself); taken before it is finished, this frame waits for it.
+    const bool finished = load.prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!takeArrival({ArrivalKind::SceneLoad, load.serial, load.askedFrame, time_.frame_, finished})) return;
     auto result = load.prepared.get();
     if (!result) {
       log::error("scene " + load.name + " not loaded: " + result.error());

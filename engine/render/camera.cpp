@@ -20,22 +20,32 @@ Mat4 Camera::projectionMatrix(float aspect) const {
   return glm::perspectiveLH_NO(glm::radians(fov), aspect > 0 ? aspect : 1.0f, n, f);
 }
 
-Camera* Camera::screenCamera(const Runtime& rt) {
-  Camera* best = nullptr;
+namespace {
+std::vector<Camera*> liveCameras(const Runtime& rt) {
+  std::vector<Camera*> out;
   rt.forEachLiveComponent([&](Component& c) {
-    if (auto* cam = dynamic_cast<Camera*>(&c); cam && !cam->targetTexture && (!best || cam->depth > best->depth))
-      best = cam;
+    if (auto* cam = dynamic_cast<Camera*>(&c)) out.push_back(cam);
     return true;
   });
+  return out;
+}
+}  // namespace
+
+Camera* Camera::screenCamera(const Runtime& rt) { return screenCamera(liveCameras(rt)); }
+
+Camera* Camera::screenCamera(const std::vector<Camera*>& live) {
+  Camera* best = nullptr;
+  for (Camera* cam : live)
+    if (!cam->targetTexture && (!best || cam->depth > best->depth)) best = cam;
   return best;
 }
 
-std::vector<Camera*> Camera::textureCameras(const Runtime& rt) {
+std::vector<Camera*> Camera::textureCameras(const Runtime& rt) { return textureCameras(liveCameras(rt)); }
+
+std::vector<Camera*> Camera::textureCameras(const std::vector<Camera*>& live) {
   std::vector<Camera*> out;
-  rt.forEachLiveComponent([&](Component& c) {
-    if (auto* cam = dynamic_cast<Camera*>(&c); cam && cam->targetTexture) out.push_back(cam);
-    return true;
-  });
+  for (Camera* cam : live)
+    if (cam->targetTexture) out.push_back(cam);
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
 }

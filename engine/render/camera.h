@@ -42,6 +42,9 @@ class Camera : public Component {
   static Camera* screenCamera(const Runtime& rt);
   /// Active cameras that draw into textures, lowest depth first.
   static std::vector<Camera*> textureCameras(const Runtime& rt);
+  /// The same, chosen from a list of the live cameras in hierarchy order.
+  static Camera* screenCamera(const std::vector<Camera*>& live);
+  static std::vector<Camera*> textureCameras(const std::vector<Camera*>& live);
 };
 
 }  // namespace engine::render

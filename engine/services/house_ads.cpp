@@ -24,6 +24,7 @@ Settings& liveSettings() {
     engine::detail::registerStaticReset([] {
       liveSettings() = Settings{};
       AdScreen::current().reset();
+      detail::useLoopClock(false);
     });
     return Settings{};
   }();
@@ -186,7 +187,13 @@ void AdScreen::reset() {
 
 // ---- the loop
 
+void countOnLoopSteps(bool on) {
+  liveSettings();  // registers the reset that puts the wall clock back
+  detail::useLoopClock(on);
+}
+
 void runFrame(Runtime& runtime, double realDelta) {
+  detail::advanceLoopClock(std::clamp(realDelta, 0.0, GameTime::kMaxRealDelta));
   AdScreen& screen = AdScreen::current();
   if (screen.showing()) {
     // A phone pauses the game behind an advert: no frame, no game time.

@@ -32,7 +32,8 @@ enum class Viewer { Watch, Skip, Player };
 struct NetworkSettings {
   /// Share of load requests that get an advert, 0..1 (spread evenly, no randomness).
   double fillRate = 1.0;
-  /// Real seconds between a load request and its answer.
+  /// Seconds between a load request and its answer: real seconds, or unscaled game time
+  /// when the networks count on the loop's steps (countOnLoopSteps).
   double loadLatencySeconds = 0.25;
 };
 
@@ -107,8 +108,14 @@ class AdScreen {
 };
 
 /// One step of the main loop: while a full-screen advert is up it runs on `realDelta`
-/// and the game stands still; otherwise one game frame.
+/// and the game stands still; otherwise one game frame. On the loop clock each step
+/// first moves the networks' clock on by its `realDelta` (capped) and lets them answer
+/// what has come due, so the frame meets the same answers on any machine.
 void runFrame(Runtime& runtime, double realDelta);
+/// The networks count latencies in the loop's steps (unscaled game time: steps x step
+/// length, going on at time scale 0 and behind an advert) instead of on the wall clock.
+/// Headless runs and replays do; back to the wall clock when a runtime ends.
+void countOnLoopSteps(bool on);
 /// Steps until `gameSeconds` of game time have passed or the game quits; bounded by real
 /// time too, so it ends even at time scale 0 or behind an advert.
 void runFor(Runtime& runtime, double gameSeconds, double realDelta);

@@ -1,5 +1,8 @@
 // One worker thread for the house ad networks: their loads answer after a latency on it,
-// as a phone SDK answers on threads of its own.
+// as a phone SDK answers on threads of its own. The latency runs on the wall clock, or on
+// the loop's own steps: then the main thread moves the clock on once a step and waits
+// while the thread runs what has come due, so every answer lands in the queue before the
+// frame that reads it, on a busy machine as on a quiet one.
 #include "engine/services/network_thread.h"
 
 #include <chrono>
@@ -30,10 +33,9 @@ class NetworkThread {
   }
 
   void post(double delaySeconds, std::function<void()> task) {
-    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
     {
       std::lock_guard lock(mutex_);
+      const double due = now() + (delaySeconds > 0 ? delaySeconds : 0);
       if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
       tasks_.emplace(std::make_pair(due, next_++), std::move(task));
     }
@@ -43,9 +45,7 @@ class NetworkThread {
   bool waitIdle(double maxRealSeconds) {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxRealSeconds));
     std::unique_lock lock(mutex_);
-    return idle_.wait_until(lock, deadline, [&] {
-      return !running_ && (tasks_.empty() || tasks_.begin()->first.first > Clock::now());
-    });
+    return idle_.wait_until(lock, deadline, [&] { return idleNow(); });
   }
 
   void drop() {
@@ -54,7 +54,37 @@ class NetworkThread {
     tasks_.clear();
   }
 
+  void useLoopClock(bool on) {
+    std::lock_guard lock(mutex_);
+    if (on == loopClock_) return;
+    // Tasks already waiting keep their place in the line, counted from the new clock's now.
+    const double from = now();
+    loopClock_ = on;
+    const double to = now();
+    std::map<Key, std::function<void()>> moved;
+    for (auto& [key, task] : tasks_) moved.emplace(Key{key.first - from + to, key.second}, std::move(task));
+    tasks_.swap(moved);
+  }
+
+  void advanceLoopClock(double seconds) {
+    std::unique_lock lock(mutex_);
+    if (!loopClock_) return;
+    loopNow_ += seconds > 0 ? seconds : 0;
+    if (tasks_.empty() || !dueNow(tasks_.begin()->first.first)) return;  // nothing due: no hand-over
+    wake_.notify_all();
+    idle_.wait(lock, [&] { return idleNow(); });
+  }
+
  private:
+  using Key = std::pair<double, unsigned long long>;  // due (seconds on the clock), order posted
+
+  double now() const {
+    return loopClock_ ? loopNow_ : std::chrono::duration<double>(Clock::now() - epoch_).count();
+  }
+  // A hair of slack: a latency of 0.5 s is due after 30 steps of 1/60 s, whose sum rounds.
+  bool dueNow(double due) const { return due <= now() + 1e-9; }
+  bool idleNow() const { return !running_ && (tasks_.empty() || !dueNow(tasks_.begin()->first.first)); }
+
   void loop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
@@ -62,9 +92,11 @@ class NetworkThread {
         wake_.wait(lock);
         continue;
       }
-      const auto due = tasks_.begin()->first.first;
-      if (Clock::now() < due) {
-        wake_.wait_until(lock, due);
+      const double due = tasks_.begin()->first.first;
+      if (!dueNow(due)) {
+        // On the loop clock only the main thread moves time on, and it wakes us when it does.
+        if (loopClock_) wake_.wait(lock);
+        else wake_.wait_for(lock, std::chrono::duration<double>(due - now()));
         continue;
       }
       auto task = std::move(tasks_.begin()->second);
@@ -90,9 +122,12 @@ class NetworkThread {
   std::condition_variable wake_;
   std::condition_variable idle_;
   bool running_ = false;
-  std::map<std::pair<Clock::time_point, unsigned long long>, std::function<void()>> tasks_;
+  std::map<Key, std::function<void()>> tasks_;
   unsigned long long next_ = 0;
   bool stopping_ = false;
+  bool loopClock_ = false;
+  double loopNow_ = 0;
+  const Clock::time_point epoch_ = Clock::now();
   std::thread thread_;
 };
 
@@ -131,6 +166,10 @@ void postToNetwork(double delaySeconds, std::function<void()> task) {
 void dropNetworkTasks() { networkThread().drop(); }
 
 bool waitForNetworkIdle(double maxRealSeconds) { return networkThread().waitIdle(maxRealSeconds); }
+
+void useLoopClock(bool on) { networkThread().useLoopClock(on); }
+
+void advanceLoopClock(double seconds) { networkThread().advanceLoopClock(seconds); }
 
 void MainQueue::post(std::function<void()> action) {
   std::lock_guard lock(mutex_);

@@ -8,13 +8,19 @@
 
 namespace engine::ads::detail {
 
-/// Runs `task` on the network thread after `delaySeconds` of real time. Thread-safe.
+/// Runs `task` on the network thread after `delaySeconds` on the network's clock (real
+/// time, or the loop's steps: see useLoopClock). Thread-safe.
 void postToNetwork(double delaySeconds, std::function<void()> task);
 /// Drops every task not yet begun and waits for one that is running (between runtimes).
 void dropNetworkTasks();
 /// Blocks until no task is due or running (a later task may wait); false if that took
 /// longer than `maxRealSeconds`. Lets tests meet the network's answers deterministically.
 bool waitForNetworkIdle(double maxRealSeconds = 10);
+/// Counts latencies on the loop's steps instead of the wall clock (main thread).
+void useLoopClock(bool on);
+/// Moves the loop clock on by `seconds` and returns once every task now due has run; does
+/// nothing on the wall clock (main thread).
+void advanceLoopClock(double seconds);
 
 /// Actions for the main thread, run during a frame update by the networks' pump object.
 class MainQueue {

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "engine/core/arrivals.h"
+#include "engine/core/runtime.h"
 #include "engine/web/transfer.h"
 
 namespace engine::web {
@@ -22,6 +25,7 @@ struct WebRequest::Shared {
   Limits limits;
   std::atomic<bool> abandoned{false};
   std::mutex mutex;
+  std::condition_variable finishedSignal;
   bool finished = false;
   bool ok = false;
   int status = 0;
@@ -37,6 +41,7 @@ struct WebRequest::Shared {
     error = std::move(message);
     image = std::move(img);
     finished = true;
+    finishedSignal.notify_all();
   }
 };
 
@@ -173,6 +178,8 @@ std::shared_ptr<WebRequest> WebRequest::start(Kind kind, std::string url) {
   req->shared_->kind = kind;
   req->shared_->url = url;
   req->shared_->limits = limits();
+  req->serial_ = nextArrivalSerial(ArrivalKind::Download);
+  req->askedFrame_ = Runtime::exists() ? Runtime::current().time().frameCount() : 0;
   if (!isFetchableUrl(url)) {
     req->shared_->finish(false, 0, {}, "refused address '" + url.substr(0, 200) + "' (http and https only)");
     return req;
@@ -183,8 +190,12 @@ std::shared_ptr<WebRequest> WebRequest::start(Kind kind, std::string url) {
 
 bool WebRequest::done() {
   if (done_) return true;
-  std::lock_guard lock(shared_->mutex);
-  if (!shared_->finished) return false;
+  std::unique_lock lock(shared_->mutex);
+  // The frame the answer reaches the game is the arrival pacer's to say; taken before the
+  // transfer has ended, this waits for it (the transfer's own timeouts bound the wait).
+  const uint64_t frame = Runtime::exists() ? Runtime::current().time().frameCount() : askedFrame_;
+  if (!takeArrival({ArrivalKind::Download, serial_, askedFrame_, frame, shared_->finished})) return false;
+  shared_->finishedSignal.wait(lock, [&] { return shared_->finished; });
   done_ = true;
   ok_ = shared_->ok;
   status_ = shared_->status;

@@ -9,6 +9,7 @@
 ///
 /// A response outside 2xx, a timeout, a body over the cap, a refused address or (for
 /// images) a body that does not decode is a failure with a one-line error and no text.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
-  /// Main thread: true once the transfer has ended (either way); takes the result over.
+  /// Main thread: true once the transfer has ended (either way) and the arrival pacer
+  /// takes it this frame; takes the result over.
   bool done();
   /// An awaiter for timed sequences that resumes once done().
   detail::UntilAwaiter wait();
@@ -51,6 +53,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   Kind kind_;
   std::string url_;
   std::shared_ptr<Shared> shared_;
+  uint64_t serial_ = 0;  // of its arrival (engine/core/arrivals.h)
+  uint64_t askedFrame_ = 0;
   bool done_ = false;
   bool ok_ = false;
   int status_ = 0;

@@ -144,12 +144,14 @@ void KV_GameController::SetPlayerPosition(engine::GameObject& Player, engine::Ga
 // ---- outcome
 
 void KV_GameController::failedLevel() {
+  runtime().noteEvent("level failed");
   show(Game_Elements.levelFailedText, true);
   show(PlayerOff, false);
   startSequence(failedDialogue());
 }
 
 void KV_GameController::levelCompleted() {
+  runtime().noteEvent("level completed");
   checkLevelReward();
   KV_SaveData& save = KV_SaveData::instance;
   const int32_t unlocked = save.unlockedLevels();
@@ -204,7 +206,7 @@ void KV_GameController::NextBtn() {
     engine::KvStore::current().setInt(keys::levelId(save.CurrentLevel), 2);
   } else {
     // Everything is unlocked: a random earlier level, never the last playable one.
-    save.CurrentLevel = runtime().randomRange(0, std::max(playableLevels - 1, 1));
+    save.CurrentLevel = runtime().random("next level").range(0, std::max(playableLevels - 1, 1));
   }
   GameManager::instance->LevelNo = save.CurrentLevel;
   show(Game_Elements.LoadingScreen, true);

@@ -1,5 +1,6 @@
 #include "game/level/ShowStoredVolume.h"
 
+#include "engine/core/object.h"
 #include "engine/storage/kv_store.h"
 #include "engine/ui/slider.h"
 #include "game/progress/save_keys.h"

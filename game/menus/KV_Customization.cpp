@@ -33,20 +33,21 @@ struct KV_Customization::PartCategory {
   std::string (*boughtKey)(int, int);
   engine::Ref<engine::GameObject> KV_Customization::*buyButton;
   std::vector<engine::Ref<engine::GameObject>> KV_Customization::*buttons;
+  int slot;  ///< in chosen_
 };
 
 const KV_Customization::PartCategory KV_Customization::kTyreParts{
     &PlayerCustomization::activeTyresID, &PlayerCustomization::updateTyres, &PlayerCustomization::buyTyres,
     &keys::playerTyres,                  &keys::tyrePurchased,              &KV_Customization::buyTyresBtn,
-    &KV_Customization::UI_TyresObj};
+    &KV_Customization::UI_TyresObj,     1};
 const KV_Customization::PartCategory KV_Customization::kSpoilerParts{
     &PlayerCustomization::activeSpoilerID, &PlayerCustomization::updateSpoilers, &PlayerCustomization::buySpoilers,
     &keys::playerSpoilers,                 &keys::spoilerPurchased,              &KV_Customization::buySpoilerBtn,
-    &KV_Customization::UI_SpoilersObj};
+    &KV_Customization::UI_SpoilersObj, 2};
 const KV_Customization::PartCategory KV_Customization::kDecalParts{
     &PlayerCustomization::activeDecalsID, &PlayerCustomization::updateDecals, &PlayerCustomization::buyDecals,
     &keys::playerDecals,                  &keys::decalsPurchased,             &KV_Customization::buyDecalsBtn,
-    &KV_Customization::UI_DecalsObj};
+    &KV_Customization::UI_DecalsObj, 3};
 
 bool KV_Customization::viewShown() { return static_cast<bool>(shownView); }
 
@@ -66,6 +67,12 @@ void KV_Customization::onEnable() {
   isTyrePurchased();
   isSpoilerPurchased();
   isDecalPurchased();
+  const int vehicle = pid();
+  chosen_ = {playerSave().getInt(keys::playerColor(vehicle)), playerSave().getInt(keys::playerTyres(vehicle)),
+             playerSave().getInt(keys::playerSpoilers(vehicle)), playerSave().getInt(keys::playerDecals(vehicle))};
+  markChosen();
+  if (engine::GameObject* note = notOwnedNote.get())
+    note->setActive(engine::at(selection().Players, selection().current).Locked);
   onStart();
 }
 
@@ -87,6 +94,19 @@ void KV_Customization::onUpdate() {
                                                                     {decalsPosition, &cameraDecalsPosition}};
   for (auto [follow, pose] : poses)
     if (follow) updateCameraPosition(**pose);
+  markChosen();
+}
+
+void KV_Customization::markChosen() {
+  const std::vector<engine::Ref<engine::GameObject>>* strips[] = {&UI_ColorsObj, &UI_TyresObj, &UI_SpoilersObj,
+                                                                  &UI_DecalsObj};
+  for (size_t k = 0; k < 4; ++k)
+    for (size_t n = 0; n < strips[k]->size(); ++n) {
+      engine::GameObject* item = (*strips[k])[n].get();
+      if (!item) continue;
+      for (engine::GameObject* child : item->children())
+        if (child->name() == "Chosen") child->setActive(static_cast<int32_t>(n) == chosen_[k]);
+    }
 }
 
 void KV_Customization::updateCameraPosition(engine::GameObject& position) {
@@ -154,6 +174,7 @@ void KV_Customization::updateColor(int colorID) {
   }
   paintShownVehicle(colorID);
   activeColorID = colorID;
+  chosen_[0] = colorID;
 }
 
 void KV_Customization::buyColor() {
@@ -178,6 +199,7 @@ void KV_Customization::selectPart(const PartCategory& part, int id) {
   playBtnSound();
   PlayerCustomization& a = applier();
   a.*part.active = id;
+  chosen_[static_cast<size_t>(part.slot)] = id;
   (a.*part.preview)();
   engine::GameObject& buy = *(this->*part.buyButton);
   if (id != 0 && playerSave().getInt(part.boughtKey(a.playerID, id)) != keys::bought) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 /// The customization view of the vehicle-selection scene: paint, tyres, spoiler and decals
 /// of the shown vehicle. Item 0 of each category is the vehicle's own and free; every
 /// other item costs 100 coins once per vehicle. A picked item is previewed at once and
@@ -40,6 +41,8 @@ class KV_Customization : public engine::Component {
   engine::Ref<engine::GameObject> colorBar, tyreBar;
   engine::Ref<engine::GameObject> cameraColorPosition, cameraTyrePosition, cameraSpoilerPosition,
       cameraDecalsPosition;
+  /// Shown while the vehicle on view is not owned yet: its parts can be bought for later.
+  engine::Ref<engine::GameObject> notOwnedNote;
   bool colorPosition = false, tyrePosition = false, spoilerPosition = false, decalsPosition = false;
   int32_t activeColorID = 0;
 
@@ -91,4 +94,9 @@ class KV_Customization : public engine::Component {
   void selectPart(const PartCategory& part, int id);
   void buyPart(const PartCategory& part);
   void labelPrices(const std::vector<engine::Ref<engine::GameObject>>& buttons, std::string (*boughtKey)(int, int));
+  /// Shows the "Chosen" mark of the item each strip has on the vehicle, hides the others'.
+  void markChosen();
+  /// Per strip (paint, tyres, spoiler, decals): the item on the vehicle now, stored or
+  /// picked to try on.
+  std::array<int32_t, 4> chosen_{};
 };

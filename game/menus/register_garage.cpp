@@ -82,6 +82,7 @@ void registerGarageComponents() {
       .field("cameraTyrePosition", &KV_Customization::cameraTyrePosition)
       .field("cameraSpoilerPosition", &KV_Customization::cameraSpoilerPosition)
       .field("cameraDecalsPosition", &KV_Customization::cameraDecalsPosition)
+      .field("notOwnedNote", &KV_Customization::notOwnedNote)
       .op("colors", &KV_Customization::colors)
       .op("tyres", &KV_Customization::tyres)
       .op("Spoilers", &KV_Customization::Spoilers)

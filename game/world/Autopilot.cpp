@@ -102,6 +102,7 @@ void Autopilot::onUpdate() {
   }
   if (shown(controller->Game_Elements.LevelComplete)) return end(Outcome::Completed);
   if (shown(controller->Game_Elements.LevelFailed)) return end(Outcome::Failed);
+  if (!drives) return;
 
   engine::GameObject* bus = route->active_Bus.get();
   if (!bus) return;

@@ -24,6 +24,9 @@ class Autopilot : public engine::Component {
   float cruiseSpeed = 13;
   /// Whether a finished level ends the process (off in tests that read the outcome).
   bool quitWhenDone = true;
+  /// Off, the bot only watches: someone else drives (a script, a replay) and it prints the
+  /// summary line when the level ends.
+  bool drives = true;
 
   enum class Outcome { Driving, Completed, Failed };
   Outcome outcome() const { return outcome_; }

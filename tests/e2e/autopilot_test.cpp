@@ -1,11 +1,8 @@
 // Whole-game runs of the kerbside executable: the autopilot drives a level of the real
 // gameplay scene to its end, and the save file shows the reward and the unlock.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,31 +10,15 @@
 #include <vector>
 
 #include "engine/storage/save_store.h"
+#include "tests/e2e/game_process.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-};
-
-/// Runs the game headless with `args`; stdout is captured, the log goes to the void
-/// unless `withLog` (then it is captured too).
-Outcome kerbside(const std::string& args, bool withLog = false) {
-  const std::string command = std::string(KERBSIDE_EXE) + " --headless --scenes-dir " + KERBSIDE_SCENES + " " + args +
-                              (withLog ? " 2>&1" : " 2>/dev/null");
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using kerbside::test::kerbside;
+using kerbside::test::Outcome;
 
 class GameRun : public ::testing::Test {
  protected:

@@ -95,6 +95,19 @@ const Screenful kScreenfuls[] = {
      [](Session& s) {
        s.click("GarageCanvas/CustomiseButton");
        s.click("CustomizationCanvas/TyresTab");
+       s.seconds(3);  // the camera has come to the tyres' pose
+     }},
+    {"CustomizationNotOwned", "KV_PlayerSelection",
+     [](Session& s) {
+       s.click("GarageCanvas/NextButton");
+       s.click("GarageCanvas/CustomiseButton");
+     }},
+    {"CustomizationTaxiTyres", "KV_PlayerSelection",
+     [](Session& s) {
+       for (int i = 0; i < 3; ++i) s.click("GarageCanvas/NextButton");
+       s.click("GarageCanvas/CustomiseButton");
+       s.click("CustomizationCanvas/TyresTab");
+       s.seconds(3);
      }},
     {"Modes", "KV_LevelSelection", [](Session&) {}, true},
     {"Levels", "KV_LevelSelection", [](Session& s) { s.click("LevelCanvas/ModeSelection/Mode1"); }, true},

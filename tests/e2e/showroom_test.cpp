@@ -342,6 +342,45 @@ TEST_F(ShowroomTest, EachTabGlidesTheCameraToItsPoseAndBackRestsIt) {
   EXPECT_LT(glm::distance(camera.position(), game.at("CameraRest").transform().position()), 0.01f);
 }
 
+// The items whose frame is up in a strip ("ColourBar/Paint", 8 items).
+std::vector<int> marked(Showroom& game, const std::string& strip, int items) {
+  std::vector<int> out;
+  for (int n = 0; n < items; ++n)
+    if (game.shown(kView + strip + std::to_string(n) + "/Chosen")) out.push_back(n);
+  return out;
+}
+
+TEST_F(ShowroomTest, EachStripFramesTheItemOnTheVehicleStoredOrTriedOn) {
+  Showroom& game = start();
+  game.store.setInt("PlayerColor0playerStats", 5);  // a paint bought on an earlier day
+  game.open();
+  game.customise();
+  EXPECT_EQ(marked(game, "ColourBar/Paint", 8), std::vector<int>{5}) << "the stored paint";
+  game.click(kView + "ColourBar/Paint3");
+  EXPECT_EQ(marked(game, "ColourBar/Paint", 8), std::vector<int>{3}) << "the paint tried on";
+  game.click(kView + "TyresTab");
+  EXPECT_EQ(marked(game, "TyreBar/Tyres", 3), std::vector<int>{0}) << "the vehicle's own tyres";
+  game.click(kView + "TyreBar/Tyres2");
+  EXPECT_EQ(marked(game, "TyreBar/Tyres", 3), std::vector<int>{2});
+  // Leaving puts the stored parts back on, and the frames with them.
+  game.click(kView + "BackButton");
+  game.customise();
+  EXPECT_EQ(marked(game, "ColourBar/Paint", 8), std::vector<int>{5});
+  game.click(kView + "TyresTab");
+  EXPECT_EQ(marked(game, "TyreBar/Tyres", 3), std::vector<int>{0});
+}
+
+TEST_F(ShowroomTest, ALockedVehiclesViewSaysItIsNotOwnedYet) {
+  Showroom& game = start();
+  game.open();
+  game.customise();
+  EXPECT_FALSE(game.shown(kView + "NotOwned")) << "the free vehicle is owned";
+  game.click(kView + "BackButton");
+  game.click("GarageCanvas/NextButton");
+  game.customise();
+  EXPECT_TRUE(game.shown(kView + "NotOwned")) << "the minibus is not bought yet";
+}
+
 // ---- the showroom's parts are the gameplay scene's
 
 // What a vehicle's applier offers, as a scene file declares it: a stored item id must mean

@@ -75,7 +75,7 @@ void Renderer::drawFrame(Runtime& rt) {
   // They skip the shadow pass: a small picture does not need it and it costs a pass each.
   render::QualityLevel targetQuality = q;
   targetQuality.shadows = false;
-  for (render::Camera* cam : render::Camera::textureCameras(rt)) {
+  for (render::Camera* cam : render::Camera::textureCameras(scene_.cameras())) {
     if (cam->targetTexture->width <= 0 || cam->targetTexture->height <= 0) continue;
     Framebuffer& fb = textures_.target(cam->targetTexture);
     fb.bind();
@@ -84,7 +84,7 @@ void Renderer::drawFrame(Runtime& rt) {
 
   // Straight into the window's own framebuffer: on a software rasteriser every extra
   // full-screen copy costs as much as drawing a simple scene.
-  const render::Camera* cam = render::Camera::screenCamera(rt);
+  const render::Camera* cam = render::Camera::screenCamera(scene_.cameras());
   const float scale = std::clamp(q.resolutionScale, 0.25f, 1.0f);
   const int samples = std::clamp(q.antiAliasing, 0, 8);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

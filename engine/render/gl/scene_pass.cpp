@@ -149,6 +149,15 @@ Result<void> ScenePass::init() {
 }
 
 const GpuMesh* ScenePass::meshFor(const render::MeshRenderer& r, long& triangles, Bounds& local) {
+  // The shape this renderer had last frame, compared field by field: building the shape's
+  // key every frame cost more than anything else per moving object.
+  RendererMesh& last = rendererMeshes_[&r];
+  if (last.mesh && last.kind == r.kind && last.size == r.size && last.segments == r.segments &&
+      last.polygon == r.polygon) {
+    triangles = last.info.triangles;
+    local = last.info.bounds;
+    return last.mesh;
+  }
   const render::PrimitiveShape shape = r.shape();
   std::string key = shapeKey(shape);
   auto it = meshes_.find(key);
@@ -159,6 +168,7 @@ const GpuMesh* ScenePass::meshFor(const render::MeshRenderer& r, long& triangles
     it = meshes_.emplace(std::move(key), std::move(mesh)).first;
   }
   const MeshInfo& info = meshInfo_[it->second.get()];
+  last = {r.kind, r.size, r.segments, r.polygon, it->second.get(), info};
   triangles = info.triangles;
   local = info.bounds;
   return it->second.get();
@@ -196,42 +206,57 @@ void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& st
 }
 
 void ScenePass::collect(const Runtime& rt) {
+  // Renderers come and go; forget the ones gone once they outnumber the ones drawn.
+  if (rendererMeshes_.size() > 2 * drawables_.size() + 1024) rendererMeshes_.clear();
   drawables_.clear();
   lines_.clear();
   std::vector<const render::MeshRenderer*> statics;
-  const render::DirectionalLight* sun = nullptr;
   // The static set's identity: which renderers, with which material and shape. A shown or
   // hidden static object, or a swapped material, rebuilds the batches.
   uint64_t signature = 1469598103934665603ull;
   auto mix = [&](uint64_t v) { signature = (signature ^ v) * 1099511628211ull; };
-  rt.forEachLiveComponent([&](Component& c) {
-    if (auto* r = dynamic_cast<render::MeshRenderer*>(&c)) {
-      if (r->isStatic) {
-        statics.push_back(r);
-        mix(reinterpret_cast<uintptr_t>(r));
-        mix(reinterpret_cast<uintptr_t>(r->material));
-        mix(r->shapeVersion());
-        mix(static_cast<uint64_t>(r->castShadows) << 1 | static_cast<uint64_t>(r->receiveShadows));
-        return true;
-      }
-      Drawable d;
-      d.material = r->material;
-      Bounds local;
-      d.mesh = meshFor(*r, d.triangles, local);
-      d.model = modelOf(*r);
-      d.bounds = transformBounds(local, d.model);
-      d.castShadows = r->castShadows;
-      d.receiveShadows = r->receiveShadows;
-      drawables_.push_back(d);
-    } else if (auto* l = dynamic_cast<render::LineRenderer*>(&c)) {
-      Vec4 color = toVec4(l->color);
-      if (l->material) color *= toVec4(l->material->color);
-      lines_.push_back({l->worldPoints(), l->width, color, l->material && l->material->alwaysOnTop});
-    } else if (auto* s = dynamic_cast<render::DirectionalLight*>(&c); s && !sun) {
-      sun = s;
+  // The walk over the whole scene is kept until a component goes live or stops: a town
+  // of thousands of objects costs that walk each frame otherwise.
+  if (&rt != walkedRuntime_ || Runtime::liveChanges() != walkedChanges_) {
+    walkedRuntime_ = &rt;
+    walkedChanges_ = Runtime::liveChanges();
+    liveRenderers_.clear();
+    liveLines_.clear();
+    liveCameras_.clear();
+    liveSun_ = nullptr;
+    rt.forEachLiveComponent([&](Component& c) {
+      if (auto* r = dynamic_cast<render::MeshRenderer*>(&c)) liveRenderers_.push_back(r);
+      else if (auto* l = dynamic_cast<render::LineRenderer*>(&c)) liveLines_.push_back(l);
+      else if (auto* cam = dynamic_cast<render::Camera*>(&c)) liveCameras_.push_back(cam);
+      else if (auto* s = dynamic_cast<render::DirectionalLight*>(&c); s && !liveSun_) liveSun_ = s;
+      return true;
+    });
+  }
+  const render::DirectionalLight* sun = liveSun_;
+  for (const render::MeshRenderer* r : liveRenderers_) {
+    if (r->isStatic) {
+      statics.push_back(r);
+      mix(reinterpret_cast<uintptr_t>(r));
+      mix(reinterpret_cast<uintptr_t>(r->material));
+      mix(r->shapeVersion());
+      mix(static_cast<uint64_t>(r->castShadows) << 1 | static_cast<uint64_t>(r->receiveShadows));
+      continue;
     }
-    return true;
-  });
+    Drawable d;
+    d.material = r->material;
+    Bounds local;
+    d.mesh = meshFor(*r, d.triangles, local);
+    d.model = modelOf(*r);
+    d.bounds = transformBounds(local, d.model);
+    d.castShadows = r->castShadows;
+    d.receiveShadows = r->receiveShadows;
+    drawables_.push_back(d);
+  }
+  for (const render::LineRenderer* l : liveLines_) {
+    Vec4 color = toVec4(l->color);
+    if (l->material) color *= toVec4(l->material->color);
+    lines_.push_back({l->worldPoints(), l->width, color, l->material && l->material->alwaysOnTop});
+  }
   mix(statics.size());
   if (signature != staticSignature_) {
     rebuildStatic(statics);

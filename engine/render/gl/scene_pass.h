@@ -17,6 +17,7 @@
 #include "engine/core/result.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_resources.h"
+#include "engine/render/primitives.h"
 
 namespace engine {
 class Runtime;
@@ -75,6 +76,8 @@ class ScenePass {
   /// Forget the static batches (a new scene); the next collect rebuilds them.
   void invalidateStatic() { staticSignature_ = 0; }
   int staticBatchCount() const { return static_cast<int>(batches_.size()); }
+  /// The live cameras as of the last collect, in hierarchy order.
+  const std::vector<render::Camera*>& cameras() const { return liveCameras_; }
 
  private:
   struct Drawable {
@@ -142,9 +145,27 @@ class ScenePass {
     Bounds bounds;
   };
   std::unordered_map<const GpuMesh*, MeshInfo> meshInfo_;
+  /// Each moving renderer's mesh and the shape it was made for.
+  struct RendererMesh {
+    render::PrimitiveKind kind{};
+    Vec3 size{0};
+    int segments = 0;
+    std::vector<Vec2> polygon;
+    const GpuMesh* mesh = nullptr;
+    MeshInfo info{};
+  };
+  std::unordered_map<const render::MeshRenderer*, RendererMesh> rendererMeshes_;
   std::vector<std::unique_ptr<Batch>> batches_;
   uint64_t staticSignature_ = 0;
   std::vector<Drawable> drawables_;
+  /// The live renderers, lines, cameras and first sun of the last walk over the scene, and what
+  /// that walk was of.
+  std::vector<const render::MeshRenderer*> liveRenderers_;
+  std::vector<const render::LineRenderer*> liveLines_;
+  std::vector<render::Camera*> liveCameras_;
+  const render::DirectionalLight* liveSun_ = nullptr;
+  const Runtime* walkedRuntime_ = nullptr;
+  uint64_t walkedChanges_ = ~0ull;
   std::vector<Line> lines_;
   GpuMesh lineMesh_;
   Vec3 sunDir_{0};

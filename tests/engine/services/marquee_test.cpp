@@ -152,3 +152,25 @@ TEST_F(MarqueeTest, ALoadedBannerKeepsItsStripUntilHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the loop clock a load answers after exactly its latency in loop steps: never earlier,
+// however soon the network thread could have run, and never later, however late it is
+// scheduled; a time scale of 0 (a paused game) does not hold the clock.
+TEST_F(MarqueeTest, OnTheLoopClockAnAnswerLandsAfterItsLatencyInStepsAtAnyTimeScale) {
+  for (const float scale : {1.0f, 0.0f}) {
+    engine::ads::countOnLoopSteps(true);
+    start();
+    engine::ads::settings().primary.loadLatencySeconds = 0.5;
+    rt().time().setTimeScale(scale);
+    auto ad = marquee::InterstitialAd::create("unit-a");
+    ad->load({});
+    loop(29);
+    EXPECT_FALSE(ad->isLoaded()) << "time scale " << scale;
+    loop(1);
+    EXPECT_TRUE(ad->isLoaded()) << "time scale " << scale;
+  }
+}
+
+}  // namespace
