@@ -945,8 +945,8 @@ def player_selection_scene():
         # Above the bottom strip, where the advert banner shows.
         button("CustomiseButton", "Customise", R((0.5, 0), (0, 110), (440, 140), pivot=(0.5, 0)), ORANGE,
                [ps("cutmizationActive")], size=60),
-        button("InspectButton", "Look around", R((0.5, 1), (0, -40), (380, 110), pivot=(0.5, 1)), [0.22, 0.34, 0.56, 1],
-               [switch(GARAGE, False), switch("inspectCamera", True), switch("inspectCanvas", True)], size=44),
+        button("InspectButton", "Look around", R((0.5, 0), (0, 270), (440, 140), pivot=(0.5, 0)), [0.22, 0.34, 0.56, 1],
+               [switch(GARAGE, False), switch("inspectCamera", True), switch("inspectCanvas", True)], size=52),
         currency("Coins", "coinsText", True, (1, 1), (-380, -61), pivot=(1, 1)),
         currency("Gems", "gemsText", False, (1, 1), (-60, -61), pivot=(1, 1)),
         O("Stats", [R((0, 0), (60, 180), (540, 360), pivot=(0, 0)), IMG([0.05, 0.08, 0.16, 0.55], ray=False)], [
@@ -1032,8 +1032,8 @@ def player_selection_scene():
           pos=(-4.29, 5.17, 11.8), rot=[15, 160, 0], id="inspectCamera", active=False),
     ]
     inspect_ui = canvas("InspectCanvas", [
-        label("Hint", "Drag to look around, wheel to zoom", R((0.5, 1), (0, -60), (1100, 70), pivot=(0.5, 1)), size=40),
-        button("DoneButton", "Done", R((0.5, 0), (0, 110), (360, 130), pivot=(0.5, 0)), GREEN,
+        label("Hint", "Drag to look around, wheel to zoom", R((0.5, 0), (0, 270), (1100, 70), pivot=(0.5, 0)), size=40),
+        button("DoneButton", "Done", R((0.5, 0), (0, 110), (440, 140), pivot=(0.5, 0)), GREEN,
                [switch("inspectCamera", False), switch("inspectCanvas", False), switch(GARAGE, True)], size=56),
     ], id="inspectCanvas", active=False, extra=[{"type": "PanelSwitch"}])
 

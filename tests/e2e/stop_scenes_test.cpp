@@ -25,7 +25,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/storage/save_store.h"
+#include "engine/ui/text.h"
 #include "game/actors/PoliceofficerCheckung.h"
+#include "game/actors/Typingtext.h"
 #include "game/actors/WayPointWalker.h"
 #include "game/actors/lerp.h"
 #include "game/level/GameManager.h"
@@ -63,6 +65,10 @@ struct Watch {
   std::vector<std::string> overVehicle;   // markers that reach into the parked vehicle
   bool completed = false;
   int stops = 0;
+  struct Caption {
+    size_t shortest = SIZE_MAX, longest = 0, full = 0;
+  };
+  std::map<std::string, Caption> captions;  // typed captions seen, by path
 };
 
 class StopScenes : public ::testing::TestWithParam<int> {
@@ -112,6 +118,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
       held = nowHeld;
       lookAtFeet(w);
       lookAtHand(w);
+      lookAtCaptions(w);
       for (engine::GameObject* m : finished)
         if (anyRendererShown(*m)) w.leftStanding.insert(m->path());
     }
@@ -170,6 +177,20 @@ class StopScenes : public ::testing::TestWithParam<int> {
       });
   }
 
+  /// A stop's caption types itself out while its scene camera shows it.
+  void lookAtCaptions(Watch& w) {
+    for (engine::GameObject* root : rt_.activeScene()->roots())
+      visit(*root, [&](engine::GameObject& o) {
+        auto* typing = o.getComponent<Typingtext>();
+        auto* text = o.getComponent<engine::ui::Text>();
+        if (!typing || !text || !o.activeInHierarchy()) return;
+        auto& c = w.captions[o.path()];
+        c.shortest = std::min(c.shortest, text->text.size());
+        c.longest = std::max(c.longest, text->text.size());
+        c.full = typing->FullText.size();
+      });
+  }
+
   void lookAtHand(Watch& w) {
     auto* scene = rt_.activeScene();
     engine::GameObject* attendant = nullptr;
@@ -218,6 +239,13 @@ TEST_P(StopScenes, EveryStopPlaysOnTheGroundAndLeavesNoMarkerBehind) {
   EXPECT_TRUE(w.lateOfficers.empty()) << w.lateOfficers.front() << " still walks as control returns";
   EXPECT_TRUE(w.leftStanding.empty()) << *w.leftStanding.begin() << " stays shown after its stop";
   EXPECT_TRUE(w.overVehicle.empty()) << w.overVehicle.front();
+  for (const auto& [path, c] : w.captions) {
+    EXPECT_LT(c.shortest, c.full) << path << " types itself out, not all at once";
+    EXPECT_EQ(c.longest, c.full) << path << " is typed out in full while its stop lasts";
+  }
+  if (level == 2 || level == 4) {
+    EXPECT_GE(w.captions.size(), 2u) << "the stops' scene cameras carry captions";
+  }
   if (level == 3 || level == 8) {
     EXPECT_GT(w.handFrames, 60) << "the fuel scene ran";
     EXPECT_LT(w.worstHand, 0.05f) << "the attendant's hand holds the nozzle";
