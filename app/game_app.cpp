@@ -10,6 +10,7 @@
 #include "app/input_script.h"
 #include "app/level_start.h"
 #include "app/registration.h"
+#include "app/replay_session.h"
 #include "app/run_pacing.h"
 #include "app/telemetry.h"
 #include "app/run_settings.h"
@@ -64,12 +65,41 @@ void addInstalledFonts() {
   if (std::filesystem::is_directory(fonts, ec) && !engine::render::addFontFolder(fonts))
     engine::log::error("text: cannot read the fonts in " + fonts.string() + "; using the system's");
 }
+
+// The run itself, on a runtime set up by runGame; returns the exit code.
+int playRun(engine::Runtime& rt, const Options& o, std::vector<ScriptEvent> script) {
+  if (o.input) {
+    engine::GameObject* player = rt.createObject("InputScript");
+    rt.keepAcrossLoads(player);
+    player->addComponent<InputScriptPlayer>()->events = std::move(script);
+  }
+
+  if (o.autopilot && !o.level && o.headless) return runFlowAutopilot(rt, o);
+  if (std::optional<int> code = runLevelOrAutopilot(rt, o)) return *code;
+  const std::string first = o.scene.value_or(std::string(sceneName(Scenes::KV_Splash)));
+  if (!rt.loadSceneNow(first)) return 1;  // the loader has said why, in one line
+  // A screenshot is drawn offscreen by the renderer, also in a headless run.
+  if (o.headless && !o.screenshot) return runHeadless(rt, o);
+  return runWindowed(rt, o);
+}
 }  // namespace
 
-int runGame(const Options& o) {
+int runGame(const Options& given) {
   registerAllComponents();
   addInstalledFonts();
-  if (o.validateScenes) return validateAllScenes(o);
+  if (given.validateScenes) return validateAllScenes(given);
+
+  // A replay runs the recorded run's options on a copy of its starting save.
+  std::unique_ptr<RunReplayer> replayer;
+  if (given.replay) {
+    auto opened = RunReplayer::open(given);
+    if (!opened) {
+      std::fprintf(stderr, "kerbside: %s\n", opened.error().c_str());
+      return 2;
+    }
+    replayer = std::move(opened.value());
+  }
+  const Options& o = replayer ? replayer->runOptions() : given;
 
   // House adverts close by themselves at the end of their countdown ("viewer": "player"
   // in the settings file leaves it to the advert's close button).
@@ -101,8 +131,20 @@ int runGame(const Options& o) {
     telemetry = std::move(opened.value());
   }
 
-  // The save store comes first: scenes read progress from their first hook on.
   const engine::GameFolders folders = engine::gameFolders(o.saveDir);
+  const std::string saveFile = folders.save + "/" + engine::kSaveFileName;
+  // A recording starts from the save as it is before the run touches it.
+  std::unique_ptr<RunRecorder> recorder;
+  if (o.record) {
+    auto begun = RunRecorder::begin(o, saveFile);
+    if (!begun) {
+      std::fprintf(stderr, "kerbside: %s\n", begun.error().c_str());
+      return 2;
+    }
+    recorder = std::move(begun.value());
+  }
+
+  // The save store comes first: scenes read progress from their first hook on.
   engine::installSaveStore(folders.save);
   // Analytics events are kept in the state folder until an upload address is configured.
   engine::analytics::Settings analytics;
@@ -113,8 +155,15 @@ int runGame(const Options& o) {
 
   const RunPacing pacing(o);  // outlives the runtime
   SaveNotes saveNotes;        // outlives the runtime that calls it
+  if (recorder) recorder->installPacer();
+  if (replayer) replayer->installPacer();
+  setActiveRecorder(recorder.get());
+  setActiveReplayer(replayer.get());
   engine::Runtime rt;
   rt.addSubsystem(&saveNotes);
+  // Before any input: each poll they see (or feed) what the devices fed.
+  if (recorder) rt.addSubsystem(recorder.get());
+  if (replayer) rt.addSubsystem(replayer.get());
   if (o.seed) rt.seed(*o.seed);
   rt.setBuildList(kerbsideBuildList());
   rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));
@@ -127,19 +176,14 @@ int runGame(const Options& o) {
     telemetry->attach(rt);
   }
 
-  if (o.input) {
-    engine::GameObject* player = rt.createObject("InputScript");
-    rt.keepAcrossLoads(player);
-    player->addComponent<InputScriptPlayer>()->events = std::move(script);
+  const int code = playRun(rt, o, std::move(script));
+  setActiveRecorder(nullptr);
+  setActiveReplayer(nullptr);
+  if (recorder) {
+    if (auto written = recorder->finish(code, saveFile); !written)
+      std::fprintf(stderr, "kerbside: %s\n", written.error().c_str());
   }
-
-  if (o.autopilot && !o.level && o.headless) return runFlowAutopilot(rt, o);
-  if (std::optional<int> code = runLevelOrAutopilot(rt, o)) return *code;
-  const std::string first = o.scene.value_or(std::string(sceneName(Scenes::KV_Splash)));
-  if (!rt.loadSceneNow(first)) return 1;  // the loader has said why, in one line
-  // A screenshot is drawn offscreen by the renderer, also in a headless run.
-  if (o.headless && !o.screenshot) return runHeadless(rt, o);
-  return runWindowed(rt, o);
+  return replayer ? replayer->finish(code) : code;
 }
 
 }  // namespace kerbside

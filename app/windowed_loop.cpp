@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "app/headless_input.h"
+#include "app/replay_session.h"
 #include "app/run_settings.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
@@ -37,8 +41,15 @@ class Presentation {
     }
     overlay_ = std::make_unique<engine::gl::DebugOverlay>(window);
     renderer_->setOverlay(overlay_.get());
-    window.attachInput(*input_);
-    engine::gl::attachAdvertControls(window);
+    // A replay plays the recorded input: the person watching only leaves (Escape, or the
+    // window's close button), so the window feeds an input of its own.
+    if (activeReplayer()) {
+      overlay_->setBanner("REPLAY   Esc leaves");
+      window.attachInput(spectator_);
+    } else {
+      window.attachInput(*input_);
+      engine::gl::attachAdvertControls(window);
+    }
     add(&window);
     events_ = std::make_unique<engine::ui::EventSystem>(input_);
     add(events_.get());
@@ -63,6 +74,8 @@ class Presentation {
 
   engine::gl::Renderer& renderer() { return *renderer_; }
   engine::input::Input& input() { return *input_; }
+  /// The window's own input during a replay.
+  engine::input::Input& spectator() { return spectator_; }
 
  private:
   void add(engine::Subsystem* s) {
@@ -74,6 +87,7 @@ class Presentation {
   std::unique_ptr<engine::gl::DebugOverlay> overlay_;
   std::unique_ptr<engine::input::Input> ownInput_;
   engine::input::Input* input_ = nullptr;
+  engine::input::Input spectator_;
   std::unique_ptr<engine::ui::EventSystem> events_;
   std::unique_ptr<engine::audio::AudioDevice> audio_;
   std::vector<engine::Subsystem*> added_;
@@ -152,26 +166,49 @@ class FrameLog {
   std::vector<double> gaps_;
 };
 
+// One step of the window's loop without the drawing: a game frame, or while a full-screen
+// advert is up its countdown, with the window's events read first (the advert's controls
+// take the presses: its close button, Escape). False once the advert has gone in this step.
+bool loopStep(engine::Runtime& rt, engine::input::Input& input, double realDelta) {
+  engine::ads::AdScreen& adverts = engine::ads::AdScreen::current();
+  RunRecorder* recorder = activeRecorder();
+  RunReplayer* replayer = activeReplayer();
+  if (recorder) recorder->step(realDelta);
+  if (!adverts.showing()) {
+    engine::ads::runFrame(rt, realDelta);
+    return true;
+  }
+  input.pollInput(rt);
+  // The player's press of the advert's close button is part of what a replay plays.
+  if (replayer && replayer->adClosedNow()) adverts.close();
+  if (recorder && !adverts.showing()) recorder->adClosed();
+  engine::ads::runFrame(rt, realDelta);
+  return adverts.showing();
+}
+
 int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Options& o) {
   FrameLog frameLog;
-  const engine::ads::AdScreen& adverts = engine::ads::AdScreen::current();
+  RunReplayer* replayer = activeReplayer();
   auto last = Clock::now();
+  double behind = 0;  // a replay keeps to its recorded pace
   while (!rt.quitRequested() && !window.input().quitAsked) {
     if (o.maxSeconds && rt.time().time() >= *o.maxSeconds) break;
     const auto now = Clock::now();
-    const double realDelta = std::chrono::duration<double>(now - last).count();
+    double realDelta = quantizeStep(std::chrono::duration<double>(now - last).count());
     last = now;
-    if (!adverts.showing()) {
-      engine::ads::runFrame(rt, realDelta);
-    } else {
-      // A full-screen advert pauses the game and counts down on real time. The window
-      // goes on: its events are read (the advert's controls take the presses: its close
-      // button, Escape) and the advert is drawn over the game it hides.
-      p.input().pollInput(rt);
-      engine::ads::runFrame(rt, realDelta);
-      if (!adverts.showing()) continue;  // gone: the next game frame draws the screen
-      p.renderer().drawAdvert();
+    if (replayer) {
+      p.spectator().pollInput(rt);
+      if (p.spectator().keyPressed(engine::input::Key::Escape)) break;
+      behind -= realDelta;
+      const std::optional<double> next = replayer->nextStep();
+      if (!next) break;
+      realDelta = *next;
+      behind += realDelta;
+      if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
     }
+    const bool adverts = engine::ads::AdScreen::current().showing();
+    if (!loopStep(rt, p.input(), realDelta)) continue;  // the advert has gone: the next frame draws the screen
+    if (adverts) p.renderer().drawAdvert();
     window.present();
     frameLog.presented();
   }
@@ -181,7 +218,21 @@ int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Opt
 
 }  // namespace
 
+// A window's recording replayed without one: the same steps, the same input polls.
+int replayWithoutWindow(engine::Runtime& rt, RunReplayer& replayer, const Options& o) {
+  HeadlessInput headless(rt);
+  while (!rt.quitRequested()) {
+    if (o.maxSeconds && rt.time().time() >= *o.maxSeconds) break;
+    const std::optional<double> next = replayer.nextStep();
+    if (!next) break;
+    loopStep(rt, headless.input, *next);
+  }
+  return rt.exitCode();
+}
+
 int runWindowed(engine::Runtime& rt, const Options& o) {
+  if (RunReplayer* replayer = activeReplayer(); replayer && replayer->headless() && !o.screenshot)
+    return replayWithoutWindow(rt, *replayer, o);
   engine::WindowOptions wo;
   wo.offscreen = o.screenshot.has_value();
   // The command line's window for this run; screenshots keep the fixed 1280x720.

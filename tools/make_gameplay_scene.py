@@ -732,10 +732,10 @@ LEVELS = [
     {"number": 9, "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
      "drop": west(-236, -20),
      "objective": "Pick the passenger up, pass the security check and drop him on the south bank in time.",
-     "coins": 500, "gems": 5, "timed": 106},
+     "coins": 500, "gems": 5, "timed": 108},
     {"number": 10, "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
      "objective": "The longest run: from the south bank over the bridge to the far north-east of town.",
-     "coins": 600, "gems": 10, "timed": 100},
+     "coins": 600, "gems": 10, "timed": 115},
 ]
 
 
@@ -1113,6 +1113,8 @@ class Gameplay:
             comp("LineRenderer", width=1.6, color=[0.15, 0.85, 1.0, 0.95], material="RouteLine"),
             comp("MapeLine1", Bus=self.vehicle_ids())])
         s.obj("Sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
+        s.obj("Traffic", id="traffic", components=[
+            comp("TrafficSystem", seed=23, knockWarning="trafficKnock", knockText="trafficKnockText")])
         s.obj("NavSettings", components=[comp("NavSettings", cellSize=0.8, agentRadius=2.6, agentHeight=2.0,
                                               agentClimb=0.45)])
 
@@ -1167,7 +1169,11 @@ class Gameplay:
         canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5, screenMatchMode="Expand")
         hud = s.obj("HUD", id="hud", active=False, components=[canvas])
         coins = panel(hud, "Coins", "coinsPanel", (0, 1), (230, 60), (24, -20), [0, 0, 0, 0.45])
-        label(coins, "CoinsText", "coinsText", "0", (200, 60), font=32, color=(1, 0.86, 0.25, 1))
+        # a coin, then the balance
+        label(coins, "Icon", None, "\u25cf", (40, 60), font=34, color=(1, 0.83, 0.2, 1), anchor=(0, 0.5), pos=(12, 0),
+              pivot=(0, 0.5))
+        label(coins, "CoinsText", "coinsText", "0", (160, 60), font=32, color=(1, 0.86, 0.25, 1), anchor=(0, 0.5),
+              pos=(58, 0), pivot=(0, 0.5), align="MiddleLeft")
         s.obj("CashLabel", parent=coins, components=[comp("KV_CashUpdate", CashText="coinsText", cash=True)])
         timer = panel(hud, "Timer", "timer", (0.5, 1), (180, 60), (0, -20), [0, 0, 0, 0.45])
         label(timer, "TimerText", "timerText", "00:00", (180, 60), font=36)
@@ -1186,6 +1192,10 @@ class Gameplay:
         label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (400, 90), font=22,
               anchor=(0, 0.5), pos=(10, 0), pivot=(0, 0.5))
         label(pop, "Count", "popUpCount", "", (70, 90), font=40, anchor=(1, 0.5), pos=(-10, 0), pivot=(1, 0.5))
+        # A knock into a traffic car: counted on its own, never a fail.
+        knock = panel(hud, "TrafficKnockWarning", "trafficKnock", (0.5, 0.5), (460, 60), (0, -100),
+                      [0.95, 0.55, 0.1, 0.88], active=False)
+        label(knock, "Text", "trafficKnockText", "", (440, 60), font=24)
         pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 0), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
@@ -1220,8 +1230,10 @@ class Gameplay:
         label(done, "Title", None, "Level complete", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
         reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (440, 70), (0, 50))])
         label(reward, "Caption", None, "Reward", (200, 70), font=30, anchor=(0, 0.5), pos=(10, 0), align="MiddleLeft")
-        label(reward, "Amount", "rewardText", "0", (220, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(1, 0.5),
-              pos=(-10, 0), align="MiddleRight")
+        label(reward, "Coin", None, "\u25cf", (40, 70), font=36, color=(1, 0.83, 0.2, 1), anchor=(0, 0.5), pos=(250, 0),
+              pivot=(0, 0.5))
+        label(reward, "Amount", "rewardText", "0", (150, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(0, 0.5),
+              pos=(294, 0), pivot=(0, 0.5), align="MiddleLeft")
         button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (440, 64), (0, -30),
                [0.55, 0.3, 0.85, 1], [ctl("doubleRewardBtn")])
         button(done, "Next", "nextButton", "Next level", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],

@@ -232,6 +232,7 @@ TEST_F(ShowroomTest, PaintAndTyresBoughtThroughTheButtonsShowOnTheVehicleAndInTh
   EXPECT_FALSE(game.shown("GarageCanvas"));
   EXPECT_TRUE(game.shown(kView + "ColourBar"));
   EXPECT_EQ(game.text(kView + "ColourBar/Paint3/Price"), "Price:100");
+  EXPECT_TRUE(game.shown(kView + "ColourBar/Paint3/Coin")) << "a price goes with a coin";
 
   // A colour not yet bought is tried on: painted, but not stored until it is paid for.
   game.click(kView + "ColourBar/Paint3");
@@ -243,6 +244,7 @@ TEST_F(ShowroomTest, PaintAndTyresBoughtThroughTheButtonsShowOnTheVehicleAndInTh
   EXPECT_EQ(game.store.getInt("colorPurchased03"), 2);
   EXPECT_EQ(game.store.getInt("PlayerColor0playerStats"), 3);
   EXPECT_EQ(game.text(kView + "ColourBar/Paint3/Price"), "Purchased");
+  EXPECT_FALSE(game.shown(kView + "ColourBar/Paint3/Coin")) << "nothing left to pay";
   EXPECT_EQ(game.text(kView + "Coins/Amount"), "900");
   EXPECT_FALSE(game.shown(kView + "BuyPaintButton"));
   ASSERT_TRUE(game.shown(kView + "Purchased"));
