@@ -41,11 +41,11 @@ constexpr double kDefaultHeadlessSeconds = 60.0;
 int validateAllScenes(const Options& o) {
   const std::filesystem::path dir = scenesDirectory(o);
   if (!std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "kerbside: no scenes folder at %s\n", dir.string().c_str());
+    engine::log::console("kerbside: no scenes folder at " + dir.string());
     return 1;
   }
   const std::vector<std::string> problems = engine::scene::validateScenes(dir);
-  for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : problems) engine::log::console(line);
   if (!problems.empty()) return 1;
   std::printf("kerbside: every scene in %s is sound\n", dir.string().c_str());
   return 0;
@@ -68,6 +68,21 @@ void addInstalledFonts() {
     engine::log::error("text: cannot read the fonts in " + fonts.string() + "; using the system's");
 }
 
+// The log file of one run: in the state folder (kerbside.log, rotated at 1 MiB), opened once
+// the run is past its refusals (a refused run makes no folder), closed when the run ends so a
+// second run in the same process (tests) writes to its own folder.
+struct RunLog {
+  explicit RunLog(const Options& o) { engine::log::setVerbose(o.verbose); }
+  void open(const engine::GameFolders& folders) {
+    engine::log::openFile(folders.state + "/kerbside.log");
+    engine::log::debug("folders: save " + folders.save + ", state " + folders.state + ", cache " + folders.cache);
+  }
+  ~RunLog() {
+    engine::log::closeFile();
+    engine::log::setVerbose(false);
+  }
+};
+
 // The run itself, on a runtime set up by runGame; returns the exit code.
 int playRun(engine::Runtime& rt, const Options& o, std::vector<ScriptEvent> script) {
   if (o.input) {
@@ -87,6 +102,7 @@ int playRun(engine::Runtime& rt, const Options& o, std::vector<ScriptEvent> scri
 }  // namespace
 
 int runGame(const Options& given) {
+  RunLog runLog(given);
   registerAllComponents();
   addInstalledFonts();
   if (given.validateScenes) return validateAllScenes(given);
@@ -96,7 +112,7 @@ int runGame(const Options& given) {
   if (given.replay) {
     auto opened = RunReplayer::open(given);
     if (!opened) {
-      std::fprintf(stderr, "kerbside: %s\n", opened.error().c_str());
+      engine::log::console("kerbside: " + opened.error());
       return 2;
     }
     replayer = std::move(opened.value());
@@ -107,7 +123,7 @@ int runGame(const Options& given) {
   // in the settings file leaves it to the advert's close button).
   if (o.adsConfig) {
     if (auto loaded = engine::ads::loadSettings(*o.adsConfig); !loaded) {
-      std::fprintf(stderr, "kerbside: %s\n", loaded.error().c_str());
+      engine::log::console("kerbside: " + loaded.error());
       return 2;
     }
   }
@@ -117,7 +133,7 @@ int runGame(const Options& given) {
   if (o.input) {
     auto loaded = loadInputScript(*o.input);
     if (!loaded) {
-      std::fprintf(stderr, "kerbside: %s\n", loaded.error().c_str());
+      engine::log::console("kerbside: " + loaded.error());
       return 2;
     }
     script = std::move(loaded.value());
@@ -127,7 +143,7 @@ int runGame(const Options& given) {
   if (o.telemetry) {
     auto opened = Telemetry::open(*o.telemetry);
     if (!opened) {
-      std::fprintf(stderr, "kerbside: %s\n", opened.error().c_str());
+      engine::log::console("kerbside: " + opened.error());
       return 2;
     }
     telemetry = std::move(opened.value());
@@ -140,12 +156,13 @@ int runGame(const Options& given) {
   if (o.record) {
     auto begun = RunRecorder::begin(o, saveFile);
     if (!begun) {
-      std::fprintf(stderr, "kerbside: %s\n", begun.error().c_str());
+      engine::log::console("kerbside: " + begun.error());
       return 2;
     }
     recorder = std::move(begun.value());
   }
 
+  runLog.open(folders);
   // The save store comes first: scenes read progress from their first hook on.
   engine::installSaveStore(folders.save);
   // The player's bindings, driving assists and text size, from the save's preferences.
@@ -185,7 +202,7 @@ int runGame(const Options& given) {
   setActiveReplayer(nullptr);
   if (recorder) {
     if (auto written = recorder->finish(code, saveFile); !written)
-      std::fprintf(stderr, "kerbside: %s\n", written.error().c_str());
+      engine::log::console("kerbside: " + written.error());
   }
   return replayer ? replayer->finish(code) : code;
 }

@@ -119,6 +119,7 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
   cli.add_option("--telemetry", o.telemetry, "Write one CSV row per fixed step (time, scene, vehicle, events)");
   auto* record = cli.add_option("--record", o.record, "Record the run to this replay file")->excludes(shot);
   cli.add_option("--replay", o.replay, "Play a recorded run again, on a copy of its starting save")->excludes(record);
+  cli.add_flag("--verbose", o.verbose, "Write debug lines too, to stderr and to the log file");
 
   // The window: these win over the display preferences of Settings for this run only.
   auto* fullscreen =

@@ -203,7 +203,7 @@ void RunRecorder::step(double realDelta) {
 }
 
 engine::Result<void> RunRecorder::finish(int exitCode, const std::string& saveFile) {
-  if (input_) input_->setSourceTap(nullptr);
+  // The input it tapped has gone with the run by now; its tap only ever reached this recorder.
   data_.endSteps = steps_;
   data_.endCode = exitCode;
   data_.endDigest = saveDigest(saveFile);

@@ -51,7 +51,7 @@ class RunRecorder final : public engine::Subsystem, public engine::ArrivalPacer 
   ReplayData data_;
   engine::ArrivalPacer* inner_ = nullptr;
   bool pacerInstalled_ = false;
-  engine::input::Input* input_ = nullptr;
+  engine::input::Input* input_ = nullptr;  // the run's input: gone once the run is over
   uint64_t polls_ = 0;
   uint64_t steps_ = 0;
   std::pair<int, int> screen_{0, 0};
@@ -91,7 +91,7 @@ class RunReplayer final : public engine::Subsystem, public engine::ArrivalPacer 
   std::vector<double> steps_;
   size_t nextStep_ = 0;
   uint64_t stepNow_ = 0;
-  engine::input::Input* input_ = nullptr;
+  engine::input::Input* input_ = nullptr;  // the run's input: gone once the run is over
   uint64_t polls_ = 0;
   size_t nextInput_ = 0, nextScreen_ = 0;
 };

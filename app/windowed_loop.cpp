@@ -104,19 +104,23 @@ int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
   const double at = o.screenshotAt;
   const double limit = o.maxSeconds.value_or(at);
   if (limit < at) {
-    std::fprintf(stderr, "kerbside: --max-seconds %.2f ends the game before the screenshot at %.2f s\n", limit, at);
+    char line[160];
+    std::snprintf(line, sizeof line, "kerbside: --max-seconds %.2f ends the game before the screenshot at %.2f s", limit, at);
+    engine::log::console(line);
     return 1;
   }
   // One frame at least, so --at 0 shows the first frame drawn.
   do rt.frame(kHeadlessDelta);
   while (rt.time().time() + 1e-9 < at && !rt.quitRequested());
   if (rt.time().time() + 1e-9 < at) {
-    std::fprintf(stderr, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s\n", rt.time().time(),
-                 at);
+    char line[160];
+    std::snprintf(line, sizeof line, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s", rt.time().time(),
+                  at);
+    engine::log::console(line);
     return 1;
   }
   if (auto ok = engine::gl::writePng(p.renderer().readFrame(), *o.screenshot); !ok) {
-    std::fprintf(stderr, "kerbside: %s\n", ok.error().c_str());
+    engine::log::console("kerbside: " + ok.error());
     return 1;
   }
   std::printf("kerbside: wrote %s (the frame at %.2f s)\n", o.screenshot->c_str(), rt.time().time());
@@ -261,12 +265,12 @@ int runWindowed(engine::Runtime& rt, const Options& o) {
   }
   auto window = engine::Window::open(wo);
   if (!window) {
-    std::fprintf(stderr, "kerbside: %s\n", window.error().c_str());
+    engine::log::console("kerbside: " + window.error());
     return 1;
   }
   auto renderer = engine::gl::Renderer::create(**window);
   if (!renderer) {
-    std::fprintf(stderr, "kerbside: %s\n", renderer.error().c_str());
+    engine::log::console("kerbside: " + renderer.error());
     return 1;
   }
   Presentation p(rt, **window, std::move(*renderer));

@@ -1026,6 +1026,8 @@ def player_selection_scene():
         # Above the bottom strip, where the advert banner shows.
         button("CustomiseButton", "Customise", R((0.5, 0), (0, 110), (440, 140), pivot=(0.5, 0)), ORANGE,
                [ps("cutmizationActive")], size=60),
+        button("InspectButton", "Look around", R((0.5, 0), (0, 270), (440, 140), pivot=(0.5, 0)), [0.22, 0.34, 0.56, 1],
+               [switch(GARAGE, False), switch("inspectCamera", True), switch("inspectCanvas", True)], size=52),
         currency("Coins", "coinsText", True, (1, 1), (-380, -61), pivot=(1, 1)),
         currency("Gems", "gemsText", False, (1, 1), (-60, -61), pivot=(1, 1)),
         O("Stats", [R((0, 0), (60, 180), (540, 360), pivot=(0, 0)), IMG([0.05, 0.08, 0.16, 0.55], ray=False)], [
@@ -1096,6 +1098,26 @@ def player_selection_scene():
           children=[vehicle_model(i, v) for i, v in enumerate(VEHICLES)]),
     ]
 
+    # The inspect view: a camera of its own (the showroom camera belongs to selection and
+    # customization, which pull it to their poses every frame) that orbits the vehicle on
+    # the turntable under a drag and zooms with the wheel, within limits.
+    INSPECT_TARGET = (0, 1.8, 0)
+    inspect = [
+        M("InspectTarget", [], pos=INSPECT_TARGET, id="inspectTarget"),
+        M("InspectCamera", [{"type": "Camera", "fields": {"fieldOfView": 50, "depth": 2,
+                                                          "clearColor": [0.72, 0.8, 0.92, 1]}},
+                            {"type": "CameraRotate", "fields": {"targetObject": "inspectTarget", "averageDistance": 13,
+                                                                "minDistance": 6, "maxDistance": 20, "yMinLimit": 2,
+                                                                "yMaxLimit": 60, "xSpeed": 120, "ySpeed": 80}},
+                            {"type": "PanelSwitch"}],
+          pos=(-4.29, 5.17, 11.8), rot=[15, 160, 0], id="inspectCamera", active=False),
+    ]
+    inspect_ui = canvas("InspectCanvas", [
+        label("Hint", "Drag to look around, wheel to zoom", R((0.5, 0), (0, 270), (1100, 70), pivot=(0.5, 0)), size=40),
+        button("DoneButton", "Done", R((0.5, 0), (0, 110), (440, 140), pivot=(0.5, 0)), GREEN,
+               [switch("inspectCamera", False), switch("inspectCanvas", False), switch(GARAGE, True)], size=56),
+    ], id="inspectCanvas", active=False, extra=[{"type": "PanelSwitch"}])
+
     controller = O("PlayerSelection", [{"type": "KV_PlayerSelection", "fields": {
         "PreviousScene": "KV_MainMenu", "NextScene": "KV_LevelSelection", "current": 0,
         "mainCamera": "mainCamera", "cameraDefaultPosition": "cameraRest",
@@ -1105,7 +1127,7 @@ def player_selection_scene():
                          "priceObject": "priceObject", "UnlockButton": "unlockButton", "UnlockLabel": "unlockLabel"},
         "Players": players, "onCustomization": on_customization, "backtoPlayerSelection": back_to_selection}}], id=SEL)
 
-    return [controller] + world + [ui, customization], {"fonts": FONTS, "materials": MATERIALS,
+    return [controller] + world + inspect + [ui, inspect_ui, customization], {"fonts": FONTS, "materials": MATERIALS,
                                                         "paintPalettes": {PALETTE: {"colors": PALETTE_COLORS}}}
 
 

@@ -23,8 +23,12 @@ struct Outcome {
 /// Runs `kerbside [--headless] --scenes-dir ... args`; stderr goes to `errTo` (a shell
 /// target: a file, /dev/null, or "&1" to capture it with stdout).
 inline Outcome kerbside(const std::string& args, const std::string& errTo = "/dev/null", bool headless = true) {
-  const std::string command = std::string(KERBSIDE_EXE) + (headless ? " --headless" : "") + " --scenes-dir " +
-                              KERBSIDE_SCENES + " " + args + " 2>" + errTo;
+  // A window's GL driver and fontconfig keep allocations to the end of the process, which
+  // LeakSanitizer (in the sanitizer build) would report as the game's; headless runs are
+  // still checked for leaks.
+  const std::string command = std::string(headless ? "" : "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 ") + KERBSIDE_EXE +
+                              (headless ? " --headless" : "") + " --scenes-dir " + KERBSIDE_SCENES + " " + args +
+                              " 2>" + errTo;
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
