@@ -1,5 +1,6 @@
 #include "game/settings/PreferenceRow.h"
 
+#include "engine/core/log.h"
 #include "engine/storage/kv_store.h"
 #include "game/settings/preference_choices.h"
 
