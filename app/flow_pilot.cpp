@@ -9,6 +9,7 @@
 #include "app/memory_watch.h"
 #include "app/run_settings.h"
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -133,7 +134,7 @@ class FlowPilot : public engine::Component {
   }
 
   void finish(int code, const std::string& why) {
-    if (!why.empty()) std::fprintf(stderr, "kerbside: autopilot: %s\n", why.c_str());
+    if (!why.empty()) engine::log::console("kerbside: autopilot: " + why);
     exitCode = code;
     runtime().quit(code);
   }
@@ -175,7 +176,7 @@ int runFlowAutopilot(engine::Runtime& rt, const Options& o) {
   if (rt.loadSceneNow("KV_Splash")) {
     engine::ads::runFor(rt, seconds, kHeadlessDelta);
     code = pilot->exitCode >= 0 ? pilot->exitCode : 3;
-    if (code == 3 && !o.soak) std::fprintf(stderr, "kerbside: autopilot: out of game time at level %d\n", pilot->level);
+    if (code == 3 && !o.soak) engine::log::console("kerbside: autopilot: out of game time at level " + std::to_string(pilot->level));
   }
   if (memory) code = endSoak(code, *pilot, *memory);
   return code;

@@ -10,6 +10,7 @@
 #include "app/input_script.h"
 #include "app/level_start.h"
 #include "app/registration.h"
+#include "app/replay_session.h"
 #include "app/run_pacing.h"
 #include "app/telemetry.h"
 #include "app/run_settings.h"
@@ -38,11 +39,11 @@ constexpr double kDefaultHeadlessSeconds = 60.0;
 int validateAllScenes(const Options& o) {
   const std::filesystem::path dir = scenesDirectory(o);
   if (!std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "kerbside: no scenes folder at %s\n", dir.string().c_str());
+    engine::log::console("kerbside: no scenes folder at " + dir.string());
     return 1;
   }
   const std::vector<std::string> problems = engine::scene::validateScenes(dir);
-  for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : problems) engine::log::console(line);
   if (!problems.empty()) return 1;
   std::printf("kerbside: every scene in %s is sound\n", dir.string().c_str());
   return 0;
@@ -64,69 +65,24 @@ void addInstalledFonts() {
   if (std::filesystem::is_directory(fonts, ec) && !engine::render::addFontFolder(fonts))
     engine::log::error("text: cannot read the fonts in " + fonts.string() + "; using the system's");
 }
-}  // namespace
 
-int runGame(const Options& o) {
-  registerAllComponents();
-  addInstalledFonts();
-  if (o.validateScenes) return validateAllScenes(o);
-
-  // House adverts close by themselves at the end of their countdown ("viewer": "player"
-  // in the settings file leaves it to the advert's close button).
-  if (o.adsConfig) {
-    if (auto loaded = engine::ads::loadSettings(*o.adsConfig); !loaded) {
-      std::fprintf(stderr, "kerbside: %s\n", loaded.error().c_str());
-      return 2;
-    }
+// The log file of one run: in the state folder (kerbside.log, rotated at 1 MiB), opened once
+// the run is past its refusals (a refused run makes no folder), closed when the run ends so a
+// second run in the same process (tests) writes to its own folder.
+struct RunLog {
+  explicit RunLog(const Options& o) { engine::log::setVerbose(o.verbose); }
+  void open(const engine::GameFolders& folders) {
+    engine::log::openFile(folders.state + "/kerbside.log");
+    engine::log::debug("folders: save " + folders.save + ", state " + folders.state + ", cache " + folders.cache);
   }
-
-  // A script with a fault stops the run before anything is touched.
-  std::vector<ScriptEvent> script;
-  if (o.input) {
-    auto loaded = loadInputScript(*o.input);
-    if (!loaded) {
-      std::fprintf(stderr, "kerbside: %s\n", loaded.error().c_str());
-      return 2;
-    }
-    script = std::move(loaded.value());
+  ~RunLog() {
+    engine::log::closeFile();
+    engine::log::setVerbose(false);
   }
+};
 
-  std::unique_ptr<Telemetry> telemetry;  // outlives the runtime that writes to it
-  if (o.telemetry) {
-    auto opened = Telemetry::open(*o.telemetry);
-    if (!opened) {
-      std::fprintf(stderr, "kerbside: %s\n", opened.error().c_str());
-      return 2;
-    }
-    telemetry = std::move(opened.value());
-  }
-
-  // The save store comes first: scenes read progress from their first hook on.
-  const engine::GameFolders folders = engine::gameFolders(o.saveDir);
-  engine::installSaveStore(folders.save);
-  // Analytics events are kept in the state folder until an upload address is configured.
-  engine::analytics::Settings analytics;
-  std::error_code folderError;
-  std::filesystem::create_directories(folders.state, folderError);
-  analytics.eventLogPath = folders.state + "/analytics_events.jsonl";
-  (void)engine::analytics::configure(analytics);
-
-  const RunPacing pacing(o);  // outlives the runtime
-  SaveNotes saveNotes;        // outlives the runtime that calls it
-  engine::Runtime rt;
-  rt.addSubsystem(&saveNotes);
-  if (o.seed) rt.seed(*o.seed);
-  rt.setBuildList(kerbsideBuildList());
-  rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));
-  // A level played again loads its navigation mesh instead of baking it.
-  engine::SceneNav::of(rt).setCacheFolder(folders.cache + "/navcache");
-  // Bodies, colliders, trigger and contact events, and the vehicles' wheels.
-  engine::PhysicsWorld::install(rt);
-  if (telemetry) {  // after the physics: each row sees its step done
-    rt.addSubsystem(telemetry.get());
-    telemetry->attach(rt);
-  }
-
+// The run itself, on a runtime set up by runGame; returns the exit code.
+int playRun(engine::Runtime& rt, const Options& o, std::vector<ScriptEvent> script) {
   if (o.input) {
     engine::GameObject* player = rt.createObject("InputScript");
     rt.keepAcrossLoads(player);
@@ -140,6 +96,111 @@ int runGame(const Options& o) {
   // A screenshot is drawn offscreen by the renderer, also in a headless run.
   if (o.headless && !o.screenshot) return runHeadless(rt, o);
   return runWindowed(rt, o);
+}
+}  // namespace
+
+int runGame(const Options& given) {
+  RunLog runLog(given);
+  registerAllComponents();
+  addInstalledFonts();
+  if (given.validateScenes) return validateAllScenes(given);
+
+  // A replay runs the recorded run's options on a copy of its starting save.
+  std::unique_ptr<RunReplayer> replayer;
+  if (given.replay) {
+    auto opened = RunReplayer::open(given);
+    if (!opened) {
+      engine::log::console("kerbside: " + opened.error());
+      return 2;
+    }
+    replayer = std::move(opened.value());
+  }
+  const Options& o = replayer ? replayer->runOptions() : given;
+
+  // House adverts close by themselves at the end of their countdown ("viewer": "player"
+  // in the settings file leaves it to the advert's close button).
+  if (o.adsConfig) {
+    if (auto loaded = engine::ads::loadSettings(*o.adsConfig); !loaded) {
+      engine::log::console("kerbside: " + loaded.error());
+      return 2;
+    }
+  }
+
+  // A script with a fault stops the run before anything is touched.
+  std::vector<ScriptEvent> script;
+  if (o.input) {
+    auto loaded = loadInputScript(*o.input);
+    if (!loaded) {
+      engine::log::console("kerbside: " + loaded.error());
+      return 2;
+    }
+    script = std::move(loaded.value());
+  }
+
+  std::unique_ptr<Telemetry> telemetry;  // outlives the runtime that writes to it
+  if (o.telemetry) {
+    auto opened = Telemetry::open(*o.telemetry);
+    if (!opened) {
+      engine::log::console("kerbside: " + opened.error());
+      return 2;
+    }
+    telemetry = std::move(opened.value());
+  }
+
+  const engine::GameFolders folders = engine::gameFolders(o.saveDir);
+  const std::string saveFile = folders.save + "/" + engine::kSaveFileName;
+  // A recording starts from the save as it is before the run touches it.
+  std::unique_ptr<RunRecorder> recorder;
+  if (o.record) {
+    auto begun = RunRecorder::begin(o, saveFile);
+    if (!begun) {
+      engine::log::console("kerbside: " + begun.error());
+      return 2;
+    }
+    recorder = std::move(begun.value());
+  }
+
+  runLog.open(folders);
+  // The save store comes first: scenes read progress from their first hook on.
+  engine::installSaveStore(folders.save);
+  // Analytics events are kept in the state folder until an upload address is configured.
+  engine::analytics::Settings analytics;
+  std::error_code folderError;
+  std::filesystem::create_directories(folders.state, folderError);
+  analytics.eventLogPath = folders.state + "/analytics_events.jsonl";
+  (void)engine::analytics::configure(analytics);
+
+  const RunPacing pacing(o);  // outlives the runtime
+  SaveNotes saveNotes;        // outlives the runtime that calls it
+  if (recorder) recorder->installPacer();
+  if (replayer) replayer->installPacer();
+  setActiveRecorder(recorder.get());
+  setActiveReplayer(replayer.get());
+  engine::Runtime rt;
+  rt.addSubsystem(&saveNotes);
+  // Before any input: each poll they see (or feed) what the devices fed.
+  if (recorder) rt.addSubsystem(recorder.get());
+  if (replayer) rt.addSubsystem(replayer.get());
+  if (o.seed) rt.seed(*o.seed);
+  rt.setBuildList(kerbsideBuildList());
+  rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));
+  // A level played again loads its navigation mesh instead of baking it.
+  engine::SceneNav::of(rt).setCacheFolder(folders.cache + "/navcache");
+  // Bodies, colliders, trigger and contact events, and the vehicles' wheels.
+  engine::PhysicsWorld::install(rt);
+  if (telemetry) {  // after the physics: each row sees its step done
+    rt.addSubsystem(telemetry.get());
+    telemetry->attach(rt);
+  }
+
+  const int code = playRun(rt, o, std::move(script));
+  setActiveRecorder(nullptr);
+  setActiveReplayer(nullptr);
+  if (recorder) {
+    if (auto written = recorder->finish(code, saveFile); !written)
+      engine::log::console("kerbside: " + written.error());
+  }
+  return replayer ? replayer->finish(code) : code;
 }
 
 }  // namespace kerbside

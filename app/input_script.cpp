@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/button_finder.h"
+#include "app/small_file.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -103,15 +104,9 @@ engine::Result<std::vector<ScriptEvent>> parseInputScript(std::string_view text)
 }
 
 engine::Result<std::vector<ScriptEvent>> loadInputScript(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return engine::Error{"input script " + path + ": not a file"};
-  if (const auto size = std::filesystem::file_size(path, ec); ec || size > kMaxBytes)
-    return engine::Error{"input script " + path + ": " + (ec ? ec.message() : std::string("larger than 1 MiB"))};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) return engine::Error{"input script " + path + ": cannot be read"};
-  auto parsed = parseInputScript(text.str());
+  auto text = readSmallFile(path, kMaxBytes, "input script");
+  if (!text) return engine::Error{text.error()};
+  auto parsed = parseInputScript(text.value());
   if (!parsed) return engine::Error{"input script " + path + ": " + parsed.error()};
   return parsed;
 }

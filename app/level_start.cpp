@@ -7,6 +7,7 @@
 #include "app/headless_input.h"
 #include "app/run_settings.h"
 #include "app/windowed_loop.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/services/house_ads.h"
@@ -38,7 +39,7 @@ void createSurvivors(engine::Runtime& rt, const Options& o) {
 std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
   if (!o.level && !o.autopilot) return std::nullopt;
   if (!o.level) {
-    std::fprintf(stderr, "kerbside: the whole-game autopilot runs headless: add --headless, or give --level N\n");
+    engine::log::console("kerbside: the whole-game autopilot runs headless: add --headless, or give --level N");
     return 2;
   }
   const int index = *o.level - 1;

@@ -117,6 +117,9 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
   cli.add_option("--input", o.input, "Play timed key and pointer events from this file (docs/input-scripts.md)")
       ->excludes(autopilot);
   cli.add_option("--telemetry", o.telemetry, "Write one CSV row per fixed step (time, scene, vehicle, events)");
+  auto* record = cli.add_option("--record", o.record, "Record the run to this replay file")->excludes(shot);
+  cli.add_option("--replay", o.replay, "Play a recorded run again, on a copy of its starting save")->excludes(record);
+  cli.add_flag("--verbose", o.verbose, "Write debug lines too, to stderr and to the log file");
 
   // The window: these win over the display preferences of Settings for this run only.
   auto* fullscreen =
@@ -137,6 +140,11 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
   }
   if (o.vehicle && !o.level) return {std::nullopt, 2, "kerbside: --vehicle needs --level (see kerbside --help)"};
   if (o.level && o.scene) return {std::nullopt, 2, "kerbside: --level and --scene exclude each other (see kerbside --help)"};
+  if (o.replay && (o.level || o.vehicle || o.scene || o.autopilot || o.soak || o.input || o.seed || o.adsConfig ||
+                   o.screenshot || o.maxSeconds))
+    return {std::nullopt, 2,
+            "kerbside: --replay runs the recorded options: give it only --headless, --save-dir, --scenes-dir or "
+            "--telemetry (see kerbside --help)"};
   return {o, 0, {}};
 }
 

@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "app/headless_input.h"
+#include "app/replay_session.h"
 #include "app/run_settings.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
@@ -37,8 +41,15 @@ class Presentation {
     }
     overlay_ = std::make_unique<engine::gl::DebugOverlay>(window);
     renderer_->setOverlay(overlay_.get());
-    window.attachInput(*input_);
-    engine::gl::attachAdvertControls(window);
+    // A replay plays the recorded input: the person watching only leaves (Escape, or the
+    // window's close button), so the window feeds an input of its own.
+    if (activeReplayer()) {
+      overlay_->setBanner("REPLAY   Esc leaves");
+      window.attachInput(spectator_);
+    } else {
+      window.attachInput(*input_);
+      engine::gl::attachAdvertControls(window);
+    }
     add(&window);
     events_ = std::make_unique<engine::ui::EventSystem>(input_);
     add(events_.get());
@@ -63,6 +74,8 @@ class Presentation {
 
   engine::gl::Renderer& renderer() { return *renderer_; }
   engine::input::Input& input() { return *input_; }
+  /// The window's own input during a replay.
+  engine::input::Input& spectator() { return spectator_; }
 
  private:
   void add(engine::Subsystem* s) {
@@ -74,6 +87,7 @@ class Presentation {
   std::unique_ptr<engine::gl::DebugOverlay> overlay_;
   std::unique_ptr<engine::input::Input> ownInput_;
   engine::input::Input* input_ = nullptr;
+  engine::input::Input spectator_;
   std::unique_ptr<engine::ui::EventSystem> events_;
   std::unique_ptr<engine::audio::AudioDevice> audio_;
   std::vector<engine::Subsystem*> added_;
@@ -83,19 +97,23 @@ int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
   const double at = o.screenshotAt;
   const double limit = o.maxSeconds.value_or(at);
   if (limit < at) {
-    std::fprintf(stderr, "kerbside: --max-seconds %.2f ends the game before the screenshot at %.2f s\n", limit, at);
+    char line[160];
+    std::snprintf(line, sizeof line, "kerbside: --max-seconds %.2f ends the game before the screenshot at %.2f s", limit, at);
+    engine::log::console(line);
     return 1;
   }
   // One frame at least, so --at 0 shows the first frame drawn.
   do rt.frame(kHeadlessDelta);
   while (rt.time().time() + 1e-9 < at && !rt.quitRequested());
   if (rt.time().time() + 1e-9 < at) {
-    std::fprintf(stderr, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s\n", rt.time().time(),
-                 at);
+    char line[160];
+    std::snprintf(line, sizeof line, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s", rt.time().time(),
+                  at);
+    engine::log::console(line);
     return 1;
   }
   if (auto ok = engine::gl::writePng(p.renderer().readFrame(), *o.screenshot); !ok) {
-    std::fprintf(stderr, "kerbside: %s\n", ok.error().c_str());
+    engine::log::console("kerbside: " + ok.error());
     return 1;
   }
   std::printf("kerbside: wrote %s (the frame at %.2f s)\n", o.screenshot->c_str(), rt.time().time());
@@ -152,26 +170,49 @@ class FrameLog {
   std::vector<double> gaps_;
 };
 
+// One step of the window's loop without the drawing: a game frame, or while a full-screen
+// advert is up its countdown, with the window's events read first (the advert's controls
+// take the presses: its close button, Escape). False once the advert has gone in this step.
+bool loopStep(engine::Runtime& rt, engine::input::Input& input, double realDelta) {
+  engine::ads::AdScreen& adverts = engine::ads::AdScreen::current();
+  RunRecorder* recorder = activeRecorder();
+  RunReplayer* replayer = activeReplayer();
+  if (recorder) recorder->step(realDelta);
+  if (!adverts.showing()) {
+    engine::ads::runFrame(rt, realDelta);
+    return true;
+  }
+  input.pollInput(rt);
+  // The player's press of the advert's close button is part of what a replay plays.
+  if (replayer && replayer->adClosedNow()) adverts.close();
+  if (recorder && !adverts.showing()) recorder->adClosed();
+  engine::ads::runFrame(rt, realDelta);
+  return adverts.showing();
+}
+
 int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Options& o) {
   FrameLog frameLog;
-  const engine::ads::AdScreen& adverts = engine::ads::AdScreen::current();
+  RunReplayer* replayer = activeReplayer();
   auto last = Clock::now();
+  double behind = 0;  // a replay keeps to its recorded pace
   while (!rt.quitRequested() && !window.input().quitAsked) {
     if (o.maxSeconds && rt.time().time() >= *o.maxSeconds) break;
     const auto now = Clock::now();
-    const double realDelta = std::chrono::duration<double>(now - last).count();
+    double realDelta = quantizeStep(std::chrono::duration<double>(now - last).count());
     last = now;
-    if (!adverts.showing()) {
-      engine::ads::runFrame(rt, realDelta);
-    } else {
-      // A full-screen advert pauses the game and counts down on real time. The window
-      // goes on: its events are read (the advert's controls take the presses: its close
-      // button, Escape) and the advert is drawn over the game it hides.
-      p.input().pollInput(rt);
-      engine::ads::runFrame(rt, realDelta);
-      if (!adverts.showing()) continue;  // gone: the next game frame draws the screen
-      p.renderer().drawAdvert();
+    if (replayer) {
+      p.spectator().pollInput(rt);
+      if (p.spectator().keyPressed(engine::input::Key::Escape)) break;
+      behind -= realDelta;
+      const std::optional<double> next = replayer->nextStep();
+      if (!next) break;
+      realDelta = *next;
+      behind += realDelta;
+      if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
     }
+    const bool adverts = engine::ads::AdScreen::current().showing();
+    if (!loopStep(rt, p.input(), realDelta)) continue;  // the advert has gone: the next frame draws the screen
+    if (adverts) p.renderer().drawAdvert();
     window.present();
     frameLog.presented();
   }
@@ -181,7 +222,21 @@ int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Opt
 
 }  // namespace
 
+// A window's recording replayed without one: the same steps, the same input polls.
+int replayWithoutWindow(engine::Runtime& rt, RunReplayer& replayer, const Options& o) {
+  HeadlessInput headless(rt);
+  while (!rt.quitRequested()) {
+    if (o.maxSeconds && rt.time().time() >= *o.maxSeconds) break;
+    const std::optional<double> next = replayer.nextStep();
+    if (!next) break;
+    loopStep(rt, headless.input, *next);
+  }
+  return rt.exitCode();
+}
+
 int runWindowed(engine::Runtime& rt, const Options& o) {
+  if (RunReplayer* replayer = activeReplayer(); replayer && replayer->headless() && !o.screenshot)
+    return replayWithoutWindow(rt, *replayer, o);
   engine::WindowOptions wo;
   wo.offscreen = o.screenshot.has_value();
   // The command line's window for this run; screenshots keep the fixed 1280x720.
@@ -195,12 +250,12 @@ int runWindowed(engine::Runtime& rt, const Options& o) {
   }
   auto window = engine::Window::open(wo);
   if (!window) {
-    std::fprintf(stderr, "kerbside: %s\n", window.error().c_str());
+    engine::log::console("kerbside: " + window.error());
     return 1;
   }
   auto renderer = engine::gl::Renderer::create(**window);
   if (!renderer) {
-    std::fprintf(stderr, "kerbside: %s\n", renderer.error().c_str());
+    engine::log::console("kerbside: " + renderer.error());
     return 1;
   }
   Presentation p(rt, **window, std::move(*renderer));

@@ -11,6 +11,7 @@
 #include "game/progress/register_progress.h"
 #include "game/promo/register_promo.h"
 #include "game/sceneflow/register_sceneflow.h"
+#include "game/traffic/register_traffic.h"
 #include "game/world/register_world.h"
 
 void registerGameComponents() {
@@ -27,4 +28,5 @@ void registerGameComponents() {
   registerGarageComponents();
   registerActors();
   registerWorldComponents();
+  registerTrafficComponents();
 }

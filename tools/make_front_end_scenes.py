@@ -562,7 +562,7 @@ def level_selection_scene():
         label("Caption", "Loading\u2026", R((0.5, 0.5), (0, 110), (900, 120)), size=80, id="loadingText"),
         O("Bar", [R((0.5, 0.5), (0, -10), (1100, 44)), IMG([0.05, 0.08, 0.16, 1], ray=False)], [
             O("Fill", [FILL(6, 6, 6, 6), IMG(YELLOW, ray=False, type="Filled", fillMethod="Horizontal", fillAmount=0)], id="loadingFill")]),
-        label("Tip", "Tip: follow the bright line on the road to your next stop.", R((0.5, 0.5), (0, -110), (1500, 60)),
+        label("Tip", "Tip: follow the blue line on the road to your next stop.", R((0.5, 0.5), (0, -110), (1500, 60)),
               size=40, font="Regular", color=[0.8, 0.86, 0.96, 1]),
         button("ContinueButton", "Continue  \u25b6", R((1, 0), (-90, 180), (560, 190), pivot=(1, 0)), GREEN,
                [call("loadingScreen", "LoadScene", "ContinueLoadScene")], size=68, id="continueButton", active=False),
@@ -826,14 +826,15 @@ def player_selection_scene():
         return [box("Band", (0.5, 0.5), (0, -6), (120, 14 if n == 0 else 28), colour_of(material))]
 
     ITEM = [0.09, 0.13, 0.24, 1]
-    PITCH = 160  # an item button and the gap after it
+    PITCH = 176  # an item button and the gap after it
     SWATCH_BACK = {"Paint": None, "Tyres": [0.86, 0.88, 0.92, 1], "Spoilers": [0.86, 0.88, 0.92, 1], "Decals": [0.42, 0.5, 0.62, 1]}
 
     def item_button(category, n, title, op, swatch, icon):
         """An item of a strip: its first child is the price label the view writes."""
         return O(f"{category}{n}", [R((0, 0), (10 + n * PITCH, 10), (PITCH - 10, 210), pivot=(0, 0)), IMG(ITEM), BTN([cz(op, n)])], [
-            O("Price", [R((0, 0), (0, 6), (0, 50), amax=(1, 0), pivot=(0.5, 0)),
-                        TXT("Free" if n == 0 else "Price:100", 24, YELLOW if n else LIGHT)]),
+            # the price, after a coin while there is one to pay (the view hides it once bought)
+            O("Price", [R((0, 0), (16, 6), (-28, 50), amax=(1, 0), pivot=(0.5, 0)),
+                        TXT("Free" if n == 0 else "Price:100", 23, YELLOW if n else LIGHT)]),
             O("Name", [R((0, 0), (0, 56), (0, 40), amax=(1, 0), pivot=(0.5, 0)), TXT(title, 26, WHITE, font="Regular")]),
             O("Swatch", [R((0.5, 1), (0, -12), (120, 100), pivot=(0.5, 1)), IMG(swatch, ray=False)], icon),
             # the frame round the item on the vehicle now; the view shows it on one item a strip
@@ -843,7 +844,8 @@ def player_selection_scene():
                 O("Left", [R((0, 0), (0, 0), (8, 0), amax=(0, 1), pivot=(0, 0.5)), IMG(YELLOW, ray=False)]),
                 O("Right", [R((1, 0), (0, 0), (8, 0), amax=(1, 1), pivot=(1, 0.5)), IMG(YELLOW, ray=False)]),
             ], active=n == 0),
-        ], id=f"{category.lower()}Item{n}")
+        ] + ([O("Coin", [R((0, 0), (6, 6), (26, 50), pivot=(0, 0)), TXT("\u25cf", 24, GOLD)])] if n else []),
+            id=f"{category.lower()}Item{n}")
 
     def strip(name, id, heading, items, active):
         return O(name, [R((0, 0), (360, 40), (10 + PITCH * len(items), 230), pivot=(0, 0)),
@@ -945,6 +947,8 @@ def player_selection_scene():
         # Above the bottom strip, where the advert banner shows.
         button("CustomiseButton", "Customise", R((0.5, 0), (0, 110), (440, 140), pivot=(0.5, 0)), ORANGE,
                [ps("cutmizationActive")], size=60),
+        button("InspectButton", "Look around", R((0.5, 0), (0, 270), (440, 140), pivot=(0.5, 0)), [0.22, 0.34, 0.56, 1],
+               [switch(GARAGE, False), switch("inspectCamera", True), switch("inspectCanvas", True)], size=52),
         currency("Coins", "coinsText", True, (1, 1), (-380, -61), pivot=(1, 1)),
         currency("Gems", "gemsText", False, (1, 1), (-60, -61), pivot=(1, 1)),
         O("Stats", [R((0, 0), (60, 180), (540, 360), pivot=(0, 0)), IMG([0.05, 0.08, 0.16, 0.55], ray=False)], [
@@ -1015,6 +1019,26 @@ def player_selection_scene():
           children=[vehicle_model(i, v) for i, v in enumerate(VEHICLES)]),
     ]
 
+    # The inspect view: a camera of its own (the showroom camera belongs to selection and
+    # customization, which pull it to their poses every frame) that orbits the vehicle on
+    # the turntable under a drag and zooms with the wheel, within limits.
+    INSPECT_TARGET = (0, 1.8, 0)
+    inspect = [
+        M("InspectTarget", [], pos=INSPECT_TARGET, id="inspectTarget"),
+        M("InspectCamera", [{"type": "Camera", "fields": {"fieldOfView": 50, "depth": 2,
+                                                          "clearColor": [0.72, 0.8, 0.92, 1]}},
+                            {"type": "CameraRotate", "fields": {"targetObject": "inspectTarget", "averageDistance": 13,
+                                                                "minDistance": 6, "maxDistance": 20, "yMinLimit": 2,
+                                                                "yMaxLimit": 60, "xSpeed": 120, "ySpeed": 80}},
+                            {"type": "PanelSwitch"}],
+          pos=(-4.29, 5.17, 11.8), rot=[15, 160, 0], id="inspectCamera", active=False),
+    ]
+    inspect_ui = canvas("InspectCanvas", [
+        label("Hint", "Drag to look around, wheel to zoom", R((0.5, 0), (0, 270), (1100, 70), pivot=(0.5, 0)), size=40),
+        button("DoneButton", "Done", R((0.5, 0), (0, 110), (440, 140), pivot=(0.5, 0)), GREEN,
+               [switch("inspectCamera", False), switch("inspectCanvas", False), switch(GARAGE, True)], size=56),
+    ], id="inspectCanvas", active=False, extra=[{"type": "PanelSwitch"}])
+
     controller = O("PlayerSelection", [{"type": "KV_PlayerSelection", "fields": {
         "PreviousScene": "KV_MainMenu", "NextScene": "KV_LevelSelection", "current": 0,
         "mainCamera": "mainCamera", "cameraDefaultPosition": "cameraRest",
@@ -1024,7 +1048,7 @@ def player_selection_scene():
                          "priceObject": "priceObject", "UnlockButton": "unlockButton", "UnlockLabel": "unlockLabel"},
         "Players": players, "onCustomization": on_customization, "backtoPlayerSelection": back_to_selection}}], id=SEL)
 
-    return [controller] + world + [ui, customization], {"fonts": FONTS, "materials": MATERIALS,
+    return [controller] + world + inspect + [ui, inspect_ui, customization], {"fonts": FONTS, "materials": MATERIALS,
                                                         "paintPalettes": {PALETTE: {"colors": PALETTE_COLORS}}}
 
 

@@ -200,14 +200,18 @@ MATERIALS = {
     "ShirtRed": [0.85, 0.25, 0.22, 1], "ShirtBlue": [0.22, 0.45, 0.85, 1], "ShirtGreen": [0.3, 0.7, 0.35, 1],
     "ShirtOrange": [0.95, 0.58, 0.2, 1], "Jeans": [0.2, 0.26, 0.42, 1], "TrousersGrey": [0.35, 0.35, 0.38, 1],
     "Uniform": [0.12, 0.18, 0.38, 1], "HiVis": [0.85, 0.95, 0.2, 1],
+    "TrousersBeige": [0.72, 0.62, 0.45, 1], "TrousersBlack": [0.12, 0.12, 0.14, 1], "SkinTan": [0.8, 0.6, 0.45, 1],
+    "HairBlack": [0.08, 0.07, 0.07, 1], "HairBrown": [0.33, 0.2, 0.1, 1], "HairBlond": [0.86, 0.72, 0.4, 1],
+    "HairGrey": [0.68, 0.68, 0.7, 1],
     "StopMarker": {"color": [1.0, 0.82, 0.1, 1], "shading": "Unlit"},
     "DropMarker": {"color": [0.2, 0.85, 0.4, 1], "shading": "Unlit"},
     "BenchWood": [0.55, 0.36, 0.2, 1],
     "RouteLine": {"color": [0.15, 0.85, 1.0, 0.95], "shading": "Unlit"},
     "Cone": [1.0, 0.45, 0.1, 1], "Crate": [0.62, 0.45, 0.25, 1],
+    "GuideMarker": {"color": [1.0, 0.55, 0.1, 0.8], "shading": "Unlit", "transparent": True},
     "Whitewall": [0.92, 0.92, 0.9, 1], "RimRed": [0.85, 0.12, 0.12, 1], "RimGold": [0.9, 0.72, 0.25, 1],
     "SpoilerCarbon": [0.12, 0.12, 0.14, 1], "DecalWhite": [0.97, 0.97, 0.97, 1], "DecalBlack": [0.08, 0.08, 0.1, 1],
-    "DecalOrange": [1.0, 0.5, 0.1, 1],
+    "DecalOrange": [1.0, 0.5, 0.1, 1], "SignYellowLight": {"color": [1.0, 0.9, 0.35, 1], "shading": "Unlit"},
 }
 
 # The paints of the customization view: colour 0 is each vehicle's own.
@@ -223,9 +227,23 @@ def materials():
 
 
 # ---------------------------------------------------------------------------- people
-def person(scene, parent, name, id, position, yaw, shirt, trousers="Jeans", skin="Skin", active=True, seated=False,
+# Every figure's trousers, skin and hair come from its name, so the town's people differ
+# and a boarding passenger's seated figure looks like them.
+TROUSERS = ("Jeans", "TrousersGrey", "TrousersBeige", "TrousersBlack")
+SKINS = ("Skin", "SkinDark", "SkinTan")
+HAIRS = ("HairBlack", "HairBrown", "HairBlond", "HairGrey")
+
+
+def looks_of(name):
+    key = sum(ord(c) * (k + 1) for k, c in enumerate(name.replace("Seated", "")))
+    return TROUSERS[key % 4], SKINS[(key // 4) % 3], HAIRS[(key // 12) % 4]
+
+
+def person(scene, parent, name, id, position, yaw, shirt, trousers=None, skin=None, active=True, seated=False,
            extra=None, tag=None, body=True):
-    comps = [comp("CharacterModel", shirt=shirt, trousers=trousers, skin=skin, seated=seated),
+    varied = looks_of(id)
+    trousers, skin, hair = trousers or varied[0], skin or varied[1], varied[2]
+    comps = [comp("CharacterModel", shirt=shirt, trousers=trousers, skin=skin, hair=hair, seated=seated),
              comp("Animator", controller="Humanoid", walkSpeed=WALK_SPEED)]
     if not seated:
         position = grounded(position)
@@ -256,31 +274,88 @@ VEHICLES = [
     # engine braking and the brakes come from them and the mass, so each vehicle keeps its
     # character (the heavy ones coast longer) while every one stops from 40 km/h in a few
     # lengths. Reverse pulls hard enough to climb back off a kerb.
-    {"name": "CityBus", "paint": "BusYellow", "length": 11.0, "width": 2.55, "height": 3.0,
+    {"name": "CityBus", "shape": "bus", "paint": "BusYellow", "length": 11.0, "width": 2.55, "height": 3.0,
      "front": 3.6, "rear": -3.4, "track": 2.2, "radius": 0.5, "driver": (-0.7, 0.15, 4.4),
      "coast": 2.2, "stop": 5.5,
      "tuning": {"engineForce": 9000, "reverseForce": 6500, "topSpeed": 70, "maxSteerAngle": 36,
                 "highSpeedSteerAngle": 8, "maxLateralAccel": 4, "mass": 9000, "wheelFriction": 2.6, "driveAxle": 0,
                 "suspensionStiffness": 40}},
-    {"name": "Minibus", "paint": "MinibusBlue", "length": 6.4, "width": 2.1, "height": 2.5,
+    {"name": "Minibus", "shape": "minibus", "paint": "MinibusBlue", "length": 6.4, "width": 2.1, "height": 2.5,
      "front": 2.2, "rear": -2.0, "track": 1.8, "radius": 0.42, "driver": (-0.5, 0.1, 1.9),
      "coast": 2.0, "stop": 6.5,
      "tuning": {"engineForce": 5200, "reverseForce": 3800, "topSpeed": 85, "maxSteerAngle": 38,
                 "highSpeedSteerAngle": 8, "maxLateralAccel": 5, "mass": 3200, "wheelFriction": 2.7, "driveAxle": 1,
                 "suspensionStiffness": 40}},
-    {"name": "Coach", "paint": "CoachRed", "length": 12.0, "width": 2.55, "height": 3.4,
+    {"name": "Coach", "shape": "coach", "paint": "CoachRed", "length": 12.0, "width": 2.55, "height": 3.4,
      "front": 4.0, "rear": -3.8, "track": 2.2, "radius": 0.52, "driver": (-0.7, 0.35, 4.9),
      "coast": 2.0, "stop": 5.2,
      "tuning": {"engineForce": 11000, "reverseForce": 8000, "topSpeed": 95, "maxSteerAngle": 34,
                 "highSpeedSteerAngle": 6, "maxLateralAccel": 4, "mass": 11000, "wheelFriction": 2.6, "driveAxle": 0,
                 "suspensionStiffness": 42}},
-    {"name": "Taxi", "paint": "TaxiGreen", "length": 4.6, "width": 1.85, "height": 1.5,
+    {"name": "Taxi", "shape": "taxi", "paint": "TaxiGreen", "length": 4.6, "width": 1.85, "height": 1.5,
      "front": 1.45, "rear": -1.35, "track": 1.6, "radius": 0.36, "driver": (-0.4, -0.1, 0.1),
      "coast": 1.6, "stop": 7.5,
      "tuning": {"engineForce": 3200, "reverseForce": 2400, "topSpeed": 100, "maxSteerAngle": 38,
                 "highSpeedSteerAngle": 8, "maxLateralAccel": 6, "mass": 1300, "wheelFriction": 2.8, "driveAxle": 1,
                 "suspensionStiffness": 38}},
 ]
+
+
+def box_part(scene, car, name, size, centre, material):
+    scene.obj(name, parent=car, components=[mesh("Box", size, material, offset=centre)])
+
+
+def vehicle_body(scene, car, v, body_y):
+    """What the vehicle reads as at a glance, from a few flat-shaded boxes: the city bus's
+    long window band with pillars and its tall windscreen, the minibus's bonnet ahead of its
+    cabin, the coach's luggage hold under high windows, the taxi's low car body with a
+    cabin and its roof sign. The paint colours every painted part (customization)."""
+    L, W, H, paint = v["length"], v["width"], v["height"], v["paint"]
+    y0 = body_y - H / 2                       # the body's underside
+    glass = "VehicleGlass"
+    kind = v["shape"]
+    if kind == "taxi":
+        sill = 0.48 * H
+        box_part(scene, car, "Body", (W, sill, L), (0, y0 + sill / 2, 0), paint)
+        cabin_l, cabin_z = L * 0.5, -L * 0.06
+        cabin_h = 0.42 * H
+        box_part(scene, car, "Cabin", (W * 0.88, cabin_h, cabin_l), (0, y0 + sill + cabin_h / 2, cabin_z), glass)
+        for z in (cabin_z + cabin_l / 2 - 0.06, cabin_z - cabin_l / 2 + 0.06, cabin_z):
+            box_part(scene, car, "Pillar", (W * 0.9, cabin_h, 0.1), (0, y0 + sill + cabin_h / 2, z), paint)
+        box_part(scene, car, "Roof", (W * 0.9, 0.06 * H, cabin_l + 0.1), (0, y0 + sill + cabin_h, cabin_z), paint)
+        box_part(scene, car, "RoofSign", (0.75, 0.22, 0.32), (0, y0 + sill + cabin_h + 0.15, cabin_z), "SignYellowLight")
+        box_part(scene, car, "RoofSignText", (0.55, 0.1, 0.34), (0, y0 + sill + cabin_h + 0.15, cabin_z), "DecalBlack")
+        return
+    if kind == "coach":
+        hold = 0.36 * H
+        box_part(scene, car, "Body", (W, 0.62 * H, L), (0, y0 + 0.31 * H, 0), paint)
+        # The luggage hold's hatches along both sides, under the passengers' floor.
+        for x in (-W / 2 - 0.01, W / 2 + 0.01):
+            for k in range(3):
+                z = -L * 0.32 + k * L * 0.2
+                box_part(scene, car, "HoldHatch", (0.04, hold * 0.8, L * 0.17), (x, y0 + hold * 0.5, z), "DoorPanel")
+        box_part(scene, car, "Windows", (W + 0.04, 0.3 * H, L * 0.86), (0, y0 + 0.77 * H, -L * 0.04), glass)
+        box_part(scene, car, "Windscreen", (W * 0.94, 0.42 * H, 0.08), (0, y0 + 0.72 * H, L / 2 + 0.01), glass)
+        box_part(scene, car, "Roof", (W, 0.08 * H, L), (0, y0 + 0.96 * H, 0), paint)
+        box_part(scene, car, "Stripe", (W + 0.05, 0.05 * H, L * 0.9), (0, y0 + 0.58 * H, 0), "DecalWhite")
+        return
+    if kind == "minibus":
+        bonnet = 1.0
+        box_part(scene, car, "Body", (W, 0.5 * H, L), (0, y0 + 0.25 * H, 0), paint)
+        cabin_l = L - bonnet
+        box_part(scene, car, "Windows", (W + 0.04, 0.34 * H, cabin_l * 0.94), (0, y0 + 0.67 * H, -bonnet / 2), glass)
+        box_part(scene, car, "Windscreen", (W * 0.9, 0.36 * H, 0.08), (0, y0 + 0.67 * H, L / 2 - bonnet + 0.02), glass)
+        box_part(scene, car, "Roof", (W, 0.12 * H, cabin_l), (0, y0 + 0.9 * H, -bonnet / 2), paint)
+        return
+    # The city bus: a long window band with pillars, a tall windscreen and a route sign.
+    box_part(scene, car, "Body", (W, 0.5 * H, L), (0, y0 + 0.25 * H, 0), paint)
+    box_part(scene, car, "Windows", (W + 0.04, 0.36 * H, L * 0.94), (0, y0 + 0.68 * H, -L * 0.02), glass)
+    for k in range(6):
+        z = -L * 0.45 + k * L * 0.16
+        box_part(scene, car, "Pillar", (W + 0.06, 0.36 * H, 0.14), (0, y0 + 0.68 * H, z), paint)
+    box_part(scene, car, "Windscreen", (W * 0.92, 0.55 * H, 0.08), (0, y0 + 0.6 * H, L / 2 + 0.01), glass)
+    box_part(scene, car, "RouteSign", (W * 0.7, 0.08 * H, 0.1), (0, y0 + 0.92 * H, L / 2 + 0.03), "Headlight")
+    box_part(scene, car, "Roof", (W, 0.14 * H, L), (0, y0 + 0.93 * H, 0), paint)
 
 
 def vehicle(scene, index, v, spawn, missions):
@@ -303,17 +378,13 @@ def vehicle(scene, index, v, spawn, missions):
              **t),
     ]
     comps += missions(vid)
+    comps += vehicle_sounds(vid)
     # Hidden until the level controller shows the chosen one (and destroys the others), so
     # four bodies never share the spawn point for a physics step.
     car = scene.obj(v["name"], id=vid, tag="Player", active=False, position=spawn[0], rotation=[0, spawn[1], 0],
                     components=comps)
     paint = v["paint"]
-    scene.obj("Body", parent=car, components=[mesh("Box", (W, H * 0.62, L), paint, offset=(0, body_y - H * 0.19, 0))])
-    scene.obj("Windows", parent=car,
-              components=[mesh("Box", (W + 0.04, H * 0.3, L * 0.9), "VehicleGlass", offset=(0, body_y + H * 0.27, -L * 0.02))])
-    scene.obj("Windscreen", parent=car,
-              components=[mesh("Box", (W * 0.92, H * 0.34, 0.08), "VehicleGlass", offset=(0, body_y + H * 0.22, L / 2 + 0.01))])
-    scene.obj("Roof", parent=car, components=[mesh("Box", (W, H * 0.08, L), paint, offset=(0, body_y + H * 0.46, 0))])
+    vehicle_body(scene, car, v, body_y)
     for z in (L / 2 + 0.05, -L / 2 - 0.05):
         scene.obj("Bumper", parent=car, components=[mesh("Box", (W, 0.3, 0.14), "Bumper", offset=(0, bottom + 0.6, z))])
     for x in (-W / 2 + 0.35, W / 2 - 0.35):
@@ -369,6 +440,11 @@ def vehicle(scene, index, v, spawn, missions):
                       components=[comp("Animator", controller=ctl, applyRootMotion=False)])
         hinge = scene.obj("Hinge", parent=d)
         scene.obj("Panel", parent=hinge, components=[mesh("Box", (0.08, door_h, 1.2), "DoorPanel", offset=(0, 0, 0.6))])
+    scene.obj("Sounds", id=vid + "Sounds", parent=car, components=[
+        comp("AudioSource", playOnAwake=False, mixer="GameMixer", outputGroup="Effects")])
+    scene.obj("Footsteps", id=vid + "Footsteps", parent=car, components=[
+        comp("AudioSource", clip="Footsteps", loop=True, playOnAwake=False, volume=0.6, mixer="GameMixer",
+             outputGroup="Effects")])
     # The driver, hands on the wheel.
     dx, dy, dz = v["driver"]
     wheel = scene.obj("SteeringWheel", parent=car, position=(dx, dy + 1.05, dz + 0.55), rotation=[-60, 0, 0],
@@ -380,6 +456,16 @@ def vehicle(scene, index, v, spawn, missions):
            body=False, extra=[comp("IkDriving", ikActive=True, rightHandObj=vid + "GripR", leftHandObj=vid + "GripL",
                                    lookObj=vid + "Gaze")])
     return car
+
+
+def vehicle_sounds(vid):
+    """The engine hum on the vehicle itself; the one-shots and the footsteps on children
+    (vehicle() makes them)."""
+    return [comp("AudioSource", clip="EngineHum", loop=True, playOnAwake=True, volume=0.4, mixer="GameMixer",
+                 outputGroup="Effects"),
+            comp("DrivingSounds", engineSource=vid, effectsSource=vid + "Sounds", footstepsSource=vid + "Footsteps",
+                 hornClip="Horn", doorClip="Door", coinClip="CoinDing", thumpClip="Thump", splashClip="Splash",
+                 doors=[vid + "Door", vid + "Door1"])]
 
 
 # ---------------------------------------------------------------------------- stops
@@ -523,7 +609,7 @@ def local3(p):
     return (p[0], 0.0, p[1])
 
 
-def boarding(scene, parent, id, pose, door, kind, shirt, vehicles_ids, seat, wait, trousers="Jeans"):
+def boarding(scene, parent, id, pose, door, kind, shirt, vehicles_ids, seat, wait, trousers=None):
     """A passenger waiting along the pavement who walks to a door (down the kerb just before
     it) and takes a seat; the route fills the stop's wait."""
     at = stop_frame(pose)
@@ -544,7 +630,7 @@ def boarding(scene, parent, id, pose, door, kind, shirt, vehicles_ids, seat, wai
            extra=[comp(kind, Passenger=id + "Seated", **wp)])
 
 
-def alighting(scene, parent, id, pose, door, kind, shirt, wait, trousers="Jeans"):
+def alighting(scene, parent, id, pose, door, kind, shirt, wait, trousers=None):
     """A passenger who steps off by a door, up the kerb and walks along the pavement to a
     seat: the first door's to the shelter's bench, the second door's to a bench of its own
     further along; the route fills the stop's wait."""
@@ -634,39 +720,39 @@ CHECKPOINT_POSE = south(40, -172)
 SPEED_CHECK_POSE = east(0, 166, lane=7)
 
 LEVELS = [
-    {"number": 1, "spawn": north(40, -130), "stop": east(0, 85, lane=7),
+    {"number": 1, "time": "Morning", "spawn": north(40, -130), "stop": east(0, 85, lane=7),
      "objective": "Drive to the bus stop. Follow the blue line: arrows or WASD to steer and drive, space to brake.",
      "coins": 100, "gems": 0, "timed": None},
-    {"number": 2, "spawn": east(-80, -110), "pickup": north(-40, -40), "drop": north(-40, 130),
+    {"number": 2, "time": "Noon", "spawn": east(-80, -110), "pickup": north(-40, -40), "drop": north(-40, 130),
      "objective": "Pick the passengers up at the stop, then take them through the roundabout to the park.",
      "coins": 150, "gems": 0, "timed": None},
-    {"number": 3, "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
+    {"number": 3, "time": "Noon", "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
      "objective": "Pick the passengers up, fill the tank at the fuel station, then drop them off. Mind the clock!",
      "coins": 200, "gems": 2, "timed": 93},
-    {"number": 4, "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
+    {"number": 4, "time": "Evening", "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
      "drop": north(200, 45),
      "objective": "Pick the passengers up and stop at the speed camera on the avenue for the officer's check.",
      "coins": 250, "gems": 0, "timed": None},
-    {"number": 5, "spawn": south(40, -30), "pickup": south(40, -115), "middle": CHECKPOINT_POSE,
+    {"number": 5, "time": "Morning", "spawn": south(40, -30), "pickup": south(40, -115), "middle": CHECKPOINT_POSE,
      "drop": east(-236, 90),
      "objective": "Pick the passengers up, pass the security check at the bridge and drop them across the river.",
      "coins": 300, "gems": 5, "timed": 94},
-    {"number": 6, "spawn": east(-80, -160), "pickup": east(-80, -85), "drop": east(-236, 150),
+    {"number": 6, "time": "Noon", "spawn": east(-80, -160), "pickup": east(-80, -85), "drop": east(-236, 150),
      "objective": "A long trip: pick the passengers up and take them across the bridge to the south bank.",
      "coins": 350, "gems": 0, "timed": None},
-    {"number": 7, "spawn": north(-200, -150), "pickup": north(-200, -45), "drop": east(160, -115),
+    {"number": 7, "time": "Evening", "spawn": north(-200, -150), "pickup": north(-200, -45), "drop": east(160, -115),
      "objective": "Pick the passengers up and take them round the bend to the north side. Be quick!",
      "coins": 400, "gems": 3, "timed": 68},
-    {"number": 8, "spawn": north(200, -60), "pickup": north(200, 30), "middle": PUMP_POSE, "drop": north(40, 125),
+    {"number": 8, "time": "Night", "spawn": north(200, -60), "pickup": north(200, 30), "middle": PUMP_POSE, "drop": north(40, 125),
      "objective": "Pick the passengers up, refuel at the station, then drop them off in the north.",
      "coins": 450, "gems": 0, "timed": None},
-    {"number": 9, "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
+    {"number": 9, "time": "Noon", "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
      "drop": west(-236, -20),
      "objective": "Pick the passenger up, pass the security check and drop him on the south bank in time.",
-     "coins": 500, "gems": 5, "timed": 106},
-    {"number": 10, "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
+     "coins": 500, "gems": 5, "timed": 108},
+    {"number": 10, "time": "Night", "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
      "objective": "The longest run: from the south bank over the bridge to the far north-east of town.",
-     "coins": 600, "gems": 10, "timed": 100},
+     "coins": 600, "gems": 10, "timed": 115},
 ]
 
 
@@ -1043,7 +1129,9 @@ class Gameplay:
         s.obj("RouteLine", id="routeLine", components=[
             comp("LineRenderer", width=1.6, color=[0.15, 0.85, 1.0, 0.95], material="RouteLine"),
             comp("MapeLine1", Bus=self.vehicle_ids())])
-        s.obj("Sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
+        s.obj("Sun", id="sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
+        s.obj("Traffic", id="traffic", components=[
+            comp("TrafficSystem", seed=23, knockWarning="trafficKnock", knockText="trafficKnockText")])
         s.obj("NavSettings", components=[comp("NavSettings", cellSize=0.8, agentRadius=2.6, agentHeight=2.0,
                                               agentClimb=0.45)])
 
@@ -1098,7 +1186,11 @@ class Gameplay:
         canvas = comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5, screenMatchMode="Expand")
         hud = s.obj("HUD", id="hud", active=False, components=[canvas])
         coins = panel(hud, "Coins", "coinsPanel", (0, 1), (230, 60), (24, -20), [0, 0, 0, 0.45])
-        label(coins, "CoinsText", "coinsText", "0", (200, 60), font=32, color=(1, 0.86, 0.25, 1))
+        # a coin, then the balance
+        label(coins, "Icon", None, "\u25cf", (40, 60), font=34, color=(1, 0.83, 0.2, 1), anchor=(0, 0.5), pos=(12, 0),
+              pivot=(0, 0.5))
+        label(coins, "CoinsText", "coinsText", "0", (160, 60), font=32, color=(1, 0.86, 0.25, 1), anchor=(0, 0.5),
+              pos=(58, 0), pivot=(0, 0.5), align="MiddleLeft")
         s.obj("CashLabel", parent=coins, components=[comp("KV_CashUpdate", CashText="coinsText", cash=True)])
         timer = panel(hud, "Timer", "timer", (0.5, 1), (180, 60), (0, -20), [0, 0, 0, 0.45])
         label(timer, "TimerText", "timerText", "00:00", (180, 60), font=36)
@@ -1107,8 +1199,6 @@ class Gameplay:
         objective = panel(hud, "ObjectivePanel", "objectivePanel", (0.5, 1), (760, 90), (0, -96), [0.05, 0.1, 0.2, 0.75],
                           extra=[comp("HideAfterSeen", time=7)])
         label(objective, "ObjectiveText", "objectiveText", "", (730, 90), font=24)
-        pick = panel(hud, "PickHint", "pickHint", (0, 1), (360, 44), (24, -200), [0.98, 0.74, 0.12, 0.85])
-        label(pick, "Text", None, "Follow the blue line to the stop", (350, 44), font=22, color=(0.1, 0.1, 0.1, 1))
         frame = s.obj("MinimapFrame", parent=hud, components=[rect((1, 1), (236, 236), (-20, -104)),
                                                                comp("Image", color=[1, 1, 1, 0.6])])
         s.obj("Minimap", parent=frame, components=[rect((0.5, 0.5), (228, 228)), comp("RawImage", texture="Minimap")])
@@ -1117,6 +1207,11 @@ class Gameplay:
         label(pop, "Text", None, "Careful! Hit the road works three times and the level fails", (400, 90), font=22,
               anchor=(0, 0.5), pos=(10, 0), pivot=(0, 0.5))
         label(pop, "Count", "popUpCount", "", (70, 90), font=40, anchor=(1, 0.5), pos=(-10, 0), pivot=(1, 0.5))
+        # A knock into a traffic car: counted on its own, never a fail.
+        knock = panel(hud, "TrafficKnockWarning", "trafficKnock", (0.5, 0.5), (460, 60), (0, -100),
+                      [0.95, 0.55, 0.1, 0.88], active=False)
+        label(knock, "Text", "trafficKnockText", "", (440, 60), font=24)
+        self.hud_guidance(hud, pop, rect, panel, label)
         pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 0), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
@@ -1151,8 +1246,10 @@ class Gameplay:
         label(done, "Title", None, "Level complete", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
         reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (440, 70), (0, 50))])
         label(reward, "Caption", None, "Reward", (200, 70), font=30, anchor=(0, 0.5), pos=(10, 0), align="MiddleLeft")
-        label(reward, "Amount", "rewardText", "0", (220, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(1, 0.5),
-              pos=(-10, 0), align="MiddleRight")
+        label(reward, "Coin", None, "\u25cf", (40, 70), font=36, color=(1, 0.83, 0.2, 1), anchor=(0, 0.5), pos=(250, 0),
+              pivot=(0, 0.5))
+        label(reward, "Amount", "rewardText", "0", (150, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(0, 0.5),
+              pos=(294, 0), pivot=(0, 0.5), align="MiddleLeft")
         button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (440, 64), (0, -30),
                [0.55, 0.3, 0.85, 1], [ctl("doubleRewardBtn")])
         button(done, "Next", "nextButton", "Next level", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],
@@ -1161,6 +1258,7 @@ class Gameplay:
                [ctl("mainMenu")])
         failed = modal("LevelFailed", "levelFailed", (680, 360), [0.2, 0.05, 0.05, 0.98], hides=["drivingCanvas"])
         label(failed, "Title", None, "Level failed", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
+        self.fail_reason(failed, label)
         button(failed, "Restart", "failRestart", "Try again", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],
                [ctl("restart")])
         button(failed, "Menu", "failMenu", "Levels", (0.5, 0), (240, 72), (-150, 40), [0.4, 0.4, 0.45, 1],
@@ -1210,6 +1308,37 @@ class Gameplay:
                   font=40 if name in ("Left", "Right") else 28)
         self.driving_aid_buttons(drive, rect, label)
 
+    # -- the HUD's guidance: speed, the hint and the distance to the objective, the edge
+    # arrow, the way back to the road, and the knock count in words under the warning
+    def hud_guidance(self, hud, warning, rect, panel, label):
+        s = self.s
+        speed = panel(hud, "Speedometer", "speedometer", (0.5, 0), (210, 64), (0, 24), [0, 0, 0, 0.5])
+        label(speed, "SpeedText", "speedText", "0 km/h", (210, 64), font=34)
+        goal = panel(hud, "ObjectiveHint", "objectiveHint", (0, 1), (360, 84), (24, -200), [0.05, 0.1, 0.2, 0.7])
+        label(goal, "ObjectiveHintText", "hintText", "", (350, 40), font=22, anchor=(0.5, 1), pos=(0, -4))
+        label(goal, "ObjectiveDistance", "distanceText", "", (350, 40), font=30, color=(1, 0.86, 0.25, 1), anchor=(0.5, 0),
+              pos=(0, 4))
+        arrow = panel(hud, "EdgeArrow", "edgeArrow", (0.5, 0.5), (64, 64), (0, 0), [1.0, 0.55, 0.1, 0.9], active=False)
+        label(arrow, "EdgeArrowGlyph", "edgeArrowGlyph", ">", (64, 64), font=44, color=(0.1, 0.1, 0.1, 1))
+        knock = label(warning, "KnockOf", "knockText", "", (320, 40), font=26, anchor=(0.5, 0), pos=(0, -26))
+        knock["components"][0]["fields"]["pivot"] = [0.5, 1]
+        s.obj("RoadGuideMarker", id="roadGuideMarker", active=False, components=[
+            mesh("Cylinder", (3.0, 0.08, 3.0), "GuideMarker", offset=(0, 0.1, 0), segments=16),
+            mesh("Cone", (1.0, 1.4, 1.0), "GuideMarker", offset=(0, 3.0, 0))])
+        s.obj("RoadGuideLine", id="roadGuideLine", components=[
+            comp("LineRenderer", width=1.0, color=[1.0, 0.55, 0.1, 0.9], material="GuideMarker")])
+        s.obj("DrivingHud", parent=hud, components=[
+            comp("DrivingHud", speedText="speedText", distanceText="distanceText", hintText="hintText",
+                 knockText="knockText", edgeArrow="edgeArrow", edgeArrowText="edgeArrowGlyph",
+                 viewCamera="drivingCamera", roadMarker="roadGuideMarker", roadLine="roadGuideLine",
+                 arrowReach=[420, 230])])  # clear of the minimap and the buttons under it
+
+    # -- the failed panel says why
+    def fail_reason(self, failed, label):
+        reason = label(failed, "FailReason", "failReason", "", (600, 60), font=30, color=(1, 0.86, 0.25, 1),
+                       anchor=(0.5, 1), pos=(0, -130))
+        reason["components"].append(comp("FailReasonText"))
+
     # -- the driving canvas's own aids: the reset to the road and the camera's parking view
     # (keys R and C do the same)
     def driving_aid_buttons(self, drive, rect, label):
@@ -1245,6 +1374,8 @@ class Gameplay:
                  # sequence hides none (the other levels' markers are hidden already).
                  LevelCompleteEvent=[{"target": m, "component": "PanelSwitch", "operation": "Hide"}
                                      for m in self.final_markers]),
+            # Each level's light, beside the level records (the quick drive picks at random).
+            comp("TimeOfDay", times=[lv["time"] for lv in LEVELS], sun="sun", sky="drivingCamera"),
             comp("LevelLoader", PickUp=self.pickups, DropOff=self.dropoffs, MapPoint="routeLine",
                  DroopCharacters=self.droop)])
 

@@ -104,7 +104,7 @@ bool Runtime::loadSceneImmediately(std::string_view name) {
   }
   auto prepared = prepareWith(preparer_, sceneName);
   if (!prepared) {
-    log::error("scene " + sceneName + " not loaded: " + prepared.error());
+    log::error(log::shortLine("scene " + sceneName + " not loaded: " + prepared.error()));
     return false;
   }
   activateScene(std::move(prepared.value()), sceneName);
@@ -130,7 +130,7 @@ void Runtime::performPendingLoad() {
     if (!takeArrival({ArrivalKind::SceneLoad, load.serial, load.askedFrame, time_.frame_, finished})) return;
     auto result = load.prepared.get();
     if (!result) {
-      log::error("scene " + load.name + " not loaded: " + result.error());
+      log::error(log::shortLine("scene " + load.name + " not loaded: " + result.error()));
       op.failed_ = true;
       op.done_ = true;
       pendingLoad_.reset();

@@ -160,7 +160,9 @@ void Input::apply(const Raw& e) {
 }
 
 void Input::pollInput(Runtime&) {
+  const size_t queued = pending_.size();
   for (auto& pump : sources_) pump(*this);
+  if (sourceTap_) sourceTap_(std::vector<Event>(pending_.begin() + static_cast<long>(queued), pending_.end()));
   pressed_.fill(false);
   released_.fill(false);
   buttonPressed_.fill(false);

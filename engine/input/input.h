@@ -71,6 +71,22 @@ class Input : public Subsystem {
   /// Called at the start of every poll to pump a backend's events into this state.
   void addSource(std::function<void(Input&)> pump) { sources_.push_back(std::move(pump)); }
 
+  /// One fed event as it waits for the next poll (recorders and replays keep them).
+  struct Event {
+    enum class Kind : int {
+      KeyDown, KeyUp, ButtonDown, ButtonUp, MouseMove, TouchDown, TouchMove, TouchUp, Scroll, Release,
+      PadDown, PadUp, PadAxis, PadCount
+    };
+    Kind kind = Kind::KeyDown;
+    int code = 0;
+    Vec2 position{0, 0};
+    float amount = 0;
+  };
+  /// Queues an event as the feeding calls above do.
+  void feed(const Event& e) { pending_.push_back(e); }
+  /// Called at every poll with the events the sources (the devices) fed in it.
+  void setSourceTap(std::function<void(const std::vector<Event>&)> tap) { sourceTap_ = std::move(tap); }
+
   // ---- reading (the state of this frame)
   bool key(Key k) const { return held_[idx(k)]; }
   bool keyPressed(Key k) const { return pressed_[idx(k)]; }
@@ -102,16 +118,8 @@ class Input : public Subsystem {
   void pollInput(Runtime&) override;
 
  private:
-  enum class Kind {
-    KeyDown, KeyUp, ButtonDown, ButtonUp, MouseMove, TouchDown, TouchMove, TouchUp, Scroll, Release,
-    PadDown, PadUp, PadAxis, PadCount
-  };
-  struct Raw {
-    Kind kind;
-    int code = 0;
-    Vec2 position{0, 0};
-    float amount = 0;
-  };
+  using Kind = Event::Kind;
+  using Raw = Event;
   static size_t idx(Key k) { return static_cast<size_t>(k); }
   static size_t bidx(MouseButton b) { return static_cast<size_t>(b); }
   static size_t pidx(PadButton b) { return static_cast<size_t>(b); }
@@ -122,6 +130,7 @@ class Input : public Subsystem {
 
   std::vector<Raw> pending_;
   std::vector<std::function<void(Input&)>> sources_;
+  std::function<void(const std::vector<Event>&)> sourceTap_;
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
   static constexpr size_t kButtons = static_cast<size_t>(MouseButton::Count);
   std::array<bool, kKeys> held_{}, pressed_{}, released_{};

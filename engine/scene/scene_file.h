@@ -63,6 +63,9 @@ class SceneFile final : public PreparedScene {
   /// Parses an already-read document (the same checks as parse).
   static std::unique_ptr<SceneFile> fromJson(nlohmann::json document, const std::string& label,
                                              std::string_view expectedName = {});
+  /// The same, with `budget` bytes for the objects built from the document (see memoryBudget).
+  static std::unique_ptr<SceneFile> fromJson(nlohmann::json document, const std::string& label,
+                                             std::string_view expectedName, std::size_t budget);
   /// Reads and parses a file; `label` defaults to the path.
   static Result<std::unique_ptr<SceneFile>> read(const std::filesystem::path& path, std::string label = {},
                                                  std::string_view expectedName = {});

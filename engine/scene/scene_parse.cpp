@@ -14,7 +14,8 @@ namespace engine::scene {
 
 class SceneParser {
  public:
-  SceneParser(SceneFile& out, std::string_view expectedName) : out_(out), expectedName_(expectedName) {}
+  SceneParser(SceneFile& out, std::string_view expectedName, std::size_t budget)
+      : out_(out), expectedName_(expectedName), budget_(budget) {}
 
   void run(json& doc) {
     if (!doc.is_object()) {
@@ -45,6 +46,23 @@ class SceneParser {
   };
 
   void fileProblem(const std::string& message) { out_.addProblem(oneLine(out_.label_ + ": " + message)); }
+
+  // What the objects and components built from the document take, on top of the document
+  // (the record, its place in lists that grow, copies made when the tree is laid out):
+  // charged against what the file's memory budget has left, so that many small objects
+  // cannot cost many times the file's size either.
+  bool charge(std::size_t bytes) {
+    spent_ += bytes;
+    if (spent_ <= budget_) return true;
+    if (!overBudget_)
+      fileProblem("its objects would take more than " + std::to_string((budget_ + (1 << 20) - 1) >> 20) +
+                  " MiB on top of the file to read; the rest are left out");
+    overBudget_ = true;
+    return false;
+  }
+  static std::size_t textCost(const std::string& text) { return text.size() > 15 ? text.size() + 17 : 0; }
+  // The longest object path kept for problem lines.
+  static constexpr std::size_t kMaxPathChars = 240;
   // Object problems wait for the tree to be arranged: only then is the object's path known.
   void problem(int raw, std::string message) {
     if (raw < 0) fileProblem(message);
@@ -110,6 +128,7 @@ class SceneParser {
 
   // The keys an object and a generator's root share: identity, flags, transform, parent.
   int readCommon(const json& j, int nestedParent, const std::string& defaultName) {
+    if (overBudget_ || !charge(3 * sizeof(Raw) + kMaxPathChars + 17)) return -1;
     if (raw_.size() >= kMaxSceneObjects) {
       if (!tooMany_) fileProblem("more than " + std::to_string(kMaxSceneObjects) + " objects; the rest are left out");
       tooMany_ = true;
@@ -126,10 +145,11 @@ class SceneParser {
     readVec3(j, "position", s.position, index);
     readVec3(j, "rotation", s.rotation, index);
     readVec3(j, "scale", s.scale, index);
+    charge(textCost(s.name) + textCost(s.tag));
     if (auto it = j.find("id"); it != j.end()) {
       if (!it->is_string() || it->get<std::string>().empty()) {
         problem(index, "'id' must be a non-empty string, found " + describeJson(*it));
-      } else if (auto [at, fresh] = ids_.emplace(it->get<std::string>(), index); !fresh) {
+      } else if (auto [at, fresh] = ids_.emplace(it->get<std::string>(), index); charge(2 * (112 + textCost(at->first))) && !fresh) {
         problem(index, "duplicate id '" + at->first + "'; the first object with it keeps it");
       } else {
         s.id = at->first;
@@ -173,6 +193,7 @@ class SceneParser {
     const std::string typeName = type->get<std::string>();
     const ComponentClass* cls = ClassRegistry::global().findComponent(typeName);
     if (!cls) return problem(raw, "unknown component type '" + typeName + "'");
+    if (!charge(3 * sizeof(SceneFile::ComponentSpec) + 64)) return;
     SceneFile::ComponentSpec c;
     c.cls = cls;
     c.fields = json::object();
@@ -187,6 +208,7 @@ class SceneParser {
         problem(raw, typeName + ": 'fields' must be an object, found " + describeJson(*f));
       } else {
         for (auto& [key, value] : f->items()) {
+          if (!charge(112 + textCost(key))) return;
           if (cls->findField(key)) c.fields[key] = std::move(value);
           else problem(raw, typeName + "." + key + ": no such field");
         }
@@ -268,6 +290,9 @@ class SceneParser {
       const int p = raw_[raw].parent;
       desc.parent = p >= 0 ? outIndex[p] : -1;
       desc.path = p >= 0 ? out_.objects_[desc.parent].path + "/" + desc.name : desc.name;
+      // A path repeats its parents' names: a deep chain of long names would cost many times
+      // the names themselves. The end of it says where the object is.
+      if (desc.path.size() > kMaxPathChars) desc.path = "..." + desc.path.substr(desc.path.size() - (kMaxPathChars - 3));
       out_.objects_.push_back(std::move(desc));
     }
     for (const auto& [id, raw] : ids_) out_.ids_[id] = outIndex[raw];
@@ -304,6 +329,9 @@ class SceneParser {
   std::vector<std::pair<int, std::string>> pending_;
   std::vector<int> order_;
   bool tooMany_ = false;
+  std::size_t budget_;
+  std::size_t spent_ = 0;
+  bool overBudget_ = false;
 };
 
 // A file made of faults (a million bad entries in one list) must not flood the log: the
@@ -319,30 +347,42 @@ void SceneFile::addProblem(std::string line) {
 }
 
 std::unique_ptr<SceneFile> SceneFile::fromJson(json document, const std::string& label, std::string_view expectedName) {
+  return fromJson(std::move(document), label, expectedName, kMemoryOverhead);
+}
+
+std::unique_ptr<SceneFile> SceneFile::fromJson(json document, const std::string& label, std::string_view expectedName,
+                                               std::size_t budget) {
   auto file = std::make_unique<SceneFile>();
   file->label_ = label;
-  SceneParser(*file, expectedName).run(document);
+  SceneParser(*file, expectedName, budget).run(document);
   return file;
 }
 
 namespace {
-// A document that is not an object is no scene at all: the whole file fails.
-Result<std::unique_ptr<SceneFile>> sceneFrom(Result<json> doc, const std::string& label, std::string_view expectedName) {
+// A document that is not an object is no scene at all: the whole file fails. What is built
+// from it gets what the document left of the file's memory budget.
+Result<std::unique_ptr<SceneFile>> sceneFrom(Result<json> doc, const std::string& label, std::string_view expectedName,
+                                             std::size_t textBytes, std::size_t spent) {
   if (!doc) return Error{doc.error()};
   if (!doc->is_object()) return Error{label + ": the root must be an object, found " + describeJson(*doc)};
-  return SceneFile::fromJson(std::move(doc.value()), label, expectedName);
+  const std::size_t budget = memoryBudget(textBytes);
+  return SceneFile::fromJson(std::move(doc.value()), label, expectedName, budget > spent ? budget - spent : 0);
 }
 }  // namespace
 
 Result<std::unique_ptr<SceneFile>> SceneFile::parse(std::string_view text, const std::string& label,
                                                     std::string_view expectedName) {
-  return sceneFrom(parseJsonText(text, label), label, expectedName);
+  std::size_t spent = 0;
+  Result<json> doc = parseJsonText(text, label, kMaxJsonDepth, &spent);
+  return sceneFrom(std::move(doc), label, expectedName, text.size(), spent);
 }
 
 Result<std::unique_ptr<SceneFile>> SceneFile::read(const std::filesystem::path& path, std::string label,
                                                    std::string_view expectedName) {
   if (label.empty()) label = path.string();
-  return sceneFrom(readJsonFile(path, label), label, expectedName);
+  std::size_t spent = 0, textBytes = 0;
+  Result<json> doc = readJsonFile(path, label, &spent, &textBytes);
+  return sceneFrom(std::move(doc), label, expectedName, textBytes, spent);
 }
 
 }  // namespace engine::scene

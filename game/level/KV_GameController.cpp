@@ -9,10 +9,12 @@
 #include "engine/core/runtime.h"
 #include "engine/services/analytics.h"
 #include "engine/storage/kv_store.h"
+#include "engine/ui/text.h"
 #include "game/ads/AdCalls.h"
 #include "game/ads/adsManager.h"
 #include "game/audio/KV_SoundManager.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelFailCause.h"
 #include "game/progress/KV_SaveData.h"
 #include "game/progress/currency_math.h"
 #include "game/progress/save_keys.h"
@@ -123,6 +125,7 @@ void KV_GameController::GameTimer() {
     return;
   }
   if (LevelTime == 0) {
+    fail_cause::record(FailCause::TimeUp);
     show(Game_Elements.levelFailedText, true);
     LevelFailedEvent.invoke();
     startSequence(failedDialogue());
@@ -169,12 +172,33 @@ void KV_GameController::checkLevelReward() {
     show(Game_Elements.doubleRewardBtn, false);
     return;
   }
+  labelDoubleReward(level);
   if (level.coinReward < 1) {
     show(Game_Elements.gameCompleteRewardCoinsObj, false);
     return;
   }
   Game_Elements.levelCompleteReward->setText(std::to_string(level.coinReward));
   KV_SaveData::instance.addCoins(level.coinReward);
+}
+
+namespace {
+engine::ui::Text* firstText(engine::GameObject& o) {
+  if (auto* t = o.getComponent<engine::ui::Text>()) return t;
+  for (engine::GameObject* child : o.children())
+    if (engine::ui::Text* t = firstText(*child)) return t;
+  return nullptr;
+}
+}  // namespace
+
+// The double reward is the only way to the level's gems: its button says what it pays
+// (the coins once more, the gems once).
+void KV_GameController::labelDoubleReward(const Level_Data& level) {
+  engine::GameObject* button = Game_Elements.doubleRewardBtn.get();
+  engine::ui::Text* label = button ? firstText(*button) : nullptr;
+  if (!label) return;
+  const std::string gems = std::to_string(level.gemReward) + " gems";
+  if (level.gemReward > 0) label->setText(level.coinReward > 0 ? "2x coins + " + gems : gems);
+  else label->setText("2x coins");
 }
 
 engine::Task KV_GameController::completeDialogue() {

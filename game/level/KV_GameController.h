@@ -79,6 +79,7 @@ class KV_GameController : public engine::Component {
 
  private:
   Level_Data& currentLevel();
+  void labelDoubleReward(const Level_Data& level);
   void onRewardCompleted(std::string tag);
   void setTimeScale(float scale);
 

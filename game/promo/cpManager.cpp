@@ -56,7 +56,8 @@ bool storeTexture(cpManager::Links& entry, engine::web::WebRequest& request) {
   // Only a 2xx response counts: a server's error page must not replace the image.
   const engine::web::Image* image = request.image();
   if (!image) {
-    engine::log::info("promotion image " + logSafe(request.url()) + " not loaded: " + request.error());
+    engine::log::info(
+        engine::log::shortLine("promotion image " + logSafe(request.url()) + " not loaded: " + request.error()));
     return false;
   }
   entry.CpTexture = promotionTexture(image->width, image->height, image->rgba);
@@ -65,14 +66,15 @@ bool storeTexture(cpManager::Links& entry, engine::web::WebRequest& request) {
 
 bool storeLink(cpManager::Links& entry, engine::web::WebRequest& request) {
   if (!request.ok()) {
-    engine::log::info("promotion link " + logSafe(request.url()) + " not loaded: " + request.error());
+    engine::log::info(
+        engine::log::shortLine("promotion link " + logSafe(request.url()) + " not loaded: " + request.error()));
     return false;
   }
   // A body that is no address the button may open must not replace the link the entry has.
   const std::string_view link = trimmed(request.text());
   if (!engine::app::isOpenableUrl(link)) {
-    engine::log::info("promotion link " + logSafe(request.url()) + " not loaded: not an http or https address: " +
-                      logSafe(link));
+    engine::log::info(engine::log::shortLine("promotion link " + logSafe(request.url()) +
+                                             " not loaded: not an http or https address: " + logSafe(link)));
     return false;
   }
   engine::log::info(logSafe(request.text()));
@@ -117,7 +119,7 @@ engine::Task cpManager::checkAdsStatus() {
   auto request = engine::web::WebRequest::get(AdsStatusLink);
   co_await request->wait();
   if (!request->ok()) {
-    engine::log::info("advert status not loaded: " + request->error());
+    engine::log::info(engine::log::shortLine("advert status not loaded: " + request->error()));
     co_return;
   }
   engine::log::info(logSafe(request->text()));
@@ -129,7 +131,7 @@ engine::Task cpManager::checkBannerAds() {
   auto request = engine::web::WebRequest::get(bannerAdLink);
   co_await request->wait();
   if (!request->ok()) {
-    engine::log::info("banner status not loaded: " + request->error());
+    engine::log::info(engine::log::shortLine("banner status not loaded: " + request->error()));
     co_return;
   }
   engine::log::info(logSafe(request->text()));

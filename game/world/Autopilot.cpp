@@ -8,11 +8,13 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/level/KV_GameController.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/KV_SaveData.h"
+#include "game/traffic/TrafficSystem.h"
 #include "game/world/stop_hold.h"
 
 namespace {
@@ -132,6 +134,7 @@ void Autopilot::onUpdate() {
   const engine::Vec3 forward = bus->transform().rotation() * engine::Vec3(0, 0, 1);
   Command cmd = steerAlong(lastCorners_, bus->transform().position(), forward, speed, cruiseSpeed,
                            vehicle->steerLimitAt(speed * 3.6f));
+  keepToTraffic(cmd, *bus, forward, speed, vehicle->steerLimitAt(speed * 3.6f));
   // Against a wall or a kerb stone: back off for a moment, wheels the other way.
   if (reverseSeconds_ > 0) {
     reverseSeconds_ -= dt;
@@ -151,6 +154,37 @@ void Autopilot::onUpdate() {
   input.throttle = cmd.throttle;
   input.brake = cmd.brake;
   vehicle->setExternalInput(input);
+}
+
+void Autopilot::keepToTraffic(Command& cmd, engine::GameObject& bus, engine::Vec3 forward, float speed,
+                              float maxSteer) {
+  const TrafficSystem* traffic = TrafficSystem::instance.get();
+  if (!traffic || !traffic->sim()) return;
+  const traffic::TrafficSim& sim = *traffic->sim();
+  // Drive in the lane on the right as the cars do (the route line takes the middle of the
+  // street and cuts across lanes between corners), but roll into a stop as the line goes.
+  const std::vector<engine::Vec3> lane = traffic::keepRight(sim.network(), lastCorners_, 70, 25);
+  cmd.steer = steerAlong(lane, bus.transform().position(), forward, speed, cruiseSpeed, maxSteer).steer;
+  // Behind a car, or with one crossing in front: keep the distance a car would.
+  engine::Vec3 size{2.5f, 3, 10};
+  if (auto* box = bus.getComponent<engine::BoxCollider>()) size = box->size;
+  std::vector<engine::Vec2> ahead{{0, 0}};
+  const engine::Vec3 front = bus.transform().position() + forward * (size.z / 2);
+  ahead.front() = {front.x, front.z};
+  // From its front bumper on: the line's first points lie under the vehicle itself.
+  for (size_t i = 1; i < lane.size(); ++i)
+    if (glm::dot(lane[i] - front, forward) > 0.5f) ahead.push_back({lane[i].x, lane[i].z});
+  const traffic::TrafficSim::Clearance clear = sim.clearAlong(ahead, size.x / 2, 40);
+  float allowed = std::sqrt(2 * 3.0f * std::max(0.0f, clear.follow - traffic::TrafficSim::kMinGap - 1));
+  // A car standing against the line waits (and backs off) for the vehicle: creep past it.
+  if (clear.standing < 14) allowed = std::min(allowed, 2.0f);
+  if (!std::isfinite(allowed)) return;
+  if (speed <= allowed) {
+    cmd.throttle = std::min(cmd.throttle, std::clamp((allowed - speed) * 0.4f, 0.0f, 1.0f));
+    return;
+  }
+  cmd.throttle = 0;
+  cmd.brake = std::max(cmd.brake, allowed < 0.5f ? 1.0f : std::clamp((speed - allowed) * 0.5f + 0.2f, 0.0f, 1.0f));
 }
 
 void Autopilot::end(Outcome outcome) {

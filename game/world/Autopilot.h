@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class GameObject;
 class VehicleController;
 }
 
@@ -49,6 +50,9 @@ class Autopilot : public engine::Component {
 
  private:
   void end(Outcome outcome);
+  /// With traffic on: steer along the lane on the right and keep a car's distance to the
+  /// traffic ahead (the pedals of `cmd` only ever ease off).
+  void keepToTraffic(Command& cmd, engine::GameObject& bus, engine::Vec3 forward, float speed, float maxSteer);
   int coinsAtStart_ = 0;
   double startTime_ = -1;
   double stuckSeconds_ = 0;

@@ -19,6 +19,7 @@ void registerWorldComponents() {
       .field("shirt", &CharacterModel::shirt)
       .field("trousers", &CharacterModel::trousers)
       .field("skin", &CharacterModel::skin)
+      .field("hair", &CharacterModel::hair)
       .field("seated", &CharacterModel::seated);
   // Seats are taken once the level controller has kept the chosen vehicle.
   bind::component<SeatAnchor>("SeatAnchor")

@@ -63,6 +63,13 @@ TEST(Options, MistakesGiveOneLineAndExitCodeTwo) {
       argv({"--seed", "-5"}),
       argv({"--seed", "99999999999999999999999"}),
       argv({"--seed", "7x"}),
+      argv({"--input", "a.txt", "--autopilot"}),
+      argv({"--record", "a.replay", "--replay", "b.replay"}),
+      argv({"--record", "a.replay", "--screenshot", "a.png"}),
+      argv({"--replay", "a.replay", "--level", "2"}),
+      argv({"--replay", "a.replay", "--autopilot"}),
+      argv({"--replay", "a.replay", "--seed", "3"}),
+      argv({"--replay", "a.replay", "--input", "a.txt"}),
       // Huge arguments are not echoed whole.
       argv({std::string(120000, 'x')}),
       argv({"--" + std::string(120000, 'y')}),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/game_app.h"
@@ -54,6 +55,19 @@ TEST_F(RunGame, UnknownSceneFailsWithoutRunning) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(code, 0);
   EXPECT_NE(err.find("NoSuchScene"), std::string::npos) << err;
+}
+
+TEST_F(RunGame, TheRunsLogFileIsInTheSaveDirAndHoldsWhatWentToStderr) {
+  kerbside::Options o = headless("NoSuchScene");
+  o.verbose = true;
+  ::testing::internal::CaptureStderr();
+  EXPECT_NE(kerbside::runGame(o), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  std::ifstream in(saveDir_ / "kerbside.log");
+  const std::string logged{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(logged.find("NoSuchScene"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("debug: folders: save " + saveDir_.string()), std::string::npos) << logged;
+  EXPECT_NE(err.find("debug: folders:"), std::string::npos) << "--verbose shows the debug lines on stderr too";
 }
 
 TEST_F(RunGame, SceneCheckNamesTheFileAndObjectOfEveryFault) {

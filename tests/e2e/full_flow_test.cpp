@@ -38,7 +38,7 @@ GameRun playWholeGame(const fs::path& dir) {
 }
 
 void expectAllTenLevelsCompleted(const GameRun& run) {
-  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.code, 0) << run.out << "\nSTDERR:\n" << run.err;
   for (int n = 1; n <= 10; ++n)
     EXPECT_NE(run.out.find("level " + std::to_string(n) + " completed in "), std::string::npos) << n << "\n" << run.out;
 }

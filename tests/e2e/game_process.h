@@ -1,14 +1,17 @@
 #pragma once
 // The kerbside executable run as a process: headless, the scenes of the source tree, stdout
 // captured (stderr too when asked), and the rows of a save file as text for comparisons.
-#include <sqlite3.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "app/replay_session.h"
 
 namespace kerbside::test {
 
@@ -20,8 +23,12 @@ struct Outcome {
 /// Runs `kerbside [--headless] --scenes-dir ... args`; stderr goes to `errTo` (a shell
 /// target: a file, /dev/null, or "&1" to capture it with stdout).
 inline Outcome kerbside(const std::string& args, const std::string& errTo = "/dev/null", bool headless = true) {
-  const std::string command = std::string(KERBSIDE_EXE) + (headless ? " --headless" : "") + " --scenes-dir " +
-                              KERBSIDE_SCENES + " " + args + " 2>" + errTo;
+  // A window's GL driver and fontconfig keep allocations to the end of the process, which
+  // LeakSanitizer (in the sanitizer build) would report as the game's; headless runs are
+  // still checked for leaks.
+  const std::string command = std::string(headless ? "" : "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 ") + KERBSIDE_EXE +
+                              (headless ? " --headless" : "") + " --scenes-dir " + KERBSIDE_SCENES + " " + args +
+                              " 2>" + errTo;
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -37,36 +44,21 @@ inline Outcome kerbside(const std::string& args, bool withLog) {
 }
 
 /// Every row of every table of the SQLite file, one line each, tables and rows in order.
-inline std::string tableRows(const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  std::string out;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return "cannot open " + file.string();
+inline std::string tableRows(const std::filesystem::path& file) { return kerbside::saveRows(file.string()); }
+
+/// A fixture with a fresh folder of the test's own under the temporary folder.
+class ScratchFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = std::filesystem::temp_directory_path() /
+            ("kerbside-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(::getpid()));
+    std::filesystem::remove_all(base_);
+    std::filesystem::create_directories(base_);
   }
-  std::vector<std::string> tables;
-  sqlite3_exec(
-      db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
-      [](void* t, int, char** v, char**) {
-        static_cast<std::vector<std::string>*>(t)->push_back(v[0]);
-        return 0;
-      },
-      &tables, nullptr);
-  for (const std::string& t : tables) {
-    const std::string sql = "SELECT * FROM \"" + t + "\" ORDER BY 1";
-    out += "table " + t + "\n";
-    sqlite3_exec(
-        db, sql.c_str(),
-        [](void* o, int n, char** v, char**) {
-          auto& s = *static_cast<std::string*>(o);
-          for (int i = 0; i < n; ++i) s += (i ? "|" : "") + std::string(v[i] ? v[i] : "NULL");
-          s += "\n";
-          return 0;
-        },
-        &out, nullptr);
-  }
-  sqlite3_close(db);
-  return out;
-}
+  void TearDown() override { std::filesystem::remove_all(base_); }
+  std::string at(const char* name) const { return (base_ / name).string(); }
+  std::filesystem::path base_;
+};
 
 }  // namespace kerbside::test

@@ -16,17 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScriptedRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    base_ = fs::temp_directory_path() / ("kerbside-script-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                        "-" + std::to_string(::getpid()));
-    fs::remove_all(base_);
-    fs::create_directories(base_);
-  }
-  void TearDown() override { fs::remove_all(base_); }
-  fs::path base_;
-};
+using ScriptedRun = kerbside::test::ScratchFolder;
 
 TEST_F(ScriptedRun, AHandWrittenScriptDrivesLevelOneToItsEnd) {
   const fs::path save = base_ / "save";

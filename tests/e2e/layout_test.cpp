@@ -85,10 +85,16 @@ struct Screenful {
 const Screenful kScreenfuls[] = {
     {"Splash", "KV_Splash", [](Session&) {}, true},
     {"MainMenu", "KV_MainMenu", [](Session&) {}, true},
+    {"Settings", "KV_MainMenu", [](Session& s) { s.click("MenuCanvas/SettingsButton"); }},
+    {"ExitQuestion", "KV_MainMenu", [](Session& s) { s.click("MenuCanvas/QuitButton"); }},
     {"Garage", "KV_PlayerSelection", [](Session&) {}, true},
     {"GarageLastVehicle", "KV_PlayerSelection",
      [](Session& s) {
        for (int i = 0; i < 3; ++i) s.click("GarageCanvas/NextButton");
+     }},
+    {"GarageGemVehicle", "KV_PlayerSelection",
+     [](Session& s) {
+       for (int i = 0; i < 2; ++i) s.click("GarageCanvas/NextButton");
      }},
     {"Customization", "KV_PlayerSelection", [](Session& s) { s.click("GarageCanvas/CustomiseButton"); }, true},
     {"CustomizationTyres", "KV_PlayerSelection",
@@ -111,12 +117,24 @@ const Screenful kScreenfuls[] = {
      }},
     {"Modes", "KV_LevelSelection", [](Session&) {}, true},
     {"Levels", "KV_LevelSelection", [](Session& s) { s.click("LevelCanvas/ModeSelection/Mode1"); }, true},
+    {"LevelLoading", "KV_LevelSelection",
+     [](Session& s) {
+       s.click("LevelCanvas/ModeSelection/Mode1");
+       s.click("LevelCanvas/Levels/LevelButtons/1");
+     }},
     {"Driving", "KV_Gameplay", [](Session&) {}, true},
     // Level 1's welcome, over the hint and the objective it starts with.
     {"Welcome", "KV_Gameplay", [](Session& s) { s.at("HUD/Level1Message").setActive(true); }},
     {"Paused", "KV_Gameplay", [](Session& s) { s.controller().gamePause(); }},
     {"Complete", "KV_Gameplay",
      [](Session& s) {
+       s.controller().levelCompleted();
+       s.seconds(2.5);
+     }},
+    // Level 3 pays gems too: the double reward's button says so.
+    {"CompleteWithGems", "KV_Gameplay",
+     [](Session& s) {
+       KV_SaveData::Instance().CurrentLevel = 2;
        s.controller().levelCompleted();
        s.seconds(2.5);
      }},
@@ -398,6 +416,40 @@ TEST_P(Gameplay, ObjectiveStaysItsTimeInSightAfterTheStartOfLevelBreak) {
   EXPECT_TRUE(objective.activeInHierarchy()) << "hidden before it was in sight for its seconds";
   run(1);
   EXPECT_FALSE(objective.activeInHierarchy()) << "still up after its seconds in sight";
+}
+
+// Pausing brings an advert break and, when the cap allows, an interstitial over the pause
+// panel; once it has gone, the player's first press on Restart restarts.
+TEST_P(Gameplay, AnInterstitialOverThePausePanelLeavesItsClicksAlone) {
+  engine::ads::settings().primary.loadLatencySeconds = 0;
+  engine::ads::settings().secondary.loadLatencySeconds = 0;
+  engine::ads::settings().pacing = {0, 0};
+  session_.reset();
+  session_ = std::make_unique<Session>(saveDir_, GetParam().shape);
+  Session& game = *session_;
+  auto run = [&](double s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) {
+      ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
+      engine::ads::runFrame(game.rt, kFrame);
+    }
+  };
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_Splash"));
+  run(1.5);  // the advert facade is on
+  ASSERT_TRUE(game.rt.loadSceneNow("KV_Gameplay"));
+  run(5);  // the first network's interstitial exists
+  ASSERT_NE(KV_GameController::instance.get(), nullptr);
+  game.click("HUD/PauseButton");
+  const int shown = engine::ads::AdScreen::current().shownCount();
+  run(3.2);  // the break comes down and the interstitial goes up
+  ASSERT_EQ(engine::ads::AdScreen::current().shownCount(), shown + 1) << "no interstitial over the pause panel";
+  run(engine::ads::settings().advertSeconds + 0.5);  // watched to the end
+  ASSERT_FALSE(engine::ads::AdScreen::current().showing());
+  ASSERT_TRUE(game.at("Dialogs/PauseMenu").activeInHierarchy());
+  game.click("Dialogs/PauseMenu/Panel/Restart");
+  run(0.1);
+  // The level started again: a fresh scene, its pause panel down and its clock running.
+  EXPECT_FALSE(game.at("Dialogs/PauseMenu").activeInHierarchy()) << "the first press on Restart did not restart";
+  EXPECT_GT(game.rt.time().timeScale(), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, Layout, ::testing::ValuesIn(casesOf({}, true)), caseName);

@@ -166,6 +166,55 @@ std::vector<int> tyreSetsShown(const PlayerCustomization& vehicle) {
   return out;
 }
 
+// ---- the inspect view
+
+TEST_F(ShowroomTest, LookAroundOrbitsTheVehicleUnderADragAndZoomsWithinLimits) {
+  Showroom& game = start();
+  game.open();
+  game.click("GarageCanvas/InspectButton");
+  ASSERT_TRUE(game.shown("InspectCamera"));
+  EXPECT_FALSE(game.shown("GarageCanvas"));
+  const engine::Transform& cam = game.at("InspectCamera").transform();
+  const engine::Vec3 target = game.at("InspectTarget").transform().position();
+  const auto distance = [&] { return glm::length(cam.position() - target); };
+  const auto yaw = [&] { return cam.eulerAngles().y; };
+  game.seconds(2);  // settles on its starting orbit
+  EXPECT_NEAR(distance(), 13, 0.3);
+  const float before = yaw();
+
+  // A drag across the middle of the screen turns the view round the vehicle.
+  const Vec2 middle = game.size * 0.5f;
+  game.input.mouseButtonDown(engine::input::MouseButton::Left, middle);
+  game.frame();
+  for (int i = 1; i <= 20; ++i) {
+    game.input.mouseMove(middle + Vec2(15.0f * static_cast<float>(i), 0));
+    game.frame();
+  }
+  game.input.mouseButtonUp(engine::input::MouseButton::Left, middle + Vec2(300, 0));
+  game.seconds(2);
+  EXPECT_GT(std::abs(yaw() - before), 20) << "the camera turned round the vehicle";
+  EXPECT_NEAR(distance(), 13, 0.3) << "orbiting keeps the distance";
+
+  // The wheel brings it nearer, never closer than the limit; the other way, never further.
+  for (int i = 0; i < 30; ++i) {
+    game.input.scroll(3);
+    game.frame();
+  }
+  game.seconds(3);
+  EXPECT_NEAR(distance(), 6, 0.3);
+  for (int i = 0; i < 30; ++i) {
+    game.input.scroll(-3);
+    game.frame();
+  }
+  game.seconds(3);
+  EXPECT_NEAR(distance(), 20, 0.3);
+
+  game.click("InspectCanvas/DoneButton");
+  EXPECT_FALSE(game.shown("InspectCamera"));
+  EXPECT_TRUE(game.shown("GarageCanvas"));
+  for (const std::string& e : errors()) ADD_FAILURE() << e;
+}
+
 // ---- buying and fitting
 
 TEST_F(ShowroomTest, PaintAndTyresBoughtThroughTheButtonsShowOnTheVehicleAndInTheGameplayScene) {
@@ -183,6 +232,7 @@ TEST_F(ShowroomTest, PaintAndTyresBoughtThroughTheButtonsShowOnTheVehicleAndInTh
   EXPECT_FALSE(game.shown("GarageCanvas"));
   EXPECT_TRUE(game.shown(kView + "ColourBar"));
   EXPECT_EQ(game.text(kView + "ColourBar/Paint3/Price"), "Price:100");
+  EXPECT_TRUE(game.shown(kView + "ColourBar/Paint3/Coin")) << "a price goes with a coin";
 
   // A colour not yet bought is tried on: painted, but not stored until it is paid for.
   game.click(kView + "ColourBar/Paint3");
@@ -194,6 +244,7 @@ TEST_F(ShowroomTest, PaintAndTyresBoughtThroughTheButtonsShowOnTheVehicleAndInTh
   EXPECT_EQ(game.store.getInt("colorPurchased03"), 2);
   EXPECT_EQ(game.store.getInt("PlayerColor0playerStats"), 3);
   EXPECT_EQ(game.text(kView + "ColourBar/Paint3/Price"), "Purchased");
+  EXPECT_FALSE(game.shown(kView + "ColourBar/Paint3/Coin")) << "nothing left to pay";
   EXPECT_EQ(game.text(kView + "Coins/Amount"), "900");
   EXPECT_FALSE(game.shown(kView + "BuyPaintButton"));
   ASSERT_TRUE(game.shown(kView + "Purchased"));

@@ -25,7 +25,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/storage/save_store.h"
+#include "engine/ui/text.h"
 #include "game/actors/PoliceofficerCheckung.h"
+#include "game/actors/Typingtext.h"
 #include "game/actors/WayPointWalker.h"
 #include "game/actors/lerp.h"
 #include "game/level/GameManager.h"
@@ -63,6 +65,10 @@ struct Watch {
   std::vector<std::string> overVehicle;   // markers that reach into the parked vehicle
   bool completed = false;
   int stops = 0;
+  struct Caption {
+    size_t shortest = SIZE_MAX, longest = 0, full = 0;
+  };
+  std::map<std::string, Caption> captions;  // typed captions seen, by path
 };
 
 class StopScenes : public ::testing::TestWithParam<int> {
@@ -89,6 +95,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
     bot->quitWhenDone = false;
     EXPECT_TRUE(rt_.loadSceneNow("KV_Gameplay"));
     rt_.frame(kFrame);
+    castScene();
 
     Watch w;
     engine::GameObject* current = nullptr;  // the marker of the stop in progress
@@ -112,6 +119,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
       held = nowHeld;
       lookAtFeet(w);
       lookAtHand(w);
+      lookAtCaptions(w);
       for (engine::GameObject* m : finished)
         if (anyRendererShown(*m)) w.leftStanding.insert(m->path());
     }
@@ -121,12 +129,23 @@ class StopScenes : public ::testing::TestWithParam<int> {
     return w;
   }
 
-  std::vector<engine::GameObject*> markers() const {
-    std::vector<engine::GameObject*> out;
+  /// The objects the checks look at, found once: the town has thousands of others.
+  void castScene() {
+    cast_ = {};
     for (engine::GameObject* root : rt_.activeScene()->roots())
       visit(*root, [&](engine::GameObject& o) {
-        if (o.getComponent<PanelSwitch>() && o.name().ends_with("Marker")) out.push_back(&o);
+        if (o.getComponent<PanelSwitch>() && o.name().ends_with("Marker")) cast_.markers.emplace_back(&o);
+        if (o.getComponent<WayPointWalker>()) cast_.walkers.emplace_back(&o);
+        if (o.getComponent<PoliceofficerCheckung>()) cast_.officers.emplace_back(&o);
+        if (o.getComponent<Typingtext>()) cast_.captions.emplace_back(&o);
+        if (o.name() == "Attendant") cast_.attendant = &o;
+        if (o.getComponent<lerp>()) cast_.fuel = o.getComponent<lerp>();
       });
+  }
+  std::vector<engine::GameObject*> markers() const {
+    std::vector<engine::GameObject*> out;
+    for (const auto& m : cast_.markers)
+      if (m.get()) out.push_back(m.get());
     return out;
   }
   engine::GameObject* nearestMarker(const engine::GameObject& bus) const {
@@ -142,43 +161,50 @@ class StopScenes : public ::testing::TestWithParam<int> {
   }
 
   void lookAtFeet(Watch& w) {
-    for (engine::GameObject* root : rt_.activeScene()->roots())
-      visit(*root, [&](engine::GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        const auto* walker = o.getComponent<WayPointWalker>();
-        const auto* animator = o.getComponent<engine::Animator>();
-        if (!walker || !animator || animator->getBool("Sitting")) return;
-        const float off = std::abs(world::heightAboveGround(o.transform().position()));
-        if (off > world::kGroundTolerance && off > w.worstFoot) {
-          w.worstFoot = off;
-          std::ostringstream at;
-          const engine::Vec3 p = o.transform().position();
-          at << o.path() << " " << off << " m off the ground at (" << p.x << ", " << p.y << ", " << p.z << ")";
-          w.feet = at.str();
-        }
-      });
+    for (const auto& ref : cast_.walkers) {
+      engine::GameObject* walker = ref.get();
+      if (!walker || !walker->activeInHierarchy()) continue;
+      const auto* animator = walker->getComponent<engine::Animator>();
+      if (!animator || animator->getBool("Sitting")) continue;
+      const engine::Vec3 p = walker->transform().position();
+      const float off = std::abs(world::heightAboveGround(p));
+      if (off > world::kGroundTolerance && off > w.worstFoot) {
+        w.worstFoot = off;
+        std::ostringstream at;
+        at << walker->path() << " " << off << " m off the ground at (" << p.x << ", " << p.y << ", " << p.z << ")";
+        w.feet = at.str();
+      }
+    }
   }
 
   /// Control has just come back: an officer who was sent walking must have stopped.
   void lookAtOfficers(Watch& w) {
-    for (engine::GameObject* root : rt_.activeScene()->roots())
-      visit(*root, [&](engine::GameObject& o) {
-        auto* officer = o.getComponent<PoliceofficerCheckung>();
-        auto* animator = o.getComponent<engine::Animator>();
-        if (!officer || !animator || !o.activeInHierarchy() || !animator->enabled()) return;
-        if (animator->getBool("Walking")) w.lateOfficers.push_back(o.path());
-      });
+    for (const auto& ref : cast_.officers) {
+      engine::GameObject* o = ref.get();
+      auto* animator = o ? o->getComponent<engine::Animator>() : nullptr;
+      if (!animator || !o->activeInHierarchy() || !animator->enabled()) continue;
+      if (animator->getBool("Walking")) w.lateOfficers.push_back(o->path());
+    }
+  }
+
+  /// A stop's caption types itself out while its scene camera shows it.
+  void lookAtCaptions(Watch& w) {
+    for (const auto& ref : cast_.captions) {
+      engine::GameObject* o = ref.get();
+      if (!o || !o->activeInHierarchy()) continue;
+      auto* typing = o->getComponent<Typingtext>();
+      auto* text = o->getComponent<engine::ui::Text>();
+      if (!typing || !text) continue;
+      auto& c = w.captions[o->path()];
+      c.shortest = std::min(c.shortest, text->text.size());
+      c.longest = std::max(c.longest, text->text.size());
+      c.full = typing->FullText.size();
+    }
   }
 
   void lookAtHand(Watch& w) {
-    auto* scene = rt_.activeScene();
-    engine::GameObject* attendant = nullptr;
-    lerp* mover = nullptr;
-    for (engine::GameObject* root : scene->roots())
-      visit(*root, [&](engine::GameObject& o) {
-        if (o.name() == "Attendant") attendant = &o;
-        if (auto* l = o.getComponent<lerp>()) mover = l;
-      });
+    engine::GameObject* attendant = cast_.attendant.get();
+    lerp* mover = cast_.fuel.get();
     if (!attendant || !mover || !mover->star || !mover->pointA) return;
     engine::GameObject* hand = attendant->findChild("Hand.R");
     if (!hand) return;
@@ -206,6 +232,12 @@ class StopScenes : public ::testing::TestWithParam<int> {
     });
   }
 
+  struct Cast {
+    std::vector<engine::Ref<engine::GameObject>> markers, walkers, officers, captions;
+    engine::Ref<engine::GameObject> attendant;
+    engine::Ref<lerp> fuel;
+  };
+  Cast cast_;
   fs::path dir_;
   engine::Runtime rt_;
 };
@@ -218,6 +250,13 @@ TEST_P(StopScenes, EveryStopPlaysOnTheGroundAndLeavesNoMarkerBehind) {
   EXPECT_TRUE(w.lateOfficers.empty()) << w.lateOfficers.front() << " still walks as control returns";
   EXPECT_TRUE(w.leftStanding.empty()) << *w.leftStanding.begin() << " stays shown after its stop";
   EXPECT_TRUE(w.overVehicle.empty()) << w.overVehicle.front();
+  for (const auto& [path, c] : w.captions) {
+    EXPECT_LT(c.shortest, c.full) << path << " types itself out, not all at once";
+    EXPECT_EQ(c.longest, c.full) << path << " is typed out in full while its stop lasts";
+  }
+  if (level == 2 || level == 4) {
+    EXPECT_GE(w.captions.size(), 2u) << "the stops' scene cameras carry captions";
+  }
   if (level == 3 || level == 8) {
     EXPECT_GT(w.handFrames, 60) << "the fuel scene ran";
     EXPECT_LT(w.worstHand, 0.05f) << "the attendant's hand holds the nozzle";

@@ -86,12 +86,26 @@ void DebugOverlay::draw(Runtime& rt, const FrameStats& stats, int width, int hei
     smoothedFrame_ = smoothedFrame_ <= 0 ? dt : smoothedFrame_ * 0.9 + dt * 0.1;
   }
   last_ = now;
-  if (!visible_) return;
+  if (!visible_ && banner_.empty()) return;
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   ImGui::NewFrame();
+  if (!banner_.empty()) {
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) * 0.5f, 12), ImGuiCond_Always, ImVec2(0.5f, 0));
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("##banner", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoSavedSettings);
+    ImGui::TextUnformatted(banner_.c_str());
+    ImGui::End();
+  }
+  if (!visible_) {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return;
+  }
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(360, 420), ImGuiCond_FirstUseEver);
   ImGui::Begin("Developer (F1)");

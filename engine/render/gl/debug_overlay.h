@@ -3,6 +3,7 @@
 /// draw calls, triangles, objects, and the scene tree with each component's fields as
 /// the scene files name them. While shown it takes the mouse and keys it is used with.
 #include <chrono>
+#include <string>
 
 #include "engine/render/gl/scene_pass.h"
 
@@ -22,6 +23,8 @@ class DebugOverlay {
   DebugOverlay& operator=(const DebugOverlay&) = delete;
 
   bool visible() const { return visible_; }
+  /// A line shown in the top-left corner whether or not the overlay is (a replay says so).
+  void setBanner(std::string text) { banner_ = std::move(text); }
   void setVisible(bool on) { visible_ = on; }
   /// Draw into the bound framebuffer when visible.
   void draw(Runtime& rt, const FrameStats& stats, int width, int height);
@@ -29,6 +32,7 @@ class DebugOverlay {
  private:
   Window& window_;
   bool visible_ = false;
+  std::string banner_;
   std::chrono::steady_clock::time_point last_{};
   double smoothedFrame_ = 0;  // seconds, a running average so the figure is readable
 };

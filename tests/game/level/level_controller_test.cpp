@@ -77,6 +77,7 @@ class LevelController : public GameTest {
     ui.levelCompleteReward = text("Reward");
     ui.gameCompleteRewardCoinsObj = panel("RewardCoins", true);
     ui.doubleRewardBtn = panel("DoubleReward", true);
+    rt.createObject("Label", ui.doubleRewardBtn.get())->addComponent<engine::ui::Text>()->setText("2x reward");
     ui.PauseMenu = panel("Pause");
     ui.LoadingScreen = panel("Loading");
     ui.Timer = panel("Timer", true);
@@ -265,6 +266,28 @@ TEST_F(LevelController, CompletingPaysTheRewardAndTheDoubleRewardPaysItOnceMoreW
   EXPECT_FALSE(shown(c->Game_Elements.doubleRewardBtn));
   AdCalls::OnRewardCompleted.raise("SomeOtherReward");
   EXPECT_EQ(save.Coins(), 240);
+}
+
+// The gems are paid only by the double reward: its button says so, with the undoubled count.
+TEST_F(LevelController, DoubleRewardButtonSaysWhatItPays) {
+  struct Case {
+    int coins, gems;
+    const char* label;
+  };
+  const Case cases[] = {{100, 5, "2x coins + 5 gems"}, {100, 0, "2x coins"}, {0, 3, "3 gems"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    build([&](int, Level_Data& d) {
+      d.coinReward = k.coins;
+      d.gemReward = k.gems;
+    });
+    frames(1);
+    c->levelCompleted();
+    const auto* label = c->Game_Elements.doubleRewardBtn->children().at(0)->getComponent<engine::ui::Text>();
+    EXPECT_EQ(label->text, k.label);
+    rt.destroy(rt.findObject("Gameplay"));
+    frames(1);
+  }
 }
 
 TEST_F(LevelController, LevelsWithoutACoinRewardHideTheCoinDisplay) {

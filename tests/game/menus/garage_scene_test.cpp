@@ -94,7 +94,7 @@ TEST_F(GarageSceneFile, EveryFieldBindsAndTheGemVehicleUnlocksThroughItsButton) 
   ASSERT_TRUE(rt.findObject("Next")->getComponent<engine::ui::Button>()->click());
   EXPECT_EQ(selection->current, 1);
   EXPECT_TRUE(rt.findObject("Unlock")->activeSelf());
-  EXPECT_EQ(rt.findObject("Unlock")->children()[0]->getComponent<engine::ui::Text>()->text, "20 gems");
+  EXPECT_EQ(rt.findObject("Unlock")->children()[0]->getComponent<engine::ui::Text>()->text, "Buy \u25c6 20 gems");
   ASSERT_TRUE(rt.findObject("Unlock")->getComponent<engine::ui::Button>()->click());
   EXPECT_EQ(KV_SaveData::instance.Gems(), 5);
   EXPECT_EQ(store().getString(keys::unlockedPlayer(2)), "Purchased");

@@ -149,9 +149,9 @@ TEST_F(Selection, BrowsingShowsOneVehicleHidesTheEndButtonsAndWrapsOnADirectCall
     const char* unlockLabel;  // null: the gem / advert unlock button is hidden
   };
   using S = KV_PlayerSelection;
-  const Step steps[] = {{&S::Next, 1, true, true, nullptr},        {&S::Next, 2, true, true, "20 gems"},
+  const Step steps[] = {{&S::Next, 1, true, true, nullptr},        {&S::Next, 2, true, true, "Buy \u25c6 20 gems"},
                         {&S::Next, 3, true, false, "Watch advert"}, {&S::Next, 0, false, true, nullptr},
-                        {&S::Previous, 3, true, false, "Watch advert"}, {&S::Previous, 2, true, true, "20 gems"}};
+                        {&S::Previous, 3, true, false, "Watch advert"}, {&S::Previous, 2, true, true, "Buy \u25c6 20 gems"}};
   build(roster(), 0);
   EXPECT_FALSE(shown(selection->Selection_UI.PrevBtn));
   EXPECT_TRUE(shown(selection->Selection_UI.NextBtn));

@@ -1,0 +1,25 @@
+#pragma once
+/// The bodies of traffic cars: four shapes (saloon, hatchback, van, pick-up) in eight
+/// paints, built of boxes and cylinders like the player's vehicles, with head and tail
+/// lights. A car's object has its origin on the road under its centre, +z forward.
+#include <vector>
+
+#include "game/traffic/traffic_sim.h"
+
+namespace engine {
+class GameObject;
+class Runtime;
+}  // namespace engine
+
+namespace traffic {
+
+inline constexpr int kCarShapes = 4;
+inline constexpr int kCarPaints = 8;
+
+/// Every shape in every paint: `model` is shape * kCarPaints + paint.
+std::vector<CarSpec> carKinds();
+/// A new, active car object of `spec.model` under `parent`: meshes, a kinematic body and
+/// a box collider (clear of the road, so it never rubs on kerbs).
+engine::GameObject* buildCar(engine::Runtime& rt, engine::GameObject* parent, const CarSpec& spec);
+
+}  // namespace traffic

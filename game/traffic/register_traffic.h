@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the town's traffic, people and time of day for scene files.
+void registerTrafficComponents();
