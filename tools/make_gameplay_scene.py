@@ -208,6 +208,7 @@ MATERIALS = {
     "BenchWood": [0.55, 0.36, 0.2, 1],
     "RouteLine": {"color": [0.15, 0.85, 1.0, 0.95], "shading": "Unlit"},
     "Cone": [1.0, 0.45, 0.1, 1], "Crate": [0.62, 0.45, 0.25, 1],
+    "GuideMarker": {"color": [1.0, 0.55, 0.1, 0.8], "shading": "Unlit", "transparent": True},
     "Whitewall": [0.92, 0.92, 0.9, 1], "RimRed": [0.85, 0.12, 0.12, 1], "RimGold": [0.9, 0.72, 0.25, 1],
     "SpoilerCarbon": [0.12, 0.12, 0.14, 1], "DecalWhite": [0.97, 0.97, 0.97, 1], "DecalBlack": [0.08, 0.08, 0.1, 1],
     "DecalOrange": [1.0, 0.5, 0.1, 1], "SignYellowLight": {"color": [1.0, 0.9, 0.35, 1], "shading": "Unlit"},
@@ -377,6 +378,7 @@ def vehicle(scene, index, v, spawn, missions):
              **t),
     ]
     comps += missions(vid)
+    comps += vehicle_sounds(vid)
     # Hidden until the level controller shows the chosen one (and destroys the others), so
     # four bodies never share the spawn point for a physics step.
     car = scene.obj(v["name"], id=vid, tag="Player", active=False, position=spawn[0], rotation=[0, spawn[1], 0],
@@ -438,6 +440,11 @@ def vehicle(scene, index, v, spawn, missions):
                       components=[comp("Animator", controller=ctl, applyRootMotion=False)])
         hinge = scene.obj("Hinge", parent=d)
         scene.obj("Panel", parent=hinge, components=[mesh("Box", (0.08, door_h, 1.2), "DoorPanel", offset=(0, 0, 0.6))])
+    scene.obj("Sounds", id=vid + "Sounds", parent=car, components=[
+        comp("AudioSource", playOnAwake=False, mixer="GameMixer", outputGroup="Effects")])
+    scene.obj("Footsteps", id=vid + "Footsteps", parent=car, components=[
+        comp("AudioSource", clip="Footsteps", loop=True, playOnAwake=False, volume=0.6, mixer="GameMixer",
+             outputGroup="Effects")])
     # The driver, hands on the wheel.
     dx, dy, dz = v["driver"]
     wheel = scene.obj("SteeringWheel", parent=car, position=(dx, dy + 1.05, dz + 0.55), rotation=[-60, 0, 0],
@@ -449,6 +456,16 @@ def vehicle(scene, index, v, spawn, missions):
            body=False, extra=[comp("IkDriving", ikActive=True, rightHandObj=vid + "GripR", leftHandObj=vid + "GripL",
                                    lookObj=vid + "Gaze")])
     return car
+
+
+def vehicle_sounds(vid):
+    """The engine hum on the vehicle itself; the one-shots and the footsteps on children
+    (vehicle() makes them)."""
+    return [comp("AudioSource", clip="EngineHum", loop=True, playOnAwake=True, volume=0.4, mixer="GameMixer",
+                 outputGroup="Effects"),
+            comp("DrivingSounds", engineSource=vid, effectsSource=vid + "Sounds", footstepsSource=vid + "Footsteps",
+                 hornClip="Horn", doorClip="Door", coinClip="CoinDing", thumpClip="Thump", splashClip="Splash",
+                 doors=[vid + "Door", vid + "Door1"])]
 
 
 # ---------------------------------------------------------------------------- stops
@@ -703,37 +720,37 @@ CHECKPOINT_POSE = south(40, -172)
 SPEED_CHECK_POSE = east(0, 166, lane=7)
 
 LEVELS = [
-    {"number": 1, "spawn": north(40, -130), "stop": east(0, 85, lane=7),
+    {"number": 1, "time": "Morning", "spawn": north(40, -130), "stop": east(0, 85, lane=7),
      "objective": "Drive to the bus stop. Follow the blue line: arrows or WASD to steer and drive, space to brake.",
      "coins": 100, "gems": 0, "timed": None},
-    {"number": 2, "spawn": east(-80, -110), "pickup": north(-40, -40), "drop": north(-40, 130),
+    {"number": 2, "time": "Noon", "spawn": east(-80, -110), "pickup": north(-40, -40), "drop": north(-40, 130),
      "objective": "Pick the passengers up at the stop, then take them through the roundabout to the park.",
      "coins": 150, "gems": 0, "timed": None},
-    {"number": 3, "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
+    {"number": 3, "time": "Noon", "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
      "objective": "Pick the passengers up, fill the tank at the fuel station, then drop them off. Mind the clock!",
      "coins": 200, "gems": 2, "timed": 93},
-    {"number": 4, "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
+    {"number": 4, "time": "Evening", "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
      "drop": north(200, 45),
      "objective": "Pick the passengers up and stop at the speed camera on the avenue for the officer's check.",
      "coins": 250, "gems": 0, "timed": None},
-    {"number": 5, "spawn": south(40, -30), "pickup": south(40, -115), "middle": CHECKPOINT_POSE,
+    {"number": 5, "time": "Morning", "spawn": south(40, -30), "pickup": south(40, -115), "middle": CHECKPOINT_POSE,
      "drop": east(-236, 90),
      "objective": "Pick the passengers up, pass the security check at the bridge and drop them across the river.",
      "coins": 300, "gems": 5, "timed": 94},
-    {"number": 6, "spawn": east(-80, -160), "pickup": east(-80, -85), "drop": east(-236, 150),
+    {"number": 6, "time": "Noon", "spawn": east(-80, -160), "pickup": east(-80, -85), "drop": east(-236, 150),
      "objective": "A long trip: pick the passengers up and take them across the bridge to the south bank.",
      "coins": 350, "gems": 0, "timed": None},
-    {"number": 7, "spawn": north(-200, -150), "pickup": north(-200, -45), "drop": east(160, -115),
+    {"number": 7, "time": "Evening", "spawn": north(-200, -150), "pickup": north(-200, -45), "drop": east(160, -115),
      "objective": "Pick the passengers up and take them round the bend to the north side. Be quick!",
      "coins": 400, "gems": 3, "timed": 68},
-    {"number": 8, "spawn": north(200, -60), "pickup": north(200, 30), "middle": PUMP_POSE, "drop": north(40, 125),
+    {"number": 8, "time": "Night", "spawn": north(200, -60), "pickup": north(200, 30), "middle": PUMP_POSE, "drop": north(40, 125),
      "objective": "Pick the passengers up, refuel at the station, then drop them off in the north.",
      "coins": 450, "gems": 0, "timed": None},
-    {"number": 9, "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
+    {"number": 9, "time": "Noon", "spawn": south(40, 60), "pickup": south(40, -40), "middle": CHECKPOINT_POSE,
      "drop": west(-236, -20),
      "objective": "Pick the passenger up, pass the security check and drop him on the south bank in time.",
      "coins": 500, "gems": 5, "timed": 108},
-    {"number": 10, "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
+    {"number": 10, "time": "Night", "spawn": east(-236, -100), "pickup": east(-236, 0), "drop": north(120, 130),
      "objective": "The longest run: from the south bank over the bridge to the far north-east of town.",
      "coins": 600, "gems": 10, "timed": 115},
 ]
@@ -1112,7 +1129,7 @@ class Gameplay:
         s.obj("RouteLine", id="routeLine", components=[
             comp("LineRenderer", width=1.6, color=[0.15, 0.85, 1.0, 0.95], material="RouteLine"),
             comp("MapeLine1", Bus=self.vehicle_ids())])
-        s.obj("Sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
+        s.obj("Sun", id="sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
         s.obj("Traffic", id="traffic", components=[
             comp("TrafficSystem", seed=23, knockWarning="trafficKnock", knockText="trafficKnockText")])
         s.obj("NavSettings", components=[comp("NavSettings", cellSize=0.8, agentRadius=2.6, agentHeight=2.0,
@@ -1182,8 +1199,6 @@ class Gameplay:
         objective = panel(hud, "ObjectivePanel", "objectivePanel", (0.5, 1), (760, 90), (0, -96), [0.05, 0.1, 0.2, 0.75],
                           extra=[comp("HideAfterSeen", time=7)])
         label(objective, "ObjectiveText", "objectiveText", "", (730, 90), font=24)
-        pick = panel(hud, "PickHint", "pickHint", (0, 1), (360, 44), (24, -200), [0.98, 0.74, 0.12, 0.85])
-        label(pick, "Text", None, "Follow the blue line to the stop", (350, 44), font=22, color=(0.1, 0.1, 0.1, 1))
         frame = s.obj("MinimapFrame", parent=hud, components=[rect((1, 1), (236, 236), (-20, -104)),
                                                                comp("Image", color=[1, 1, 1, 0.6])])
         s.obj("Minimap", parent=frame, components=[rect((0.5, 0.5), (228, 228)), comp("RawImage", texture="Minimap")])
@@ -1196,6 +1211,7 @@ class Gameplay:
         knock = panel(hud, "TrafficKnockWarning", "trafficKnock", (0.5, 0.5), (460, 60), (0, -100),
                       [0.95, 0.55, 0.1, 0.88], active=False)
         label(knock, "Text", "trafficKnockText", "", (440, 60), font=24)
+        self.hud_guidance(hud, pop, rect, panel, label)
         pop1 = panel(hud, "Level1Message", "popUp1", (0.5, 0.5), (640, 110), (0, 0), [0.1, 0.45, 0.2, 0.85],
                      active=False)
         gauge = panel(hud, "FuelGauge", "fuelGauge", (0.5, 1), (420, 56), (0, -200), [0, 0, 0, 0.55], active=False)
@@ -1242,6 +1258,7 @@ class Gameplay:
                [ctl("mainMenu")])
         failed = modal("LevelFailed", "levelFailed", (680, 360), [0.2, 0.05, 0.05, 0.98], hides=["drivingCanvas"])
         label(failed, "Title", None, "Level failed", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
+        self.fail_reason(failed, label)
         button(failed, "Restart", "failRestart", "Try again", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],
                [ctl("restart")])
         button(failed, "Menu", "failMenu", "Levels", (0.5, 0), (240, 72), (-150, 40), [0.4, 0.4, 0.45, 1],
@@ -1291,6 +1308,37 @@ class Gameplay:
                   font=40 if name in ("Left", "Right") else 28)
         self.driving_aid_buttons(drive, rect, label)
 
+    # -- the HUD's guidance: speed, the hint and the distance to the objective, the edge
+    # arrow, the way back to the road, and the knock count in words under the warning
+    def hud_guidance(self, hud, warning, rect, panel, label):
+        s = self.s
+        speed = panel(hud, "Speedometer", "speedometer", (0.5, 0), (210, 64), (0, 24), [0, 0, 0, 0.5])
+        label(speed, "SpeedText", "speedText", "0 km/h", (210, 64), font=34)
+        goal = panel(hud, "ObjectiveHint", "objectiveHint", (0, 1), (360, 84), (24, -200), [0.05, 0.1, 0.2, 0.7])
+        label(goal, "ObjectiveHintText", "hintText", "", (350, 40), font=22, anchor=(0.5, 1), pos=(0, -4))
+        label(goal, "ObjectiveDistance", "distanceText", "", (350, 40), font=30, color=(1, 0.86, 0.25, 1), anchor=(0.5, 0),
+              pos=(0, 4))
+        arrow = panel(hud, "EdgeArrow", "edgeArrow", (0.5, 0.5), (64, 64), (0, 0), [1.0, 0.55, 0.1, 0.9], active=False)
+        label(arrow, "EdgeArrowGlyph", "edgeArrowGlyph", ">", (64, 64), font=44, color=(0.1, 0.1, 0.1, 1))
+        knock = label(warning, "KnockOf", "knockText", "", (320, 40), font=26, anchor=(0.5, 0), pos=(0, -26))
+        knock["components"][0]["fields"]["pivot"] = [0.5, 1]
+        s.obj("RoadGuideMarker", id="roadGuideMarker", active=False, components=[
+            mesh("Cylinder", (3.0, 0.08, 3.0), "GuideMarker", offset=(0, 0.1, 0), segments=16),
+            mesh("Cone", (1.0, 1.4, 1.0), "GuideMarker", offset=(0, 3.0, 0))])
+        s.obj("RoadGuideLine", id="roadGuideLine", components=[
+            comp("LineRenderer", width=1.0, color=[1.0, 0.55, 0.1, 0.9], material="GuideMarker")])
+        s.obj("DrivingHud", parent=hud, components=[
+            comp("DrivingHud", speedText="speedText", distanceText="distanceText", hintText="hintText",
+                 knockText="knockText", edgeArrow="edgeArrow", edgeArrowText="edgeArrowGlyph",
+                 viewCamera="drivingCamera", roadMarker="roadGuideMarker", roadLine="roadGuideLine",
+                 arrowReach=[420, 230])])  # clear of the minimap and the buttons under it
+
+    # -- the failed panel says why
+    def fail_reason(self, failed, label):
+        reason = label(failed, "FailReason", "failReason", "", (600, 60), font=30, color=(1, 0.86, 0.25, 1),
+                       anchor=(0.5, 1), pos=(0, -130))
+        reason["components"].append(comp("FailReasonText"))
+
     # -- the driving canvas's own aids: the reset to the road and the camera's parking view
     # (keys R and C do the same)
     def driving_aid_buttons(self, drive, rect, label):
@@ -1326,6 +1374,8 @@ class Gameplay:
                  # sequence hides none (the other levels' markers are hidden already).
                  LevelCompleteEvent=[{"target": m, "component": "PanelSwitch", "operation": "Hide"}
                                      for m in self.final_markers]),
+            # Each level's light, beside the level records (the quick drive picks at random).
+            comp("TimeOfDay", times=[lv["time"] for lv in LEVELS], sun="sun", sky="drivingCamera"),
             comp("LevelLoader", PickUp=self.pickups, DropOff=self.dropoffs, MapPoint="routeLine",
                  DroopCharacters=self.droop)])
 

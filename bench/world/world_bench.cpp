@@ -3,8 +3,12 @@
 // driving under the autopilot, the route query, walkers, HUD layout).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "bench/world/gameplay_fixture.h"
 #include "engine/core/log.h"
+#include "engine/render/quality_settings.h"
+#include "game/traffic/TrafficSystem.h"
 
 namespace {
 
@@ -36,6 +40,42 @@ void BM_GameplayFrame(benchmark::State& state) {
   state.counters["game_s"] = game.rt->time().time();
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+
+// What the town's traffic adds to the headless frame: the same level 2 drive with no
+// traffic (quality Low) and with the most the menus offer (High: 40 cars), each timed over
+// the same stretch of the drive, in one process so both see the same machine.
+double meanFrameMs(int quality, int* cars) {
+  engine::render::QualitySettings::setQualityLevel(quality);
+  Game game(2);
+  game.rt->loadSceneNow("KV_Gameplay");
+  game.rt->runFor(4.0);  // the town filled, the bus on its way
+  constexpr int kFrames = 900;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) game.rt->frame(1.0 / 60);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  *cars = TrafficSystem::instance && TrafficSystem::instance->sim()
+              ? static_cast<int>(TrafficSystem::instance->sim()->cars().size())
+              : 0;
+  game.rt.reset();
+  engine::render::QualitySettings::setQualityLevel(engine::render::QualitySettings::kDefaultLevel);
+  return ms / kFrames;
+}
+
+void BM_TrafficCost(benchmark::State& state) {
+  engine::log::setEcho(false);
+  double without = 0, with = 0;
+  int none = 0, cars = 0;
+  for (auto _ : state) {
+    without = meanFrameMs(1, &none);
+    with = meanFrameMs(4, &cars);
+  }
+  state.counters["frame_without_ms"] = without;
+  state.counters["frame_with_ms"] = with;
+  state.counters["added_ms"] = with - without;
+  state.counters["cars"] = cars;
+}
+BENCHMARK(BM_TrafficCost)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -220,9 +220,24 @@ std::vector<float> footsteps() {
   return normalized(std::move(b), 0.2f);
 }
 
+std::vector<float> thump() {
+  Buffer b(0.35, false);
+  thump(b, 0, 0.3, 120, 45, 0.9f, 0.06);
+  noiseBurst(b, 0, 0.12, 600, 0.35f, 0.03, 41);
+  return normalized(std::move(b), 0.5f);
+}
+
+std::vector<float> splash() {
+  Buffer b(0.9, false);
+  noiseBurst(b, 0, 0.85, 2500, 0.8f, 0.22, 73);
+  noiseBurst(b, 0.05, 0.6, 700, 0.5f, 0.18, 91);
+  thump(b, 0, 0.25, 90, 50, 0.5f, 0.05);
+  return normalized(std::move(b), 0.45f);
+}
+
 const std::vector<std::string_view>& names() {
-  static const std::vector<std::string_view> all = {"ButtonClick", "MenuMusic", "GameplayMusic", "EngineHum",
-                                                    "Horn",        "Door",      "CoinDing",      "Footsteps"};
+  static const std::vector<std::string_view> all = {"ButtonClick", "MenuMusic", "GameplayMusic", "EngineHum", "Horn",
+                                                    "Door",        "CoinDing",  "Footsteps",     "Thump",     "Splash"};
   return all;
 }
 
@@ -235,6 +250,8 @@ std::vector<float> byName(std::string_view name) {
   if (name == "Door") return door();
   if (name == "CoinDing") return coinDing();
   if (name == "Footsteps") return footsteps();
+  if (name == "Thump") return thump();
+  if (name == "Splash") return splash();
   return {};
 }
 

@@ -25,9 +25,13 @@ std::vector<float> door();
 std::vector<float> coinDing();
 /// 1 s loop of two soft steps.
 std::vector<float> footsteps();
+/// 0.35 s dull knock of a body against something solid.
+std::vector<float> thump();
+/// 0.9 s splash of something heavy landing in water.
+std::vector<float> splash();
 
 /// The clip of a sound by its name: "ButtonClick", "MenuMusic", "GameplayMusic",
-/// "EngineHum", "Horn", "Door", "CoinDing", "Footsteps"; empty for any other name.
+/// "EngineHum", "Horn", "Door", "CoinDing", "Footsteps", "Thump", "Splash"; empty for any other name.
 std::vector<float> byName(std::string_view name);
 /// Every name byName knows, in a fixed order.
 const std::vector<std::string_view>& names();

@@ -1,6 +1,7 @@
 #include "game/audio/register_audio.h"
 
 #include "engine/scene/bind.h"
+#include "game/audio/DrivingSounds.h"
 #include "game/audio/KV_SoundManager.h"
 
 void registerSoundComponents() {
@@ -13,4 +14,22 @@ void registerSoundComponents() {
       .op("playMainMenuSound", &KV_SoundManager::playMainMenuSound)
       .op("playGamePlaySound", &KV_SoundManager::playGamePlaySound)
       .op("onButtonClickSound", &KV_SoundManager::onButtonClickSound);
+  using S = DrivingSounds;
+  bind::component<S>("DrivingSounds")
+      .field("engineSource", &S::engineSource)
+      .field("effectsSource", &S::effectsSource)
+      .field("footstepsSource", &S::footstepsSource)
+      .field("hornClip", &S::hornClip)
+      .field("doorClip", &S::doorClip)
+      .field("coinClip", &S::coinClip)
+      .field("thumpClip", &S::thumpClip)
+      .field("splashClip", &S::splashClip)
+      .field("doors", &S::doors)
+      .field("idlePitch", &S::idlePitch)
+      .field("topPitch", &S::topPitch)
+      .field("topSpeed", &S::topSpeed)
+      .field("throttlePitch", &S::throttlePitch)
+      .field("idleVolume", &S::idleVolume)
+      .field("topVolume", &S::topVolume)
+      .field("thumpSpeed", &S::thumpSpeed);
 }

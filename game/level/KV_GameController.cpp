@@ -14,6 +14,7 @@
 #include "game/ads/adsManager.h"
 #include "game/audio/KV_SoundManager.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelFailCause.h"
 #include "game/progress/KV_SaveData.h"
 #include "game/progress/currency_math.h"
 #include "game/progress/save_keys.h"
@@ -124,6 +125,7 @@ void KV_GameController::GameTimer() {
     return;
   }
   if (LevelTime == 0) {
+    fail_cause::record(FailCause::TimeUp);
     show(Game_Elements.levelFailedText, true);
     LevelFailedEvent.invoke();
     startSequence(failedDialogue());

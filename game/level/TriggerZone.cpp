@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "game/level/KV_GameController.h"
+#include "game/level/LevelFailCause.h"
 
 void TriggerZone::onStart() { MyText->setText(""); }
 
@@ -12,5 +13,8 @@ void TriggerZone::onUpdate() { MyText->setText("1" + std::to_string(Counter)); }
 void TriggerZone::onTriggerEnter(engine::GameObject& other) {
   if (Counter > 1) return;
   if (other.tag() == "Pickable") ++Counter;
-  else KV_GameController::instance->failedLevel();
+  else {
+    fail_cause::record(FailCause::ClosedRoad);
+    KV_GameController::instance->failedLevel();
+  }
 }

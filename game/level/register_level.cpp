@@ -7,6 +7,7 @@
 #include "game/level/ShowStoredVolume.h"
 #include "game/level/KV_GameController.h"
 #include "game/level/LevelLoader.h"
+#include "game/level/LevelFailCause.h"
 #include "game/level/TriggerZone.h"
 #include "game/level/level_records.h"
 
@@ -84,4 +85,5 @@ void registerLevelComponents() {
   bind::component<HideWhileShown>("HideWhileShown").field("targets", &HideWhileShown::targets);
   bind::component<ShowStoredVolume>("ShowStoredVolume");
   bind::component<TriggerZone>("TriggerZone").field("MyText", &TriggerZone::MyText);
+  bind::component<FailReasonText>("FailReasonText").field("label", &FailReasonText::label);
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "game/level/LevelFailCause.h"
 #include "game/mission/mission_steps.h"
 #include "game/navigation/MapeLine1.h"
 
@@ -53,6 +54,7 @@ void OnTrigerPlayScript::onContactBegin(engine::GameObject& other) {
   if (Counter > 1) {
     hide(PopUp);
     MyText->setEnabled(false);
+    fail_cause::record(FailCause::RoadWorks);
     failLevel();
     return;
   }
@@ -204,7 +206,10 @@ void OnTrigerPlayScript::securityCheckPoint() {
   startSequence(Wait());
 }
 
-void OnTrigerPlayScript::water() { failLevel(); }
+void OnTrigerPlayScript::water() {
+  fail_cause::record(FailCause::River);
+  failLevel();
+}
 
 // Opens the station's doors for good; the vehicle keeps driving.
 void OnTrigerPlayScript::stationDoor() {

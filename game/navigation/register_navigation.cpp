@@ -2,6 +2,7 @@
 
 #include "engine/scene/bind.h"
 #include "game/level/register_level.h"
+#include "game/navigation/DrivingHud.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/navigation/targetCameraForNav.h"
 
@@ -26,4 +27,17 @@ void registerNavigationComponents() {
       .order(kLevelControllerOrder + 10)
       .field("player", &targetCameraForNav::player)
       .field("offset", &targetCameraForNav::offset);
+  bind::component<DrivingHud>("DrivingHud")
+      .order(kLevelControllerOrder + 20)
+      .field("speedText", &DrivingHud::speedText)
+      .field("distanceText", &DrivingHud::distanceText)
+      .field("hintText", &DrivingHud::hintText)
+      .field("knockText", &DrivingHud::knockText)
+      .field("edgeArrow", &DrivingHud::edgeArrow)
+      .field("edgeArrowText", &DrivingHud::edgeArrowText)
+      .field("viewCamera", &DrivingHud::viewCamera)
+      .field("roadMarker", &DrivingHud::roadMarker)
+      .field("roadLine", &DrivingHud::roadLine)
+      .field("arrowReach", &DrivingHud::arrowReach)
+      .field("searchInterval", &DrivingHud::searchInterval);
 }

@@ -1,6 +1,7 @@
 #include "game/traffic/register_traffic.h"
 
 #include "engine/scene/bind.h"
+#include "game/traffic/TimeOfDay.h"
 #include "game/traffic/TrafficSystem.h"
 
 void registerTrafficComponents() {
@@ -10,4 +11,9 @@ void registerTrafficComponents() {
       .field("knockWarning", &TrafficSystem::knockWarning)
       .field("knockText", &TrafficSystem::knockText);
   bind::component<TrafficCarBody>("TrafficCarBody");
+  bind::component<TimeOfDay>("TimeOfDay")
+      .field("times", &TimeOfDay::times)
+      .field("sun", &TimeOfDay::sun)
+      .field("sky", &TimeOfDay::sky)
+      .field("seed", &TimeOfDay::seed);
 }

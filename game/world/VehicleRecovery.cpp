@@ -16,13 +16,11 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/level/KV_GameController.h"
 #include "game/navigation/MapeLine1.h"
+#include "game/world/road_search.h"
 #include "game/world/stop_hold.h"
 
 namespace {
 
-// Road points are looked for on rings this far apart, in this many directions.
-constexpr float kRingStep = 4;
-constexpr int kDirections = 16;
 using engine::kPi;
 
 /// The objective the route line points at now, if any.
@@ -101,25 +99,10 @@ std::optional<VehicleRecovery::Placement> VehicleRecovery::placementFor(engine::
   if (!mesh.ready()) return std::nullopt;
   engine::GameObject* v = vehicle();
   const float margin = v ? reachOf(*v) : 6.0f;
-  // Search from the ground under the vehicle, or the town's level when it fell through.
+  // Search from the ground under the vehicle, or the town's edge when it went past it.
   const engine::Vec3 ground(std::clamp(from.x, -townHalf, townHalf), 0, std::clamp(from.z, -townHalf, townHalf));
-  std::optional<engine::Vec3> best;
-  for (float r = 0; r <= searchRadius && !best; r += kRingStep) {
-    float bestDistance = 1e9f;
-    const int n = r == 0 ? 1 : kDirections;
-    for (int i = 0; i < n; ++i) {
-      const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-      const engine::Vec3 probe = ground + engine::Vec3(std::sin(a), 0, std::cos(a)) * r;
-      engine::Vec3 onRoad;
-      if (!mesh.nearestPoint(probe, onRoad)) continue;
-      if (inTaggedVolume(onRoad + engine::Vec3(0, 1, 0), margin)) continue;
-      const float d = glm::length(engine::Vec3(onRoad.x - ground.x, 0, onRoad.z - ground.z));
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = onRoad;
-      }
-    }
-  }
+  const std::optional<engine::Vec3> best = road::nearestPoint(
+      mesh, ground, searchRadius, [&](engine::Vec3 p) { return !inTaggedVolume(p + engine::Vec3(0, 1, 0), margin); });
   if (!best) return std::nullopt;
   Placement at{*best + engine::Vec3(0, placeHeight, 0), currentYaw};
   // Face along the route: towards the first corner a few metres on.

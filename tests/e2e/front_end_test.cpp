@@ -33,6 +33,7 @@
 #include "engine/scene/scene_preparer.h"
 #include "engine/scene/scene_validate.h"
 #include "engine/services/house_ads.h"
+#include "engine/services/marquee.h"
 #include "engine/services/network_thread.h"
 #include "engine/storage/kv_store.h"
 #include "engine/storage/save_store.h"
@@ -41,6 +42,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controls.h"
@@ -321,6 +323,24 @@ TEST_F(FrontEnd, PlayButtonLeadsOnToTheGarage) {
   game.click("MenuCanvas/PlayButton");
   game.frame();
   EXPECT_TRUE(game.inScene("KV_PlayerSelection")) << game.rt.activeSceneName();
+}
+
+// The customization view needs the whole height: the banner goes while it is up, and the
+// screens around it lay out above the banner again.
+TEST_F(FrontEnd, TheBannerMakesWayForTheCustomizationViewAndComesBackAfter) {
+  GameRun& game = start();
+  game.startAtMainMenu();
+  ASSERT_TRUE(game.until([] { return !engine::marquee::visibleBanners().empty(); }, 10)) << "no banner came up";
+  EXPECT_GT(engine::ui::insetsFor(game.size).bottom, 0) << "the menu lays out over the banner";
+  game.click("MenuCanvas/PlayButton");
+  game.frame();
+  ASSERT_TRUE(game.inScene("KV_PlayerSelection"));
+  game.click("GarageCanvas/CustomiseButton");
+  EXPECT_TRUE(engine::marquee::visibleBanners().empty()) << "the banner covers the customization strip";
+  EXPECT_EQ(engine::ui::insetsFor(game.size).bottom, 0);
+  game.click("CustomizationCanvas/BackButton");
+  EXPECT_FALSE(engine::marquee::visibleBanners().empty()) << "the banner did not come back";
+  EXPECT_GT(engine::ui::insetsFor(game.size).bottom, 0);
 }
 
 TEST_F(FrontEnd, SettingsChosenInTheMenuAreThereAfterARestart) {

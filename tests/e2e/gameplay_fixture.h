@@ -21,7 +21,7 @@
 #include "game/progress/KV_SaveData.h"
 
 class GameplayTest : public ::testing::Test {
- protected:
+ public:  // public, so helpers and tables of cases can drive a test from outside it
   void SetUp() override {
     kerbside::registerAllComponents();
     dir_ = std::filesystem::temp_directory_path() /
@@ -48,6 +48,10 @@ class GameplayTest : public ::testing::Test {
     return *bus;
   }
   void run(double seconds) { rt_.runFor(seconds); }
+  // For helpers and tables of cases that drive a test from outside it.
+  void runFor(double seconds) { run(seconds); }
+  engine::Runtime& runtime() { return rt_; }
+  bool failedTextShown() const { return shown(ui().levelFailedText); }
   static void place(engine::GameObject& bus, engine::Vec3 at, float yaw) {
     bus.transform().setPosition(at);
     bus.transform().setEulerAngles({0, yaw, 0});

@@ -28,6 +28,7 @@ const ClipCase kLoops[] = {
 const ClipCase kOneShots[] = {
     {"ButtonClick", 0.035, 0.25f}, {"Horn", 0.8, 0.5f},
     {"Door", 0.6, 0.45f},          {"CoinDing", 0.5, 0.35f},
+    {"Thump", 0.35, 0.5f},         {"Splash", 0.9, 0.45f},
 };
 
 class SynthClip : public ::testing::TestWithParam<ClipCase> {};

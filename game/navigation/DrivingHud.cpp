@@ -1,0 +1,170 @@
+#include "game/navigation/DrivingHud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/nav/scene_nav.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_layout.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/mission/OnTrigerPlayScript.h"
+#include "game/navigation/MapeLine1.h"
+#include "game/world/road_search.h"
+#include "game/world/stop_hold.h"
+
+namespace {
+
+float pathLength(const std::vector<engine::Vec3>& c) {
+  float len = 0;
+  for (size_t i = 0; i + 1 < c.size(); ++i) len += glm::length(c[i + 1] - c[i]);
+  return len;
+}
+
+void setText(const engine::Ref<engine::ui::Text>& t, const std::string& text) {
+  if (t && t->text != text) t->setText(text);
+}
+
+// The road works fail the level on the third knock.
+constexpr int kKnocksAllowed = 3;
+
+}  // namespace
+
+std::string DrivingHud::hintFor(const std::string& tag, bool towardsDropOff) {
+  if (tag == "Pump" || tag == "Pump1") return "Pull into the pump";
+  if (tag == "SpeedCheckCamera") return "Stop at the speed camera";
+  if (tag == "SecurityCheckPoint" || tag == "SecurityCheck") return "Wait at the checkpoint";
+  if (tag.find("Drop") != std::string::npos) return "Drive to the drop-off";
+  if (tag.empty() && towardsDropOff) return "Drive to the drop-off";
+  return "Drive to the stop";
+}
+
+engine::GameObject* DrivingHud::objective(bool* towardsDropOff) const {
+  MapeLine1* route = MapeLine1::instance.get();
+  if (!route) return nullptr;
+  *towardsDropOff = !route->pick1 && (route->Drop1 || route->Drop2);
+  const engine::Ref<engine::GameObject>* t =
+      route->pick1 ? &route->target1 : route->Drop1 ? &route->target2 : route->Drop2 ? &route->target3 : nullptr;
+  return t && t->get() && t->get()->activeInHierarchy() ? t->get() : nullptr;
+}
+
+const std::string& DrivingHud::tagOf(engine::GameObject& target) {
+  if (&target == taggedTarget_) return tag_;
+  taggedTarget_ = &target;
+  tag_.clear();
+  for (auto* box : target.getComponentsInChildren<engine::BoxCollider>()) {
+    const std::string& t = box->gameObject().tag();
+    if (box->isTrigger && !t.empty() && t != "Untagged") {
+      tag_ = t;
+      break;
+    }
+  }
+  return tag_;
+}
+
+float DrivingHud::distanceTo(engine::GameObject& vehicle, engine::GameObject& goal) const {
+  const engine::Vec3 from = vehicle.transform().position(), to = goal.transform().position();
+  if (roadPoint_) {
+    const float back = glm::length(*roadPoint_ - from);
+    return back + (onward_.complete() ? pathLength(onward_.corners) : glm::length(to - *roadPoint_));
+  }
+  const MapeLine1* route = MapeLine1::instance.get();
+  if (route && route->lastPath().complete()) return pathLength(route->lastPath().corners);
+  return glm::length(to - from);
+}
+
+void DrivingHud::updateGuide(engine::GameObject& vehicle, engine::GameObject* goal, float dt) {
+  engine::NavMesh& mesh = engine::SceneNav::of(runtime()).mesh();
+  const engine::Vec3 at = vehicle.transform().position();
+  sinceSearch_ += dt;
+  if (road::onRoad(mesh, at)) {
+    roadPoint_.reset();
+    sinceSearch_ = 1e9f;
+  } else if (sinceSearch_ >= searchInterval) {
+    sinceSearch_ = 0;
+    roadPoint_ = road::nearestPoint(mesh, at, 80);
+    onward_.clear();
+    if (roadPoint_ && goal) mesh.findPath(*roadPoint_, goal->transform().position(), engine::kAllNavAreas, onward_);
+  }
+  if (roadMarker) roadMarker->setActive(roadPoint_.has_value());
+  if (roadPoint_ && roadMarker) roadMarker->transform().setPosition(*roadPoint_);
+  if (!roadLine) return;
+  std::vector<engine::Vec3> line;
+  if (roadPoint_) {
+    const engine::Vec3 lift(0, 0.25f, 0);
+    line.push_back(engine::Vec3(at.x, roadPoint_->y, at.z) + lift);
+    line.push_back(*roadPoint_ + lift);
+    for (size_t i = 1; i < onward_.corners.size(); ++i) line.push_back(onward_.corners[i] + lift);
+  }
+  roadLine->setPositions(std::move(line));
+}
+
+void DrivingHud::updateArrow(engine::GameObject* goal) {
+  engine::GameObject* arrow = edgeArrow.get();
+  if (!arrow) return;
+  engine::GameObject* eye = viewCamera.get();
+  auto* camera = eye ? eye->getComponent<engine::render::Camera>() : nullptr;
+  if (!goal || !camera || !eye->activeInHierarchy()) {
+    arrow->setActive(false);
+    return;
+  }
+  const engine::input::Input* in = engine::input::Input::find();
+  const float aspect = in && in->screenHeight() > 0
+                           ? static_cast<float>(in->screenWidth()) / static_cast<float>(in->screenHeight())
+                           : 16.0f / 9.0f;
+  const engine::Vec4 clip =
+      camera->projectionMatrix(aspect) * camera->viewMatrix() * engine::Vec4(goal->transform().position(), 1);
+  engine::Vec2 ndc(clip.x, clip.y);
+  if (std::abs(clip.w) > 1e-4f) ndc /= std::abs(clip.w);
+  const bool behind = clip.w <= 0;
+  const bool onScreen = !behind && std::abs(ndc.x) < 0.92f && std::abs(ndc.y) < 0.85f;
+  arrow->setActive(!onScreen);
+  if (onScreen) return;
+  engine::Vec2 dir = behind ? engine::Vec2(-ndc.x, -std::abs(ndc.y) - 1) : ndc;
+  if (glm::length(dir) < 1e-4f) dir = {0, -1};
+  // Out to the ellipse of the arrow's reach.
+  const engine::Vec2 unit = glm::normalize(dir);
+  const float scale = 1 / std::sqrt(unit.x * unit.x / (arrowReach.x * arrowReach.x) +
+                                    unit.y * unit.y / (arrowReach.y * arrowReach.y));
+  if (auto* rect = arrow->getComponent<engine::ui::RectLayout>()) rect->anchoredPosition = unit * scale;
+  const char* glyph = std::abs(unit.x) > std::abs(unit.y) ? (unit.x > 0 ? ">" : "<") : (unit.y > 0 ? "^" : "v");
+  setText(edgeArrowText, glyph);
+}
+
+void DrivingHud::onUpdate() {
+  MapeLine1* route = MapeLine1::instance.get();
+  engine::GameObject* vehicle = route ? route->active_Bus.get() : nullptr;
+  if (!vehicle) return;
+  const float dt = runtime().time().deltaTime();
+  char text[48];
+  if (auto* wheels = vehicle->getComponent<engine::VehicleController>()) {
+    std::snprintf(text, sizeof text, "%d km/h", static_cast<int>(std::lround(wheels->speedKmh())));
+    setText(speedText, text);
+  }
+  // A stop's scene has the bottom of the screen for its captions: the speedometer steps aside.
+  if (speedText) {
+    engine::GameObject* dial = speedText->gameObject().parent() ? speedText->gameObject().parent() : &speedText->gameObject();
+    const bool held = heldByStop(*vehicle);
+    if (dial->activeSelf() == held) dial->setActive(!held);
+  }
+  bool towardsDropOff = false;
+  engine::GameObject* goal = objective(&towardsDropOff);
+  updateGuide(*vehicle, goal, dt);
+  if (goal) {
+    std::snprintf(text, sizeof text, "%d m", static_cast<int>(std::lround(distanceTo(*vehicle, *goal))));
+    setText(distanceText, text);
+    setText(hintText, hintFor(tagOf(*goal), towardsDropOff));
+  } else {
+    setText(distanceText, "");
+  }
+  updateArrow(goal);
+  if (auto* script = vehicle->getComponent<OnTrigerPlayScript>()) {
+    const int knocks = std::clamp(script->Counter, 0, kKnocksAllowed);
+    if (knocks > 0) std::snprintf(text, sizeof text, "Knock %d of %d", knocks, kKnocksAllowed);
+    setText(knockText, knocks > 0 ? text : "");
+  }
+}
