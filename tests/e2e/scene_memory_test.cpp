@@ -18,6 +18,20 @@ namespace scene_memory_test {
 namespace {
 namespace fs = std::filesystem;
 
+// Under AddressSanitizer every block carries red zones and freed ones wait in quarantine:
+// the peak measures the sanitizer, not the reading.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasuresTheHeap = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMeasuresTheHeap = false;
+#else
+constexpr bool kMeasuresTheHeap = true;
+#endif
+#else
+constexpr bool kMeasuresTheHeap = true;
+#endif
+
 constexpr size_t kShapeBytes = size_t{8} << 20;
 constexpr size_t kOverhead = size_t{16} << 20;
 
@@ -110,11 +124,15 @@ const Shape kShapes[] = {
 class SceneMemory : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override {
+    if (!kMeasuresTheHeap) GTEST_SKIP() << "peak memory is the sanitizer's under AddressSanitizer";
     dir_ = fs::temp_directory_path() / ("kerbside-scene-memory-" + std::to_string(::getpid()) + "-" + GetParam().name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
   fs::path dir_;
 };
 
@@ -149,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SceneMemory, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& p) { return std::string(p.param.name); });
 
 TEST(SceneMemoryCap, AFileBeyondTheSizeCapIsRefusedBeforeItIsRead) {
+  if (!kMeasuresTheHeap) GTEST_SKIP() << "peak memory is the sanitizer's under AddressSanitizer";
   const fs::path dir = fs::temp_directory_path() / ("kerbside-scene-cap-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path file = dir / "Huge.json";

@@ -32,11 +32,17 @@ class ChildReport {
   int32_t next_ = 0;
 };
 
+/// Where the kill's delay counts from: the child's ready(), so the kill may come while the
+/// save opens or during its first write; or the child's first returned write, so the kill
+/// comes among the writes however slowly a loaded machine runs the child.
+enum class DelayFrom { Ready, FirstWrite };
+
 /// Forks; the child runs `work(report)`, which must not return (it writes until killed).
-/// The parent waits for ready(), sleeps `delay`, kills the child and returns how many steps
-/// it reported, or nothing (with a test failure) when the child died of something else.
+/// The parent waits for ready() (and the first write, with DelayFrom::FirstWrite), sleeps
+/// `delay`, kills the child and returns how many steps it reported, or nothing (with a test
+/// failure) when the child died of something else.
 template <typename Work>
-std::optional<int> killAfter(std::chrono::microseconds delay, Work&& work) {
+std::optional<int> killAfter(std::chrono::microseconds delay, Work&& work, DelayFrom from = DelayFrom::Ready) {
   int fds[2];
   if (pipe(fds) != 0) {
     ADD_FAILURE() << "pipe failed";
@@ -55,12 +61,17 @@ std::optional<int> killAfter(std::chrono::microseconds delay, Work&& work) {
   }
   close(fds[1]);
   int32_t ready = 0;
-  const bool started = read(fds[0], &ready, sizeof ready) == static_cast<ssize_t>(sizeof ready) && ready == -1;
+  bool started = read(fds[0], &ready, sizeof ready) == static_cast<ssize_t>(sizeof ready) && ready == -1;
+  int returned = 0;
+  if (started && from == DelayFrom::FirstWrite) {
+    int32_t first = -1;
+    started = read(fds[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first) && first == 0;
+    returned = started ? 1 : 0;
+  }
   if (started) std::this_thread::sleep_for(delay);
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  int returned = 0;
   for (int32_t i = 0; read(fds[0], &i, sizeof i) == sizeof i;) returned = i + 1;
   close(fds[0]);
   if (!started || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {

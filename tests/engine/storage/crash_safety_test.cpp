@@ -121,10 +121,12 @@ TEST(KilledAtRandom, EveryReturnedWriteSurvivesTwoHundredKills) {
   std::vector<int> confirmed;  // per round: how many writes returned before the kill
   int64_t inFlight = 0;        // writes that may have landed unreported, one per round at most
   for (int round = 0; round < kKills; ++round) {
-    const auto returned = kill_test::killAfter(std::chrono::microseconds(delayMicros(rng)),
-                                               [&](kill_test::ChildReport& report) {
-                                                 writeUntilKilled(dir.path(), round, report);
-                                               });
+    // Every other kill counts its delay from the first returned write, so that at least half
+    // of them land among the writes on a machine too loaded to write within the delay.
+    const auto from = round % 2 ? kill_test::DelayFrom::FirstWrite : kill_test::DelayFrom::Ready;
+    const auto returned = kill_test::killAfter(
+        std::chrono::microseconds(delayMicros(rng)),
+        [&](kill_test::ChildReport& report) { writeUntilKilled(dir.path(), round, report); }, from);
     ASSERT_TRUE(returned) << "round " << round;
     confirmed.push_back(*returned);
     ++inFlight;

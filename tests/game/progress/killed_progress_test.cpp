@@ -168,9 +168,12 @@ TEST(KilledWhilePlaying, KeepsEveryProgressWriteThatReturnedAndNothingElse) {
   int64_t done = 0;  // steps the save holds
   int roundsWithWrites = 0, inFlightLanded = 0, afterAPurchase = 0;
   for (int round = 0; round < kKills; ++round) {
+    // Every other kill counts its delay from the first returned write (see the save store's
+    // own kill test): at least half of them land among the writes on a loaded machine.
+    const auto from = round % 2 ? kill_test::DelayFrom::FirstWrite : kill_test::DelayFrom::Ready;
     const auto returned =
         kill_test::killAfter(std::chrono::microseconds(delayMicros(rng)),
-                             [&](kill_test::ChildReport& report) { playUntilKilled(dir, done, report); });
+                             [&](kill_test::ChildReport& report) { playUntilKilled(dir, done, report); }, from);
     ASSERT_TRUE(returned) << "round " << round;
     roundsWithWrites += *returned > 0;
     // Killed with a purchase next in line: it was in flight, or about to be.
