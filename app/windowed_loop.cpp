@@ -284,11 +284,13 @@ int runWindowed(engine::Runtime& rt, const Options& o) {
   const int code = play(rt, p, w, o);
   prefs::setDisplayApplier(nullptr);
   // The window opens at the same size next time: what the player's resizes left it at.
+  // Only a change is written: a run that leaves the window as it found it leaves the save so.
   if (!o.windowSize) {
-    prefs::Display last = prefs::readDisplay(stored);
+    const prefs::Display before = prefs::readDisplay(stored);
+    prefs::Display last = before;
     last.width = w.windowedWidth();
     last.height = w.windowedHeight();
-    prefs::writeDisplay(stored, last);
+    if (!(last == before)) prefs::writeDisplay(stored, last);
   }
   return code;
 }
