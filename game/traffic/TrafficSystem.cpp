@@ -169,14 +169,14 @@ void TrafficSystem::showCars() {
     Shown& shown = shown_[c.id];
     engine::GameObject*& o = shown.object;
     if (!o) {
-      shown.model = c.spec.model;
-      auto& spares = spare_[c.spec.model];
+      shown.model = c.traits.model;
+      auto& spares = spare_[c.traits.model];
       if (!spares.empty()) {
         o = spares.back();
         spares.pop_back();
         o->setActive(true);
       } else {
-        o = traffic::buildCar(runtime(), root_, c.spec);
+        o = traffic::buildCar(runtime(), root_, c.traits);
         o->addComponent<TrafficCarBody>();
       }
     }

@@ -58,7 +58,7 @@ class TrafficSystem : public engine::Component {
   void showCars();
 
   std::unique_ptr<traffic::TrafficSim> sim_;
-  std::vector<traffic::CarSpec> kinds_;
+  std::vector<traffic::CarTraits> kinds_;
   struct Shown {
     engine::GameObject* object = nullptr;
     int model = 0;

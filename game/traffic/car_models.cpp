@@ -58,17 +58,17 @@ void box(engine::Runtime& rt, engine::GameObject* car, Vec3 size, Vec3 at, Mater
 
 }  // namespace
 
-std::vector<CarSpec> carKinds() {
-  std::vector<CarSpec> out;
+std::vector<CarTraits> carKinds() {
+  std::vector<CarTraits> out;
   for (int s = 0; s < kCarShapes; ++s)
     for (int p = 0; p < kCarPaints; ++p)
       out.push_back({kShapes[s].length, kShapes[s].width, kShapes[s].cruise, s * kCarPaints + p});
   return out;
 }
 
-engine::GameObject* buildCar(engine::Runtime& rt, engine::GameObject* parent, const CarSpec& spec) {
-  const Shape& s = kShapes[spec.model / kCarPaints % kCarShapes];
-  const int paint = spec.model % kCarPaints;
+engine::GameObject* buildCar(engine::Runtime& rt, engine::GameObject* parent, const CarTraits& traits) {
+  const Shape& s = kShapes[traits.model / kCarPaints % kCarShapes];
+  const int paint = traits.model % kCarPaints;
   Material* body = material("TrafficPaint" + std::to_string(paint), kPaints[paint]);
   Material* glass = material("VehicleGlass", {0.22f, 0.32f, 0.42f, 1});
   Material* tyre = material("Tyre", {0.08f, 0.08f, 0.09f, 1});

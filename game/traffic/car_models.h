@@ -17,9 +17,9 @@ inline constexpr int kCarShapes = 4;
 inline constexpr int kCarPaints = 8;
 
 /// Every shape in every paint: `model` is shape * kCarPaints + paint.
-std::vector<CarSpec> carKinds();
-/// A new, active car object of `spec.model` under `parent`: meshes, a kinematic body and
+std::vector<CarTraits> carKinds();
+/// A new, active car object of `traits.model` under `parent`: meshes, a kinematic body and
 /// a box collider (clear of the road, so it never rubs on kerbs).
-engine::GameObject* buildCar(engine::Runtime& rt, engine::GameObject* parent, const CarSpec& spec);
+engine::GameObject* buildCar(engine::Runtime& rt, engine::GameObject* parent, const CarTraits& traits);
 
 }  // namespace traffic

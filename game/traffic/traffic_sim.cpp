@@ -70,8 +70,8 @@ const Car* TrafficSim::car(int id) const {
 }
 
 Obstacle TrafficSim::body(const Car& c) {
-  return {c.position - c.direction * (c.spec.length / 2), c.position + c.direction * (c.spec.length / 2),
-          c.spec.width / 2};
+  return {c.position - c.direction * (c.traits.length / 2), c.position + c.direction * (c.traits.length / 2),
+          c.traits.width / 2};
 }
 
 void TrafficSim::place(Car& c) {
@@ -79,9 +79,9 @@ void TrafficSim::place(Car& c) {
   c.position = t.at(c.s, &c.direction);
 }
 
-int TrafficSim::addCar(int track, float s, const CarSpec& spec, float speed) {
+int TrafficSim::addCar(int track, float s, const CarTraits& traits, float speed) {
   Car c;
-  c.spec = spec;
+  c.traits = traits;
   c.route = {track};
   c.s = s;
   c.speed = speed;
@@ -151,7 +151,7 @@ bool TrafficSim::exitHasRoom(const Car& c, int connector) const {
   const int out = net_.tracks()[static_cast<size_t>(connector)].next.front();
   for (const Car& other : cars_) {
     if (other.id == c.id) continue;
-    if (other.route.front() == out && other.s - other.spec.length / 2 < c.spec.length + kMinGap + 1) return false;
+    if (other.route.front() == out && other.s - other.traits.length / 2 < c.traits.length + kMinGap + 1) return false;
   }
   return true;
 }
@@ -185,13 +185,13 @@ void TrafficSim::grantGates(const std::vector<Obstacle>& obstacles) {
 }
 
 bool TrafficSim::roomBehind(const Car& c) const {
-  if (c.s < c.spec.length / 2 + 0.5f) return false;  // at the start of its lane or connector
+  if (c.s < c.traits.length / 2 + 0.5f) return false;  // at the start of its lane or connector
   for (const Car& o : cars_) {
     if (o.id == c.id) continue;
     const Vec2 rel = o.position - c.position;
     const float along = glm::dot(rel, c.direction);
     const float side = std::abs(rel.x * c.direction.y - rel.y * c.direction.x);
-    if (along < 0 && along > -((c.spec.length + o.spec.length) / 2 + kMinGap) && side < 2) return false;
+    if (along < 0 && along > -((c.traits.length + o.traits.length) / 2 + kMinGap) && side < 2) return false;
   }
   return true;
 }
@@ -199,8 +199,8 @@ bool TrafficSim::roomBehind(const Car& c) const {
 float TrafficSim::targetSpeed(Car& c, const std::vector<Obstacle>& near, size_t firstOutside, bool* faced) const {
   *faced = false;
   if (c.held) return 0;
-  float target = c.spec.cruise;
-  const float half = c.spec.length / 2;
+  float target = c.traits.cruise;
+  const float half = c.traits.length / 2;
   const float look = std::min(kLook, half + c.speed * c.speed / (2 * kBrake) + kMinGap + 14);
   Probe probe(net_, c);
   Vec2 p;
@@ -211,7 +211,7 @@ float TrafficSim::targetSpeed(Car& c, const std::vector<Obstacle>& near, size_t 
     if (blocked || d > look) continue;
     for (size_t k = 0; k < near.size(); ++k) {
       const Obstacle& o = near[k];
-      if (distanceToSegment(p, o.rear, o.front) < o.halfWidth + c.spec.width / 2 + kSideClearance) {
+      if (distanceToSegment(p, o.rear, o.front) < o.halfWidth + c.traits.width / 2 + kSideClearance) {
         const float gap = d - half;
         const Vec2 heading = o.front - o.rear;
         // Held up by the player's vehicle coming the other way, or standing in the junction
@@ -241,7 +241,7 @@ void TrafficSim::step(float dt, const std::vector<Obstacle>& obstacles) {
   for (Car& c : cars_) {
     const Track& on = net_.tracks()[static_cast<size_t>(c.route.front())];
     if (on.isConnector() || c.route.size() < 2 || c.gate >= 0 || c.asked >= 0) continue;
-    const float toLine = on.length() - c.s - c.spec.length / 2;
+    const float toLine = on.length() - c.s - c.traits.length / 2;
     if (toLine < c.speed * c.speed / (2 * kBrake) + 12) {
       c.asked = on.toNode;
       queues_[static_cast<size_t>(on.toNode)].push_back(c.id);
@@ -278,10 +278,10 @@ void TrafficSim::step(float dt, const std::vector<Obstacle>& obstacles) {
     else c.speed = std::max(target, c.speed - kHardBrake * dt);
     c.stillSeconds = std::abs(c.speed) < 0.1f ? c.stillSeconds + dt : 0;
     c.s += c.speed * dt;
-    if (c.speed < 0) c.s = std::max(c.s, std::min(c.s - c.speed * dt, c.spec.length / 2 + 0.5f));
+    if (c.speed < 0) c.s = std::max(c.s, std::min(c.s - c.speed * dt, c.traits.length / 2 + 0.5f));
     const Track& was = net_.tracks()[static_cast<size_t>(c.route.front())];
     // Never over its junction's line without the junction.
-    if (!was.isConnector() && c.gate < 0) c.s = std::min(c.s, was.length() - c.spec.length / 2);
+    if (!was.isConnector() && c.gate < 0) c.s = std::min(c.s, was.length() - c.traits.length / 2);
     while (c.route.size() >= 2 && c.s > net_.tracks()[static_cast<size_t>(c.route.front())].length()) {
       c.s -= net_.tracks()[static_cast<size_t>(c.route.front())].length();
       c.route.erase(c.route.begin());
@@ -294,7 +294,7 @@ void TrafficSim::step(float dt, const std::vector<Obstacle>& obstacles) {
     if (c.gate >= 0) {
       const Node& node = net_.nodes()[static_cast<size_t>(c.gate)];
       const bool onWayOut = on.isConnector() ? c.s > on.length() / 2 : on.fromNode == c.gate;
-      const Vec2 rear = c.position - c.direction * (c.spec.length / 2);
+      const Vec2 rear = c.position - c.direction * (c.traits.length / 2);
       if (onWayOut && glm::length(rear - node.centre) > node.radius + 0.5f) {
         holders_[static_cast<size_t>(c.gate)] = -1;
         c.gate = -1;
@@ -304,7 +304,7 @@ void TrafficSim::step(float dt, const std::vector<Obstacle>& obstacles) {
 }
 
 void TrafficSim::maintain(int target, const View& view, const std::vector<Obstacle>& obstacles,
-                          const std::vector<CarSpec>& kinds, int tries) {
+                          const std::vector<CarTraits>& kinds, int tries) {
   // Away: far and unseen, or standing for a minute out of sight (nowhere left to go), or
   // more than wanted (the quality went down).
   std::vector<int> gone;
@@ -322,7 +322,7 @@ void TrafficSim::maintain(int target, const View& view, const std::vector<Obstac
   for (int k = 0; k < tries && static_cast<int>(cars_.size()) < target; ++k) {
     const int lane = lanes[static_cast<size_t>(dice_.below(static_cast<int>(lanes.size())))];
     const Track& t = net_.tracks()[static_cast<size_t>(lane)];
-    const CarSpec& kind = kinds[static_cast<size_t>(dice_.below(static_cast<int>(kinds.size())))];
+    const CarTraits& kind = kinds[static_cast<size_t>(dice_.below(static_cast<int>(kinds.size())))];
     if (t.closed || !net_.leadsOn(lane) || t.length() < kind.length * 2 + 8) continue;
     const float s = kind.length + dice_.unit() * (t.length() - 2 * kind.length - 8);
     const Vec2 p = t.at(s);
@@ -332,9 +332,9 @@ void TrafficSim::maintain(int target, const View& view, const std::vector<Obstac
     for (const Obstacle& o : obstacles)
       if (distanceToSegment(p, o.rear, o.front) < 15) clear = false;
     if (!clear) continue;
-    CarSpec spec = kind;
-    spec.cruise *= 0.85f + 0.3f * dice_.unit();
-    addCar(lane, s, spec, spec.cruise * 0.6f);
+    CarTraits traits = kind;
+    traits.cruise *= 0.85f + 0.3f * dice_.unit();
+    addCar(lane, s, traits, traits.cruise * 0.6f);
   }
 }
 
@@ -350,7 +350,7 @@ TrafficSim::Clearance TrafficSim::clearAlong(const std::vector<Vec2>& path, floa
     for (float f = 0; f < len && along + f < reach; f += 1.5f) {
       const Vec2 p = a + dir * f;
       for (const Car& c : cars_) {
-        if (glm::length(c.position - p) > c.spec.length) continue;
+        if (glm::length(c.position - p) > c.traits.length) continue;
         const Obstacle o = body(c);
         if (distanceToSegment(p, o.rear, o.front) > o.halfWidth + halfWidth + kSideClearance) continue;
         if (std::abs(c.speed) > 0.5f || glm::dot(c.direction, dir) > 0.5f) {

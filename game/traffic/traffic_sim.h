@@ -21,7 +21,7 @@ struct Obstacle {
   float halfWidth = 1;
 };
 
-struct CarSpec {
+struct CarTraits {
   float length = 4.4f, width = 1.8f;
   float cruise = 11;  ///< m/s on the open road
   int model = 0;      ///< body shape and colour, for the scene
@@ -29,7 +29,7 @@ struct CarSpec {
 
 struct Car {
   int id = 0;
-  CarSpec spec;
+  CarTraits traits;
   std::vector<int> route;  ///< route[0] is the track it is on, then what follows
   float s = 0;             ///< its centre's distance along route[0]
   float speed = 0;
@@ -76,7 +76,7 @@ class TrafficSim {
   static constexpr float kBackOff = 1.5f;
 
   /// Puts a car on `track` with its centre `s` metres along; -1 if it would overlap another.
-  int addCar(int track, float s, const CarSpec& spec, float speed = 0);
+  int addCar(int track, float s, const CarTraits& traits, float speed = 0);
   void removeCar(int id);
   void hold(int id, bool held);
 
@@ -85,7 +85,7 @@ class TrafficSim {
   /// Keeps `target` cars about the viewer: takes away far ones out of sight, adds new ones
   /// out of sight (a few tries per call), never on or next to an obstacle.
   void maintain(int target, const View& view, const std::vector<Obstacle>& obstacles,
-                const std::vector<CarSpec>& kinds, int tries = 8);
+                const std::vector<CarTraits>& kinds, int tries = 8);
 
   const std::vector<Car>& cars() const { return cars_; }
   const Car* car(int id) const;

@@ -88,7 +88,7 @@ class TownTraffic : public GameplayTest {
 
 /// Points round a car's body: its corners and the middles of its sides.
 std::vector<Vec2> outlineOf(const traffic::Car& c) {
-  const Vec2 f = c.direction * (c.spec.length / 2), r = Vec2(c.direction.y, -c.direction.x) * (c.spec.width / 2);
+  const Vec2 f = c.direction * (c.traits.length / 2), r = Vec2(c.direction.y, -c.direction.x) * (c.traits.width / 2);
   return {c.position + f + r, c.position + f - r, c.position - f + r, c.position - f - r, c.position + f,
           c.position - f,     c.position + r,     c.position - r};
 }
@@ -121,7 +121,7 @@ TEST_P(LevelWithTraffic, CarsKeepOutOfEveryVolumeAndOutOfEachOtherWhileTheLevelI
       for (size_t j = i + 1; j < cars.size(); ++j) {
         const float apart = traffic::distanceToSegment(cars[i].position, cars[j].position - cars[j].direction * 2.0f,
                                                        cars[j].position + cars[j].direction * 2.0f);
-        ASSERT_GT(apart, (cars[i].spec.width + cars[j].spec.width) / 2)
+        ASSERT_GT(apart, (cars[i].traits.width + cars[j].traits.width) / 2)
             << "cars " << cars[i].id << " and " << cars[j].id << " overlap at " << rt_.time().time() << " s";
       }
   }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using traffic::CarSpec;
+using traffic::CarTraits;
 using traffic::LaneNetwork;
 using traffic::Obstacle;
 using traffic::TrafficSim;
@@ -39,7 +39,7 @@ int northbound(const LaneNetwork& net) {
 
 /// Bumper-to-bumper gap between two cars on the same lane, `ahead` in front.
 float gapBetween(const traffic::Car& behind, const traffic::Car& ahead) {
-  return glm::length(ahead.position - behind.position) - (behind.spec.length + ahead.spec.length) / 2;
+  return glm::length(ahead.position - behind.position) - (behind.traits.length + ahead.traits.length) / 2;
 }
 
 struct FollowCase {
@@ -56,9 +56,9 @@ TEST_P(Following, StopsBehindWhatStopsAheadWithinTheSpacing) {
   const FollowCase& c = GetParam();
   TrafficSim sim(straight(), 1);
   const int lane = northbound(sim.network());
-  CarSpec spec;
-  spec.cruise = 14;
-  const int follower = sim.addCar(lane, c.followerStart, spec, c.followerSpeed);
+  CarTraits traits;
+  traits.cruise = 14;
+  const int follower = sim.addCar(lane, c.followerStart, traits, c.followerSpeed);
   ASSERT_GT(follower, 0);
   int leader = -1;
   std::vector<Obstacle> player;
@@ -67,7 +67,7 @@ TEST_P(Following, StopsBehindWhatStopsAheadWithinTheSpacing) {
     const Vec2 at = sim.network().tracks()[static_cast<size_t>(lane)].at(150);
     player.push_back({at - Vec2(0, 5.5f), at + Vec2(0, 5.5f), 1.3f});
   } else {
-    leader = sim.addCar(lane, c.followerStart + 40, spec, 10);
+    leader = sim.addCar(lane, c.followerStart + 40, traits, 10);
     ASSERT_GT(leader, 0);
   }
   float closest = 1e9f;
@@ -75,13 +75,13 @@ TEST_P(Following, StopsBehindWhatStopsAheadWithinTheSpacing) {
     if (i == 60 * 3 && leader > 0) sim.hold(leader, true);  // the car ahead brakes to a stop
     sim.step(kDt, player);
     const traffic::Car& f = *sim.car(follower);
-    const float gap = c.playerAhead ? glm::length(player[0].rear - f.position) - f.spec.length / 2
+    const float gap = c.playerAhead ? glm::length(player[0].rear - f.position) - f.traits.length / 2
                                     : gapBetween(f, *sim.car(leader));
     closest = std::min(closest, gap);
   }
   const traffic::Car& f = *sim.car(follower);
   EXPECT_LT(f.speed, 0.05f) << "the follower has stopped";
-  const float gap = c.playerAhead ? glm::length(player[0].rear - f.position) - f.spec.length / 2
+  const float gap = c.playerAhead ? glm::length(player[0].rear - f.position) - f.traits.length / 2
                                   : gapBetween(f, *sim.car(leader));
   EXPECT_GE(closest, TrafficSim::kMinGap * 0.6f) << "it never came closer than the spacing allows";
   EXPECT_LE(gap, TrafficSim::kMinGap + 3.0f) << "it closed up behind instead of stopping far off";
@@ -122,7 +122,7 @@ TEST_P(Junction, LetsOneCarThroughAtATimeAndEveryoneGetsThrough) {
   // The same distance from the line on every approach: they all arrive together.
   for (int lane : sim.network().nodes()[0].in) {
     const float len = sim.network().tracks()[static_cast<size_t>(lane)].length();
-    ids.push_back(sim.addCar(lane, len - 30, CarSpec{}, 10));
+    ids.push_back(sim.addCar(lane, len - 30, CarTraits{}, 10));
   }
   ASSERT_EQ(ids.size(), 4u);
   std::vector<Obstacle> player{{{-1, -4}, {-1, 4}, 1.3f}};
@@ -151,7 +151,7 @@ TEST(TownTraffic, NeverOverlapsNeverUsesAClosedLaneNeverTwoInAJunction) {
   EXPECT_GT(net.closeNear({-80, -4}, {1, 0}, {0, 1}, {4.5f, 3.5f}, 1.5f), 0);
   EXPECT_GT(net.closeNear({123, -40}, {1, 0}, {0, 1}, {3.5f, 4.5f}, 1.5f), 0);
   TrafficSim sim(std::move(net), 11);
-  std::vector<CarSpec> kinds{CarSpec{4.2f, 1.8f, 11, 0}, CarSpec{5.2f, 2.0f, 10, 1}};
+  std::vector<CarTraits> kinds{CarTraits{4.2f, 1.8f, 11, 0}, CarTraits{5.2f, 2.0f, 10, 1}};
   traffic::View view;
   view.position = {0, -60};
   view.forward = {0, 1};
@@ -169,12 +169,12 @@ TEST(TownTraffic, NeverOverlapsNeverUsesAClosedLaneNeverTwoInAJunction) {
       for (int t : cars[p].route) ASSERT_FALSE(sim.network().tracks()[static_cast<size_t>(t)].closed);
       for (size_t q = p + 1; q < cars.size(); ++q) {
         const float apart = glm::length(cars[p].position - cars[q].position);
-        const float bodies = (cars[p].spec.length + cars[q].spec.length) / 2;
+        const float bodies = (cars[p].traits.length + cars[q].traits.length) / 2;
         // Cars on parallel lanes pass 6 m apart; on one lane they stay a car's spacing apart.
         if (apart < bodies) {
           const float side = std::abs(cars[p].direction.x * (cars[q].position - cars[p].position).y -
                                       cars[p].direction.y * (cars[q].position - cars[p].position).x);
-          ASSERT_GT(side, (cars[p].spec.width + cars[q].spec.width) / 2) << "cars " << cars[p].id << " and "
+          ASSERT_GT(side, (cars[p].traits.width + cars[q].traits.width) / 2) << "cars " << cars[p].id << " and "
                                                                            << cars[q].id << " overlap at step " << i;
         }
       }
