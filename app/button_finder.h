@@ -16,7 +16,8 @@ class Button;
 namespace kerbside {
 
 /// Null when no such button is shown.
-engine::ui::Button* findPressableButton(const engine::Runtime& rt, std::string_view name, bool underActivePanel = false);
+engine::ui::Button* findPressableButton(const engine::Runtime& rt, std::string_view name,
+                                        bool underActivePanel = false);
 /// The centre of the button's rectangle on a screen of `screen` pixels (origin bottom-left).
 engine::Vec2 clickPoint(const engine::ui::Button& button, engine::Vec2 screen);
 

@@ -176,7 +176,8 @@ int runFlowAutopilot(engine::Runtime& rt, const Options& o) {
   if (rt.loadSceneNow("KV_Splash")) {
     engine::ads::runFor(rt, seconds, kHeadlessDelta);
     code = pilot->exitCode >= 0 ? pilot->exitCode : 3;
-    if (code == 3 && !o.soak) engine::log::console("kerbside: autopilot: out of game time at level " + std::to_string(pilot->level));
+    if (code == 3 && !o.soak)
+      engine::log::console("kerbside: autopilot: out of game time at level " + std::to_string(pilot->level));
   }
   if (memory) code = endSoak(code, *pilot, *memory);
   return code;

@@ -12,14 +12,13 @@
 #include "app/registration.h"
 #include "app/replay_session.h"
 #include "app/run_pacing.h"
-#include "app/telemetry.h"
 #include "app/run_settings.h"
 #include "app/save_note.h"
+#include "app/telemetry.h"
 #include "app/windowed_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/ui/event_system.h"
 #include "engine/nav/scene_nav.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/font_lookup.h"
@@ -29,6 +28,7 @@
 #include "engine/services/house_ads.h"
 #include "engine/storage/kv_store.h"
 #include "engine/storage/save_store.h"
+#include "engine/ui/event_system.h"
 #include "game/sceneflow/scenes.h"
 #include "game/settings/preferences.h"
 
@@ -201,8 +201,7 @@ int runGame(const Options& given) {
   setActiveRecorder(nullptr);
   setActiveReplayer(nullptr);
   if (recorder) {
-    if (auto written = recorder->finish(code, saveFile); !written)
-      engine::log::console("kerbside: " + written.error());
+    if (auto written = recorder->finish(code, saveFile); !written) engine::log::console("kerbside: " + written.error());
   }
   return replayer ? replayer->finish(code) : code;
 }

@@ -81,11 +81,15 @@ engine::Result<std::vector<ScriptEvent>> parseInputScript(std::string_view text)
       if (line.empty() || !key) return fault(lineNo, "no key named '" + shown(line) + "'");
       e.key = *key;
     } else if (verb == "click" || verb == "mousedown" || verb == "mouseup" || verb == "mousemove") {
-      e.kind = verb == "click" ? Kind::Click : verb == "mousedown" ? Kind::MouseDown : verb == "mouseup" ? Kind::MouseUp : Kind::MouseMove;
+      e.kind = verb == "click"       ? Kind::Click
+               : verb == "mousedown" ? Kind::MouseDown
+               : verb == "mouseup"   ? Kind::MouseUp
+                                     : Kind::MouseMove;
       double x = 0, y = 0;
       const std::string_view xs = nextWord(line), ys = nextWord(line);
       if (!number(xs, x) || !number(ys, y) || x < 0 || y < 0 || x > kMostPixels || y > kMostPixels || !line.empty())
-        return fault(lineNo, std::string(verb) + " needs two pixel coordinates from 0 to 100000 (x y, from the top-left)");
+        return fault(lineNo,
+                     std::string(verb) + " needs two pixel coordinates from 0 to 100000 (x y, from the top-left)");
       e.position = {static_cast<float>(x), static_cast<float>(y)};
     } else if (verb == "press") {
       e.kind = Kind::Press;

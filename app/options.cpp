@@ -1,7 +1,6 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -139,7 +138,8 @@ ParseOutcome parseOptions(const std::vector<std::string>& args) {
     return {std::nullopt, 2, refusal(e.what())};
   }
   if (o.vehicle && !o.level) return {std::nullopt, 2, "kerbside: --vehicle needs --level (see kerbside --help)"};
-  if (o.level && o.scene) return {std::nullopt, 2, "kerbside: --level and --scene exclude each other (see kerbside --help)"};
+  if (o.level && o.scene)
+    return {std::nullopt, 2, "kerbside: --level and --scene exclude each other (see kerbside --help)"};
   if (o.replay && (o.level || o.vehicle || o.scene || o.autopilot || o.soak || o.input || o.seed || o.adsConfig ||
                    o.screenshot || o.maxSeconds))
     return {std::nullopt, 2,

@@ -36,7 +36,7 @@ struct Options {
   std::optional<std::string> telemetry;  // CSV file, one row per fixed step
   std::optional<std::string> record;     // replay file to write
   std::optional<std::string> replay;     // replay file to play
-  bool verbose = false;  // debug lines too, on stderr and in the log file
+  bool verbose = false;                  // debug lines too, on stderr and in the log file
   // The window of this run, over the display preferences.
   bool fullscreen = false;
   std::optional<std::string> windowSize;  // "WxH", checked by parseWindowSize

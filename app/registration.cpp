@@ -10,8 +10,8 @@
 #include "engine/render/gl/advert_pass.h"
 #include "engine/render/register_render.h"
 #include "engine/services/marquee.h"
-#include "engine/ui/safe_area.h"
 #include "engine/ui/register_ui.h"
+#include "engine/ui/safe_area.h"
 #include "engine/vehicle/vehicle.h"
 #include "game/register_game.h"
 
@@ -24,8 +24,10 @@ engine::ui::Insets bannerInsets(engine::Vec2 screen) {
   const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
   for (const engine::marquee::BannerStrip& strip : engine::marquee::visibleBanners()) {
     const engine::ui::Rect r = engine::gl::bannerRect(strip, w, h);
-    if (r.y <= 0.5f) in.bottom = std::max(in.bottom, r.height);
-    else if (r.y + r.height >= screen.y - 0.5f) in.top = std::max(in.top, r.height);
+    if (r.y <= 0.5f)
+      in.bottom = std::max(in.bottom, r.height);
+    else if (r.y + r.height >= screen.y - 0.5f)
+      in.top = std::max(in.top, r.height);
   }
   return in;
 }

@@ -1,13 +1,13 @@
 #include "app/replay_file.h"
 
-#include "app/small_file.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "app/small_file.h"
 
 namespace kerbside {
 
@@ -80,8 +80,10 @@ uint64_t fnv1a64(std::string_view bytes) {
 
 void ReplayData::addStep(double seconds) {
   const auto micros = static_cast<int64_t>(std::llround(quantizeStep(seconds) * 1e6));
-  if (!steps.empty() && steps.back().first == micros) ++steps.back().second;
-  else steps.emplace_back(micros, 1);
+  if (!steps.empty() && steps.back().first == micros)
+    ++steps.back().second;
+  else
+    steps.emplace_back(micros, 1);
 }
 
 std::vector<double> ReplayData::stepSeconds() const {
@@ -95,7 +97,8 @@ std::string encodeReplay(const ReplayData& d) {
   o << kMagic << kReplayVersion << "\n";
   o << "game " << d.game << "\n";
   o << "seed " << d.seed << "\n";
-  for (const auto& [name, value] : d.options) o << "option " << name << (value.empty() ? "" : " " + toHex(value)) << "\n";
+  for (const auto& [name, value] : d.options)
+    o << "option " << name << (value.empty() ? "" : " " + toHex(value)) << "\n";
   o << "save " << (d.save ? toHex(*d.save) : "none") << "\n";
   for (const auto& [name, text] : d.files) o << "file " << name << " " << toHex(text) << "\n";
   o << "loop " << (d.windowLoop ? "window" : "headless") << "\n";
@@ -103,11 +106,12 @@ std::string encodeReplay(const ReplayData& d) {
   for (const auto& [poll, size] : d.screens) o << "screen " << poll << " " << size.first << " " << size.second << "\n";
   char line[160];
   for (const ReplayInput& e : d.inputs) {
-    std::snprintf(line, sizeof line, "poll %llu %d %d %.9g %.9g %.9g\n", static_cast<unsigned long long>(e.poll), e.kind,
-                  e.code, e.x, e.y, e.amount);
+    std::snprintf(line, sizeof line, "poll %llu %d %d %.9g %.9g %.9g\n", static_cast<unsigned long long>(e.poll),
+                  e.kind, e.code, e.x, e.y, e.amount);
     o << line;
   }
-  for (const auto& a : d.arrivals) o << "arrival " << kArrivalNames[a.kind] << " " << a.serial << " " << a.frame << "\n";
+  for (const auto& a : d.arrivals)
+    o << "arrival " << kArrivalNames[a.kind] << " " << a.serial << " " << a.frame << "\n";
   for (uint64_t step : d.adCloses) o << "adclose " << step << "\n";
   o << "end " << d.endSteps << " " << d.endCode << " " << d.endDigest << "\n";
   std::string text = o.str();
@@ -128,7 +132,8 @@ engine::Result<ReplayData> decodeReplay(std::string_view text) {
   }
   // The checksum line closes the file: without it the file was cut short.
   const size_t sumAt = text.rfind("\nsum ");
-  if (sumAt == std::string_view::npos || text.back() != '\n') return engine::Error{"truncated replay (no checksum line)"};
+  if (sumAt == std::string_view::npos || text.back() != '\n')
+    return engine::Error{"truncated replay (no checksum line)"};
   const std::string_view body = text.substr(0, sumAt + 1);
   const std::string_view sum = text.substr(sumAt + 5, text.size() - sumAt - 6);
   if (sum != hex64(fnv1a64(body))) return engine::Error{"damaged replay (its checksum does not match)"};

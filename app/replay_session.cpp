@@ -73,15 +73,24 @@ void recordOptions(const Options& o, ReplayData& d) {
 bool readOptions(const ReplayData& d, Options& o) {
   try {
     for (const auto& [name, value] : d.options) {
-      if (name == "headless") o.headless = true;
-      else if (name == "scene") o.scene = value;
-      else if (name == "level") o.level = std::stoi(value);
-      else if (name == "vehicle") o.vehicle = std::stoi(value);
-      else if (name == "autopilot") o.autopilot = true;
-      else if (name == "soak") o.soak = true;
-      else if (name == "max-seconds") o.maxSeconds = std::stod(value);
-      else if (name == "scenes-dir") o.scenesDir = value;
-      else return false;
+      if (name == "headless")
+        o.headless = true;
+      else if (name == "scene")
+        o.scene = value;
+      else if (name == "level")
+        o.level = std::stoi(value);
+      else if (name == "vehicle")
+        o.vehicle = std::stoi(value);
+      else if (name == "autopilot")
+        o.autopilot = true;
+      else if (name == "soak")
+        o.soak = true;
+      else if (name == "max-seconds")
+        o.maxSeconds = std::stod(value);
+      else if (name == "scenes-dir")
+        o.scenesDir = value;
+      else
+        return false;
     }
   } catch (const std::exception&) {
     return false;
@@ -307,7 +316,8 @@ int RunReplayer::finish(int exitCode) {
   const std::string digest = saveDigest((fs::path(folder_) / engine::kSaveFileName).string());
   std::string differs;
   if (exitCode != data_.endCode)
-    differs = "exit code " + std::to_string(exitCode) + " where the recording ended with " + std::to_string(data_.endCode);
+    differs =
+        "exit code " + std::to_string(exitCode) + " where the recording ended with " + std::to_string(data_.endCode);
   else if (digest != data_.endDigest)
     differs = "the final save's rows differ from the recording's";
   else if (data_.windowLoop && stepNow_ != data_.endSteps)

@@ -43,7 +43,8 @@ void Telemetry::physicsStep(engine::Runtime& rt, double) {
   ++steps_;
   const std::string scene = rt.activeSceneName();
   char level[16] = "";
-  if (scene == sceneName(Scenes::KV_Gameplay)) std::snprintf(level, sizeof level, "%d", KV_SaveData::Instance().CurrentLevel + 1);
+  if (scene == sceneName(Scenes::KV_Gameplay))
+    std::snprintf(level, sizeof level, "%d", KV_SaveData::Instance().CurrentLevel + 1);
   char vehicle[160] = ",,,,,,,";
   if (const auto* car = rt.findFirstActive<engine::VehicleController>()) {
     const engine::Transform& t = car->gameObject().transform();

@@ -21,9 +21,9 @@
 #include "engine/render/gl/debug_overlay.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/services/house_ads.h"
+#include "engine/storage/kv_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/pad_navigation.h"
-#include "engine/storage/kv_store.h"
 #include "engine/window/window.h"
 #include "game/settings/preferences.h"
 
@@ -105,7 +105,8 @@ int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
   const double limit = o.maxSeconds.value_or(at);
   if (limit < at) {
     char line[160];
-    std::snprintf(line, sizeof line, "kerbside: --max-seconds %.2f ends the game before the screenshot at %.2f s", limit, at);
+    std::snprintf(line, sizeof line, "kerbside: --max-seconds %.2f ends the game before the screenshot at %.2f s",
+                  limit, at);
     engine::log::console(line);
     return 1;
   }
@@ -114,8 +115,8 @@ int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
   while (rt.time().time() + 1e-9 < at && !rt.quitRequested());
   if (rt.time().time() + 1e-9 < at) {
     char line[160];
-    std::snprintf(line, sizeof line, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s", rt.time().time(),
-                  at);
+    std::snprintf(line, sizeof line, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s",
+                  rt.time().time(), at);
     engine::log::console(line);
     return 1;
   }

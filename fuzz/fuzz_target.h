@@ -32,16 +32,16 @@ inline bool registerTarget(const char* name, Target target) {
 
 }  // namespace kerbside::fuzz
 
-#define FUZZ_CHECK(cond, what) \
-  do {                         \
+#define FUZZ_CHECK(cond, what)                                     \
+  do {                                                             \
     if (!(cond)) ::kerbside::fuzz::fail(__FILE__, __LINE__, what); \
   } while (0)
 
 #ifdef KERBSIDE_FUZZ_MAIN
 #define KERBSIDE_FUZZ_TARGET(name) extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #else
-#define KERBSIDE_FUZZ_TARGET(name)                                                                  \
-  static int fuzz_##name(const uint8_t* data, size_t size);                                          \
+#define KERBSIDE_FUZZ_TARGET(name)                                                                             \
+  static int fuzz_##name(const uint8_t* data, size_t size);                                                    \
   [[maybe_unused]] static const bool registered_##name = ::kerbside::fuzz::registerTarget(#name, fuzz_##name); \
   static int fuzz_##name(const uint8_t* data, size_t size)
 #endif

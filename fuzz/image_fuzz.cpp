@@ -11,7 +11,8 @@ KERBSIDE_FUZZ_TARGET(image) {
   const long long maxPixels = 1024LL * 1024LL;
   const int maxSide = 2048;
   static_assert(maxPixels <= engine::web::Limits{}.maxImagePixels);
-  const auto decoded = engine::web::decodeImage(std::string_view(reinterpret_cast<const char*>(data), size), maxPixels, maxSide);
+  const auto decoded =
+      engine::web::decodeImage(std::string_view(reinterpret_cast<const char*>(data), size), maxPixels, maxSide);
   if (!decoded) {
     FUZZ_CHECK(!decoded.error().empty(), "an image refused without a reason");
     return 0;

@@ -31,7 +31,8 @@ std::vector<Input> corpus() {
     for (const auto& file : fs::directory_iterator(dir.path())) {
       if (!file.is_regular_file()) continue;
       std::string name = dir.path().filename().string() + "_" + file.path().filename().string();
-      std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
       out.push_back({dir.path().filename().string(), file.path(), name});
     }
   }

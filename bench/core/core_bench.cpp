@@ -40,9 +40,7 @@ class Waiter : public Component {
   Task shortWaits() {
     for (;;) co_await engine::waitSeconds(0.001);  // due each frame: at least one frame
   }
-  Task longWait() {
-    co_await engine::waitSeconds(1e9);
-  }
+  Task longWait() { co_await engine::waitSeconds(1e9); }
 };
 
 /// Time per item (shown in ns): the frame's time divided by the items it handled.

@@ -20,9 +20,9 @@ namespace {
 using namespace engine;
 
 constexpr double kStep = GameTime::kFixedStep;
-constexpr int kBlocks = 25;        // buildings per side of the grid: 25 x 20 = 500
-constexpr float kSpacing = 16;     // m from block to block; roads run between them
-constexpr float kRoad = 8;         // the first road's x (and z), halfway between blocks
+constexpr int kBlocks = 25;     // buildings per side of the grid: 25 x 20 = 500
+constexpr float kSpacing = 16;  // m from block to block; roads run between them
+constexpr float kRoad = 8;      // the first road's x (and z), halfway between blocks
 
 struct Town {
   std::unique_ptr<Runtime> rt = std::make_unique<Runtime>();

@@ -13,8 +13,8 @@
 #include "engine/ui/register_ui.h"
 
 namespace {
-using nlohmann::json;
 using engine::scene::SceneFile;
+using nlohmann::json;
 
 constexpr int kBlocks = 200;  // ten objects each
 
@@ -24,10 +24,11 @@ std::string levelText() {
     const std::string id = "block" + std::to_string(b);
     json children = json::array();
     for (int k = 0; k < 9; ++k) {
-      children.push_back({{"name", "Part" + std::to_string(k)},
-                          {"position", {k, 0, b}},
-                          {"rotation", {0, 90 * (k % 4), 0}},
-                          {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "stop " + std::to_string(k)}}}}})}});
+      children.push_back(
+          {{"name", "Part" + std::to_string(k)},
+           {"position", {k, 0, b}},
+           {"rotation", {0, 90 * (k % 4), 0}},
+           {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "stop " + std::to_string(k)}}}}})}});
     }
     json button = {{"type", "Button"},
                    {"fields",
@@ -35,8 +36,12 @@ std::string levelText() {
                                                {"component", "Button"},
                                                {"operation", "SetInteractable"},
                                                {"arg", true}}})}}}};
-    objects.push_back({{"id", id}, {"name", "Block" + std::to_string(b)}, {"tag", "Block"},
-                       {"position", {b * 10, 0, 0}}, {"components", json::array({button})}, {"children", children}});
+    objects.push_back({{"id", id},
+                       {"name", "Block" + std::to_string(b)},
+                       {"tag", "Block"},
+                       {"position", {b * 10, 0, 0}},
+                       {"components", json::array({button})},
+                       {"children", children}});
   }
   return json{{"scene", "Level"}, {"objects", objects}}.dump();
 }

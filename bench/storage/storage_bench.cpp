@@ -53,12 +53,13 @@ std::vector<std::string> gameSizedKeys() {
 void reportLatency(benchmark::State& state, std::vector<double>& ns) {
   if (ns.empty()) return;
   std::sort(ns.begin(), ns.end());
-  auto at = [&](double q) { return ns[std::min(ns.size() - 1, static_cast<size_t>(q * static_cast<double>(ns.size())))]; };
+  auto at = [&](double q) {
+    return ns[std::min(ns.size() - 1, static_cast<size_t>(q * static_cast<double>(ns.size())))];
+  };
   state.counters["p50_us"] = at(0.50) / 1000;
   state.counters["p99_us"] = at(0.99) / 1000;
   state.counters["max_us"] = ns.back() / 1000;
-  state.counters["over_2ms"] =
-      static_cast<double>(ns.end() - std::upper_bound(ns.begin(), ns.end(), 2'000'000.0));
+  state.counters["over_2ms"] = static_cast<double>(ns.end() - std::upper_bound(ns.begin(), ns.end(), 2'000'000.0));
 }
 
 std::unique_ptr<engine::SqliteKvStore> openIn(benchmark::State& state, const BenchDir& dir) {

@@ -48,7 +48,8 @@ class ScaledScenes {
     const fs::path dir = root_ / ("towns-" + std::to_string(towns));
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(KERBSIDE_SCENES))
-      if (entry.path().filename() != "KV_Gameplay.json") fs::create_symlink(entry.path(), dir / entry.path().filename());
+      if (entry.path().filename() != "KV_Gameplay.json")
+        fs::create_symlink(entry.path(), dir / entry.path().filename());
     std::ifstream in(fs::path(KERBSIDE_SCENES) / "KV_Gameplay.json");
     nlohmann::json scene = nlohmann::json::parse(in);
     addTowns(scene, towns);

@@ -41,7 +41,6 @@ void BM_GameplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
-
 // What the town's traffic adds to the headless frame: the same level 2 drive with no
 // traffic (quality Low) and with the most the menus offer (High: 40 cars), each timed over
 // the same stretch of the drive, in one process so both see the same machine.

@@ -40,8 +40,8 @@ void Animator::setBool(std::string_view name, bool value) {
     return;
   }
   if (controller && !controller->hasParameter(name))
-    log::error("Animator on " + gameObject().path() + ": controller " + controller->name() +
-               " has no parameter \"" + std::string(name) + "\"");
+    log::error("Animator on " + gameObject().path() + ": controller " + controller->name() + " has no parameter \"" +
+               std::string(name) + "\"");
   params_.emplace_back(std::string(name), value);
 }
 

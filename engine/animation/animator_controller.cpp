@@ -11,7 +11,7 @@ using json = nlohmann::json;
 
 Result<ClipKind> clipNamed(const std::string& s) {
   static const std::pair<const char*, ClipKind> names[] = {
-      {"idle", ClipKind::Idle},   {"walk", ClipKind::Walk},   {"sit", ClipKind::Sit},  {"wave", ClipKind::Wave},
+      {"idle", ClipKind::Idle},         {"walk", ClipKind::Walk},   {"sit", ClipKind::Sit},  {"wave", ClipKind::Wave},
       {"openDoor", ClipKind::OpenDoor}, {"hinge", ClipKind::Hinge}, {"lift", ClipKind::Lift}};
   for (const auto& [n, k] : names)
     if (s == n) return k;
@@ -78,7 +78,8 @@ Result<AnimatorController> parse(const json& j) {
       if (!c.findState(t.to)) return Error{"transition to unknown state " + t.to};
       if (t.from != "*" && !c.findState(t.from)) return Error{"transition from unknown state " + t.from};
       for (const auto& cond : t.when)
-        if (!c.hasParameter(cond.parameter)) return Error{"transition to " + t.to + " tests undeclared parameter " + cond.parameter};
+        if (!c.hasParameter(cond.parameter))
+          return Error{"transition to " + t.to + " tests undeclared parameter " + cond.parameter};
       c.transitions.push_back(std::move(t));
     }
   }
@@ -113,8 +114,10 @@ std::string doorJson(const std::string& param) {
   return R"({"parameters": {")" + param + R"(": false}, "default": "Closed", "ikPass": false,
     "states": [{"name": "Closed", "clip": "hinge", "hinge": "Hinge", "angle": 0, "speed": 120},
                {"name": "Open", "clip": "hinge", "hinge": "Hinge", "angle": 90, "speed": 120}],
-    "transitions": [{"from": "Closed", "to": "Open", "when": {")" + param + R"(": true}},
-                    {"from": "Open", "to": "Closed", "when": {")" + param + R"(": false}}]})";
+    "transitions": [{"from": "Closed", "to": "Open", "when": {")" +
+         param + R"(": true}},
+                    {"from": "Open", "to": "Closed", "when": {")" +
+         param + R"(": false}}]})";
 }
 
 constexpr const char* kBarrier = R"({

@@ -23,23 +23,23 @@ namespace engine {
 
 /// The procedural clips a state can play.
 enum class ClipKind {
-  Idle,    // stands still, limbs at rest
-  Walk,    // leg and arm swing; carries the object forward when the state has root motion
-  Sit,     // seated pose: thighs forward, shins down
-  Wave,    // right arm up, forearm waving
+  Idle,      // stands still, limbs at rest
+  Walk,      // leg and arm swing; carries the object forward when the state has root motion
+  Sit,       // seated pose: thighs forward, shins down
+  Wave,      // right arm up, forearm waving
   OpenDoor,  // right arm reaches forward for a handle, then pulls it in
-  Hinge,   // turns the child `hinge` about local `axis` to `angle` degrees at `speed` deg/s
-  Lift,    // the same motion, named for barriers (the arm lifts about its local x)
+  Hinge,     // turns the child `hinge` about local `axis` to `angle` degrees at `speed` deg/s
+  Lift,      // the same motion, named for barriers (the arm lifts about its local x)
 };
 
 struct AnimatorState {
   std::string name;
   ClipKind clip = ClipKind::Idle;
   bool rootMotion = false;
-  std::string hinge;         // child object turned by Hinge and Lift clips
-  float angle = 0;           // degrees, the pose the hinge settles at
-  float speed = 90;          // degrees per second towards `angle`
-  int axis = 1;              // 0 x, 1 y, 2 z (local)
+  std::string hinge;  // child object turned by Hinge and Lift clips
+  float angle = 0;    // degrees, the pose the hinge settles at
+  float speed = 90;   // degrees per second towards `angle`
+  int axis = 1;       // 0 x, 1 y, 2 z (local)
 };
 
 struct AnimatorCondition {
@@ -72,9 +72,9 @@ class AnimatorController : public Asset {
 };
 
 /// Registers the controllers every scene may name (idempotent): "Humanoid" (Idle, Walking,
-/// Sitting, Waving, OpeningDoor; "Walking", "Sitting", "Waving", "OpeningDoor"), "Door_open", "Door_Open", "Door_Open1" (a hinge child
-/// "Hinge" swings open while the parameter of that name is true), "Barrier" ("BarrierOpen"
-/// lifts the child "Arm").
+/// Sitting, Waving, OpeningDoor; "Walking", "Sitting", "Waving", "OpeningDoor"), "Door_open", "Door_Open", "Door_Open1"
+/// (a hinge child "Hinge" swings open while the parameter of that name is true), "Barrier" ("BarrierOpen" lifts the
+/// child "Arm").
 void registerBuiltinControllers();
 
 }  // namespace engine

@@ -77,7 +77,8 @@ struct Animator::Rig {
   }
   void rest() const {
     for (int s = 0; s < 2; ++s)
-      for (const Bone* b : {&upperLeg[s], &lowerLeg[s], &upperArm[s], &lowerArm[s], &hand[s]}) b->pose(Quat(1, 0, 0, 0));
+      for (const Bone* b : {&upperLeg[s], &lowerLeg[s], &upperArm[s], &lowerArm[s], &hand[s]})
+        b->pose(Quat(1, 0, 0, 0));
     head.pose(Quat(1, 0, 0, 0));
   }
 };
@@ -139,7 +140,8 @@ void hingePose(Animator::Rig& rig, GameObject& root, const AnimatorState& st, fl
   if (!rig.hinge) {
     // A scene-authoring fault, told once rather than every frame.
     if (!rig.hingeMissingLogged)
-      log::error("Animator on " + root.path() + ": no child \"" + st.hinge + "\" for the " + st.name + " state to turn");
+      log::error("Animator on " + root.path() + ": no child \"" + st.hinge + "\" for the " + st.name +
+                 " state to turn");
     rig.hingeMissingLogged = true;
     return;
   }
@@ -178,25 +180,16 @@ void AnimatorDriver::step(Animator& a, float dt) {
   Animator::Rig& rig = *a.rig_;
   rig.rest();
   switch (st->clip) {
-    case ClipKind::Idle:
-      break;
+    case ClipKind::Idle: break;
     case ClipKind::Walk:
       a.cycle_ = std::fmod(a.cycle_ + dt * 2 * kPi * a.walkSpeed / kStrideMetres, 2 * kPi);
       walkPose(rig, a.cycle_);
       break;
-    case ClipKind::Sit:
-      sitPose(rig);
-      break;
-    case ClipKind::Wave:
-      wavePose(rig, a.stateTime_);
-      break;
-    case ClipKind::OpenDoor:
-      openDoorPose(rig, a.stateTime_);
-      break;
+    case ClipKind::Sit: sitPose(rig); break;
+    case ClipKind::Wave: wavePose(rig, a.stateTime_); break;
+    case ClipKind::OpenDoor: openDoorPose(rig, a.stateTime_); break;
     case ClipKind::Hinge:
-    case ClipKind::Lift:
-      hingePose(rig, a.gameObject(), *st, dt);
-      break;
+    case ClipKind::Lift: hingePose(rig, a.gameObject(), *st, dt); break;
   }
 
   if (st->rootMotion && a.applyRootMotion && dt > 0) {

@@ -22,8 +22,14 @@ namespace {
 float outBounce(float t) {
   constexpr float n = 7.5625f, d = 2.75f;
   if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-  if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+  if (t < 2 / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
   t -= 2.625f / d;
   return n * t * t + 0.984375f;
 }
@@ -54,9 +60,9 @@ float mirrored(Curve in, int mode, float t) {
 }
 
 constexpr std::array<std::string_view, 19> kEaseNames = {
-    "Linear",    "InSine",    "OutSine",      "InOutSine",  "InQuad",     "OutQuad",      "InOutQuad",
-    "InCubic",   "OutCubic",  "InOutCubic",   "InBack",     "OutBack",    "InOutBack",    "InElastic",
-    "OutElastic", "InOutElastic", "InBounce", "OutBounce", "InOutBounce"};
+    "Linear",     "InSine",       "OutSine",    "InOutSine", "InQuad",     "OutQuad",   "InOutQuad",
+    "InCubic",    "OutCubic",     "InOutCubic", "InBack",    "OutBack",    "InOutBack", "InElastic",
+    "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
 static_assert(kEaseNames.size() == size_t(Ease::InOutBounce) + 1);
 
 enum class Kind { Position, Rotation, Scale };
@@ -111,15 +117,9 @@ Tween make(Kind kind, float seconds, Ease e, std::function<void()> onComplete) {
 
 void apply(const Tween& t, Transform& tr, float f, bool last) {
   switch (t.kind) {
-    case Kind::Position:
-      tr.setPosition(last ? t.toV : t.fromV + (t.toV - t.fromV) * f);
-      break;
-    case Kind::Scale:
-      tr.setLocalScale(last ? t.toV : t.fromV + (t.toV - t.fromV) * f);
-      break;
-    case Kind::Rotation:
-      tr.setRotation(last ? t.toQ : glm::slerp(t.fromQ, t.toQ, f));
-      break;
+    case Kind::Position: tr.setPosition(last ? t.toV : t.fromV + (t.toV - t.fromV) * f); break;
+    case Kind::Scale: tr.setLocalScale(last ? t.toV : t.fromV + (t.toV - t.fromV) * f); break;
+    case Kind::Rotation: tr.setRotation(last ? t.toQ : glm::slerp(t.fromQ, t.toQ, f)); break;
   }
 }
 

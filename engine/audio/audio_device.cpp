@@ -21,8 +21,8 @@ Result<std::unique_ptr<AudioDevice>> AudioDevice::open(const AudioDeviceOptions&
   want.callback = nullptr;  // queued: SDL_QueueAudio feeds the device
   SDL_AudioSpec got{};
   // Rate and channel count may differ on some cards; SDL converts the float format itself.
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
-                                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  const SDL_AudioDeviceID id =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (id == 0) {
     std::string message = std::string("no sound: could not open an audio device (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

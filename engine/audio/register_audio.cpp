@@ -49,15 +49,19 @@ void readMixer(audio::AudioMixer& mixer, const json& desc, const Report& error) 
     return;
   }
   if (auto it = desc.find("parameters"); it != desc.end()) {
-    if (!it->is_object()) error("\"parameters\" must map names to levels in dB");
+    if (!it->is_object())
+      error("\"parameters\" must map names to levels in dB");
     else
       for (const auto& [name, db] : it->items()) {
-        if (db.is_number()) mixer.exposeParameter(name, db.get<float>());
-        else error("parameter '" + name + "' must be a number of dB");
+        if (db.is_number())
+          mixer.exposeParameter(name, db.get<float>());
+        else
+          error("parameter '" + name + "' must be a number of dB");
       }
   }
   if (auto it = desc.find("groups"); it != desc.end()) {
-    if (!it->is_object()) error("\"groups\" must map group names to the parameter of their volume");
+    if (!it->is_object())
+      error("\"groups\" must map group names to the parameter of their volume");
     else
       for (const auto& [name, group] : it->items()) {
         if (group.is_string()) {
@@ -68,7 +72,8 @@ void readMixer(audio::AudioMixer& mixer, const json& desc, const Report& error) 
         const json duck = group.is_object() ? group.value("duck", json(0)) : json();
         if (!volume.is_string() || !duck.is_number())
           error("group '" + name + "' must name a parameter, or be {\"volume\": name, \"duck\": dB}");
-        else mixer.addGroup(name, volume.get<std::string>(), duck.get<float>());
+        else
+          mixer.addGroup(name, volume.get<std::string>(), duck.get<float>());
       }
   }
 }

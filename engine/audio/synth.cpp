@@ -24,8 +24,10 @@ struct Buffer {
   bool wrap = false;
   Buffer(double seconds, bool loop) : s(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f), wrap(loop) {}
   void add(size_t i, float v) {
-    if (wrap) s[i % s.size()] += v;
-    else if (i < s.size()) s[i] += v;
+    if (wrap)
+      s[i % s.size()] += v;
+    else if (i < s.size())
+      s[i] += v;
   }
 };
 
@@ -174,7 +176,8 @@ std::vector<float> gameplayMusic() {
     for (int k = 0; k < 16; ++k)  // plucked sixteenths
       note(b, t0 + k * beat / 4, beat * 0.6, midi(arp[k % 4] + 12), 0.07f, {0.002, 0.08, 0.05}, {1.0f, 0.5f, 0.2f});
     for (int k = 0; k < 4; ++k) thump(b, t0 + k * beat, 0.25, 140, 50, 0.35f, 0.08);  // soft kick
-    for (int k : {1, 3}) noiseBurst(b, t0 + k * beat + beat / 2, 0.05, 7000, 0.05f, 0.015, 11u + static_cast<uint32_t>(bar));
+    for (int k : {1, 3})
+      noiseBurst(b, t0 + k * beat + beat / 2, 0.05, 7000, 0.05f, 0.015, 11u + static_cast<uint32_t>(bar));
   }
   return normalized(std::move(b), 0.35f);
 }
@@ -198,15 +201,15 @@ std::vector<float> horn() {
 
 std::vector<float> door() {
   Buffer b(0.6, false);
-  noiseBurst(b, 0, 0.02, 5000, 0.6f, 0.006, 3);      // the latch
-  thump(b, 0.03, 0.5, 120, 55, 0.9f, 0.09);          // the door meeting the frame
+  noiseBurst(b, 0, 0.02, 5000, 0.6f, 0.006, 3);  // the latch
+  thump(b, 0.03, 0.5, 120, 55, 0.9f, 0.09);      // the door meeting the frame
   noiseBurst(b, 0.03, 0.12, 600, 0.4f, 0.04, 5);
   return normalized(std::move(b), 0.45f);
 }
 
 std::vector<float> coinDing() {
   Buffer b(0.5, false);
-  note(b, 0, 0.12, midi(88), 0.5f, {0.002, 0.08, 0.02}, {1.0f, 0.0f, 0.2f});    // E7
+  note(b, 0, 0.12, midi(88), 0.5f, {0.002, 0.08, 0.02}, {1.0f, 0.0f, 0.2f});     // E7
   note(b, 0.08, 0.42, midi(93), 0.6f, {0.002, 0.16, 0.1}, {1.0f, 0.0f, 0.15f});  // A7
   return normalized(std::move(b), 0.35f);
 }

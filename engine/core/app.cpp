@@ -91,16 +91,21 @@ bool isOpenableUrl(std::string_view url) {
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;  // blanks, newlines and control bytes
   size_t rest = 0;
-  if (startsWithNoCase(url, "http://")) rest = 7;
-  else if (startsWithNoCase(url, "https://")) rest = 8;
-  else return false;
+  if (startsWithNoCase(url, "http://"))
+    rest = 7;
+  else if (startsWithNoCase(url, "https://"))
+    rest = 8;
+  else
+    return false;
   const std::string_view authority = url.substr(rest, url.find_first_of("/?#", rest) - rest);
-  const std::string_view host = authority.substr(authority.find('@') == std::string_view::npos ? 0 : authority.find('@') + 1);
+  const std::string_view host =
+      authority.substr(authority.find('@') == std::string_view::npos ? 0 : authority.find('@') + 1);
   return !host.empty() && host[0] != ':';
 }
 
 Result<void> openUrl(std::string_view url) {
-  if (!isOpenableUrl(url)) return Error{"open URL: refused '" + std::string(url.substr(0, 200)) + "' (only http and https addresses open)"};
+  if (!isOpenableUrl(url))
+    return Error{"open URL: refused '" + std::string(url.substr(0, 200)) + "' (only http and https addresses open)"};
   const auto& launch = table().launchUrl;
   if (!launch) return Error{"open URL: no viewer configured"};
   return launch(std::string(url));

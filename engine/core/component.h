@@ -75,7 +75,7 @@ class Component : public Object {
   friend class GameObject;
   GameObject* object_ = nullptr;
   const ComponentType* type_ = nullptr;
-  uint64_t serial_ = 0;  // creation order, the tie-break of every ordered walk
+  uint64_t serial_ = 0;         // creation order, the tie-break of every ordered walk
   uint32_t sequenceCount_ = 0;  // its sequences not yet finished
   bool enabled_ = true;
   bool created_ = false;

@@ -48,9 +48,7 @@ class Ref {
   Ref(const Ref<U>& other) requires std::is_convertible_v<U*, T*> : Ref(other.get()) {}
 
   /// The target, or null when it was never set or is gone.
-  T* get() const {
-    return index_ ? static_cast<T*>(detail::resolveSlot(index_, generation_)) : nullptr;
-  }
+  T* get() const { return index_ ? static_cast<T*>(detail::resolveSlot(index_, generation_)) : nullptr; }
   /// True while the target is present.
   explicit operator bool() const { return get() != nullptr; }
   /// The target; throws MissingReference when it is not present.
@@ -64,9 +62,7 @@ class Ref {
   bool isSet() const { return index_ != 0; }
   void reset() { index_ = generation_ = 0; }
 
-  friend bool operator==(const Ref& a, const Ref& b) {
-    return a.index_ == b.index_ && a.generation_ == b.generation_;
-  }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.index_ == b.index_ && a.generation_ == b.generation_; }
   friend bool operator==(const Ref& a, const T* p) { return a.get() == p; }
 
  private:

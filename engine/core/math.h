@@ -2,10 +2,9 @@
 /// Vector types of the engine. Conventions: y is up, +z is an object's forward and +x its
 /// right (a left-handed frame); angles in the API are degrees; Euler rotations apply about
 /// z, then x, then y.
-#include <numbers>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <numbers>
 
 namespace engine {
 

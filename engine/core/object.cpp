@@ -32,8 +32,10 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   const Quat worldRot = transform_.rotation();
   const bool was = activeInHierarchy();
 
-  if (parent_) std::erase(parent_->children_, this);
-  else if (scene_) runtime_.removeRoot(*this);
+  if (parent_)
+    std::erase(parent_->children_, this);
+  else if (scene_)
+    runtime_.removeRoot(*this);
   parent_ = parent;
   if (parent_) {
     parent_->children_.push_back(this);
@@ -50,9 +52,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   if (was && !now) runtime_.onHierarchyDeactivated(*this);
 }
 
-std::string GameObject::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 GameObject* GameObject::findChild(std::string_view name) const {
   for (GameObject* c : children_) {

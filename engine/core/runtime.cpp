@@ -26,9 +26,7 @@ Object* resolveSlot(uint32_t index, uint32_t generation) {
 }
 void throwMissing(const char* what) { throw MissingReference(what); }
 void registerStaticReset(std::function<void()> reset) { staticResets().push_back(std::move(reset)); }
-void logListenerFailure(const Component* owner, const char* what) {
-  logFailure(owner, "event listener", what);
-}
+void logListenerFailure(const Component* owner, const char* what) { logFailure(owner, "event listener", what); }
 }  // namespace detail
 
 void logFailure(const Component* owner, std::string_view where, std::string_view what) {
@@ -203,8 +201,10 @@ void Runtime::setComponentEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
   c.enabled_ = enabled;
   if (!c.object_->activeInHierarchy() || !c.created_) return;
-  if (enabled) goLive(c);
-  else goDead(c);
+  if (enabled)
+    goLive(c);
+  else
+    goDead(c);
 }
 
 void Runtime::goLive(Component& c) {

@@ -84,7 +84,10 @@ class Runtime {
   void runFor(double seconds, double realDelta = 1.0 / 60.0);
   GameTime& time() { return time_; }
   const GameTime& time() const { return time_; }
-  void quit(int code = 0) { quitRequested_ = true; exitCode_ = code; }
+  void quit(int code = 0) {
+    quitRequested_ = true;
+    exitCode_ = code;
+  }
   bool quitRequested() const { return quitRequested_; }
   int exitCode() const { return exitCode_; }
 

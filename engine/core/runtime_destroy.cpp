@@ -79,9 +79,12 @@ void Runtime::destroyNow(GameObject& obj) {
   forEachSubsystem([&](Subsystem& s) { s.objectDestroyed(*this, obj); });
   for (auto& c : obj.components_) retire(*c);
 
-  if (obj.parent_) std::erase(obj.parent_->children_, &obj);
-  else if (obj.scene_) removeRoot(obj);
-  else std::erase(staged_, &obj);
+  if (obj.parent_)
+    std::erase(obj.parent_->children_, &obj);
+  else if (obj.scene_)
+    removeRoot(obj);
+  else
+    std::erase(staged_, &obj);
   releaseSlot(obj);
   // Swap-remove from the owner list; the object moves to the graveyard until the purge.
   const size_t at = obj.ownerIndex_;

@@ -24,21 +24,21 @@ void Runtime::frame(double realDelta) {
   time_.realTime_ += realDelta;
   ++time_.frame_;
 
-  forEachSubsystem([&](Subsystem& s) { s.pollInput(*this); });       // 1
+  forEachSubsystem([&](Subsystem& s) { s.pollInput(*this); });  // 1
   performPendingLoad();
   forEachSubsystem([&](Subsystem& s) { s.dispatchInput(*this); });
-  runStartPhase();                                            // 2
-  runPhysics();                                               // 3
-  runUpdates(&Component::onUpdate, kUpdateList, "update");              // 4
-  runScheduled();                                             // 5
+  runStartPhase();                                          // 2
+  runPhysics();                                             // 3
+  runUpdates(&Component::onUpdate, kUpdateList, "update");  // 4
+  runScheduled();                                           // 5
   runSequences(false);
   forEachSubsystem([&](Subsystem& s) { s.animate(*this, time_.delta_); });  // 6
   runIkPass();
   forEachSubsystem([&](Subsystem& s) { s.applyIk(*this); });
-  runUpdates(&Component::onLateUpdate, kLateUpdateList, "late update");      // 7
-  flushDestroyed();                                           // 8
-  forEachSubsystem([&](Subsystem& s) { s.render(*this); });          // 9
-  runSequences(true);                                         // 10
+  runUpdates(&Component::onLateUpdate, kLateUpdateList, "late update");  // 7
+  flushDestroyed();                                                      // 8
+  forEachSubsystem([&](Subsystem& s) { s.render(*this); });              // 9
+  runSequences(true);                                                    // 10
   flushDestroyed();
 }
 
@@ -182,8 +182,10 @@ void Runtime::runScheduled() {
       call->cancelled = true;
       continue;
     }
-    if (call->period > 0) call->due += call->period;
-    else call->cancelled = true;
+    if (call->period > 0)
+      call->due += call->period;
+    else
+      call->cancelled = true;
     if (const Operation* op = owner->type().findOperation(call->operation))
       guarded(owner, call->operation, [&] { op->call(*owner, Arg{}); });
   }
@@ -223,7 +225,8 @@ void Runtime::finishSequence(Sequence& s) {
   if (s.finished) return;
   s.finished = true;
   ++finishedSequences_;
-  if (s.timed && eventTap_) eventTap_("sequence finished on " + s.owner->type().name + " of " + s.owner->gameObject().name());
+  if (s.timed && eventTap_)
+    eventTap_("sequence finished on " + s.owner->type().name + " of " + s.owner->gameObject().name());
   --s.owner->sequenceCount_;
   if (!s.running && s.handle) {
     s.handle.destroy();
@@ -285,17 +288,12 @@ bool Runtime::sequenceReady(Sequence& s, bool endOfFrame) {
   if (endOfFrame) return w.kind == Kind::EndOfFrame;
   // Every wait but a condition lasts at least until the next frame.
   switch (w.kind) {
-    case Kind::EndOfFrame:
-      return false;
-    case Kind::Seconds:
-      return s.waitFrame < time_.frame_ && time_.time_ + 1e-9 >= w.due;
-    case Kind::RealSeconds:
-      return s.waitFrame < time_.frame_ && time_.realTime_ + 1e-9 >= w.due;
+    case Kind::EndOfFrame: return false;
+    case Kind::Seconds: return s.waitFrame < time_.frame_ && time_.time_ + 1e-9 >= w.due;
+    case Kind::RealSeconds: return s.waitFrame < time_.frame_ && time_.realTime_ + 1e-9 >= w.due;
     case Kind::NextFrame:
-    case Kind::None:
-      return s.waitFrame < time_.frame_;
-    case Kind::Async:
-      return !w.operation || w.operation->isDone();
+    case Kind::None: return s.waitFrame < time_.frame_;
+    case Kind::Async: return !w.operation || w.operation->isDone();
     case Kind::Until:
       if (!w.until) return true;
       try {

@@ -129,7 +129,8 @@ bool Bindings::setKeysText(Action a, std::string_view text) {
     keys.push_back(*key);
   }
   for (int slot = 0; slot < kKeySlots; ++slot)
-    setKey(a, slot, slot < static_cast<int>(keys.size()) ? std::optional<Key>(keys[static_cast<size_t>(slot)]) : std::nullopt);
+    setKey(a, slot,
+           slot < static_cast<int>(keys.size()) ? std::optional<Key>(keys[static_cast<size_t>(slot)]) : std::nullopt);
   return true;
 }
 

@@ -30,7 +30,9 @@ void Input::setScreenSize(int width, int height) {
 void Input::releaseAll() { pending_.push_back({Kind::Release}); }
 void Input::padButtonDown(PadButton b) { pending_.push_back({Kind::PadDown, static_cast<int>(b)}); }
 void Input::padButtonUp(PadButton b) { pending_.push_back({Kind::PadUp, static_cast<int>(b)}); }
-void Input::padAxisMoved(PadAxis a, float value) { pending_.push_back({Kind::PadAxis, static_cast<int>(a), {}, value}); }
+void Input::padAxisMoved(PadAxis a, float value) {
+  pending_.push_back({Kind::PadAxis, static_cast<int>(a), {}, value});
+}
 void Input::setPadCount(int count) { pending_.push_back({Kind::PadCount, std::max(0, count)}); }
 void Input::rumble(float strength, float seconds) {
   strength = std::clamp(strength, 0.0f, 1.0f);
@@ -114,7 +116,8 @@ void Input::apply(const Raw& e) {
       buttonHeld_[b] = down;
       (down ? buttonPressed_ : buttonReleased_)[b] = true;
       if (mouse_ != e.position) apply({Kind::MouseMove, 0, e.position});
-      if (b == bidx(MouseButton::Left)) pointer(kMousePointer, down ? PointerPhase::Down : PointerPhase::Up, e.position);
+      if (b == bidx(MouseButton::Left))
+        pointer(kMousePointer, down ? PointerPhase::Down : PointerPhase::Up, e.position);
       break;
     }
     case Kind::MouseMove:

@@ -74,8 +74,20 @@ class Input : public Subsystem {
   /// One fed event as it waits for the next poll (recorders and replays keep them).
   struct Event {
     enum class Kind : int {
-      KeyDown, KeyUp, ButtonDown, ButtonUp, MouseMove, TouchDown, TouchMove, TouchUp, Scroll, Release,
-      PadDown, PadUp, PadAxis, PadCount
+      KeyDown,
+      KeyUp,
+      ButtonDown,
+      ButtonUp,
+      MouseMove,
+      TouchDown,
+      TouchMove,
+      TouchUp,
+      Scroll,
+      Release,
+      PadDown,
+      PadUp,
+      PadAxis,
+      PadCount
     };
     Kind kind = Kind::KeyDown;
     int code = 0;

@@ -8,6 +8,7 @@
 namespace engine::input {
 
 namespace {
+// clang-format off
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames = {
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s",
     "t", "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
@@ -16,6 +17,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames =
 constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kPadNames = {
     "a", "b", "x", "y", "back", "guide", "start", "left stick", "right stick", "left shoulder",
     "right shoulder", "dpad up", "dpad down", "dpad left", "dpad right"};
+// clang-format on
 
 template <class Enum, size_t N>
 std::optional<Enum> fromName(const std::array<std::string_view, N>& names, std::string_view name) {

@@ -36,16 +36,16 @@ bool tileSizeAddsUp(const unsigned char* data, uint32_t size) {
   dtMeshHeader hd;
   std::memcpy(&hd, data, sizeof hd);
   if (hd.magic != DT_NAVMESH_MAGIC || hd.version != DT_NAVMESH_VERSION) return false;
-  const int counts[] = {hd.polyCount, hd.vertCount, hd.maxLinkCount, hd.detailMeshCount, hd.detailVertCount,
-                        hd.detailTriCount, hd.bvNodeCount, hd.offMeshConCount};
+  const int counts[] = {hd.polyCount,       hd.vertCount,      hd.maxLinkCount, hd.detailMeshCount,
+                        hd.detailVertCount, hd.detailTriCount, hd.bvNodeCount,  hd.offMeshConCount};
   for (int c : counts)
     if (c < 0 || c > (1 << 20)) return false;  // also keeps the sums below from overflowing
-  const uint64_t total = uint64_t(dtAlign4(sizeof(dtMeshHeader))) + dtAlign4(int(sizeof(float) * 3) * hd.vertCount) +
-                         dtAlign4(int(sizeof(dtPoly)) * hd.polyCount) + dtAlign4(int(sizeof(dtLink)) * hd.maxLinkCount) +
-                         dtAlign4(int(sizeof(dtPolyDetail)) * hd.detailMeshCount) +
-                         dtAlign4(int(sizeof(float) * 3) * hd.detailVertCount) + dtAlign4(4 * hd.detailTriCount) +
-                         dtAlign4(int(sizeof(dtBVNode)) * hd.bvNodeCount) +
-                         dtAlign4(int(sizeof(dtOffMeshConnection)) * hd.offMeshConCount);
+  const uint64_t total =
+      uint64_t(dtAlign4(sizeof(dtMeshHeader))) + dtAlign4(int(sizeof(float) * 3) * hd.vertCount) +
+      dtAlign4(int(sizeof(dtPoly)) * hd.polyCount) + dtAlign4(int(sizeof(dtLink)) * hd.maxLinkCount) +
+      dtAlign4(int(sizeof(dtPolyDetail)) * hd.detailMeshCount) + dtAlign4(int(sizeof(float) * 3) * hd.detailVertCount) +
+      dtAlign4(4 * hd.detailTriCount) + dtAlign4(int(sizeof(dtBVNode)) * hd.bvNodeCount) +
+      dtAlign4(int(sizeof(dtOffMeshConnection)) * hd.offMeshConCount);
   return total == size && hd.polyCount > 0 && hd.detailMeshCount == hd.polyCount;
 }
 }  // namespace
@@ -80,7 +80,8 @@ Result<void> NavMesh::load(const std::string& path) {
   if (!f) return Error{"navigation mesh " + path + ": cannot open"};
   Header h{};
   if (!f.read(reinterpret_cast<char*>(&h), sizeof h)) return Error{"navigation mesh " + path + ": too short"};
-  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) return Error{"navigation mesh " + path + ": not a baked mesh file"};
+  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0)
+    return Error{"navigation mesh " + path + ": not a baked mesh file"};
   if (h.version != kVersion)
     return Error{"navigation mesh " + path + ": version " + std::to_string(h.version) + ", expected " +
                  std::to_string(kVersion)};
@@ -101,7 +102,8 @@ Result<void> NavMesh::load(const std::string& path) {
   }
   // Build into a fresh mesh so a file Detour rejects leaves this one as it was.
   NavMesh fresh;
-  if (auto ok = fresh.adopt(data, int(h.size), h.fingerprint); !ok) return Error{"navigation mesh " + path + ": " + ok.error()};
+  if (auto ok = fresh.adopt(data, int(h.size), h.fingerprint); !ok)
+    return Error{"navigation mesh " + path + ": " + ok.error()};
   const Vec3 extents(impl_->extents[0], impl_->extents[1], impl_->extents[2]);
   std::swap(impl_, fresh.impl_);
   setSnapExtents(extents);

@@ -20,7 +20,8 @@ void NavGeometry::addBox(const Mat4& toWorld, Vec3 center, Vec3 size, uint8_t ar
   for (int i = 0; i < 8; ++i)
     v[i] = pushVertex(*this, toWorld, center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
   // Faces as corner quads; the top (+y) is the only face a walkable box offers.
-  static constexpr int faces[6][4] = {{2, 3, 7, 6}, {0, 4, 5, 1}, {0, 2, 6, 4}, {1, 5, 7, 3}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+  static constexpr int faces[6][4] = {{2, 3, 7, 6}, {0, 4, 5, 1}, {0, 2, 6, 4},
+                                      {1, 5, 7, 3}, {0, 1, 3, 2}, {4, 6, 7, 5}};
   for (int f = 0; f < 6; ++f) {
     const uint8_t a = f == 0 ? area : kObstacle;
     const int* q = faces[f];
@@ -29,9 +30,10 @@ void NavGeometry::addBox(const Mat4& toWorld, Vec3 center, Vec3 size, uint8_t ar
   }
 }
 
-Result<void> NavGeometry::addTriangles(const Mat4& toWorld, const std::vector<Vec3>& verts,
-                                       const std::vector<int>& idx, uint8_t area) {
-  if (idx.size() % 3 != 0) return Error{"navigation triangles: " + std::to_string(idx.size()) + " indices is not whole triangles"};
+Result<void> NavGeometry::addTriangles(const Mat4& toWorld, const std::vector<Vec3>& verts, const std::vector<int>& idx,
+                                       uint8_t area) {
+  if (idx.size() % 3 != 0)
+    return Error{"navigation triangles: " + std::to_string(idx.size()) + " indices is not whole triangles"};
   for (int i : idx)
     if (i < 0 || size_t(i) >= verts.size())
       return Error{"navigation triangles: index " + std::to_string(i) + " outside " + std::to_string(verts.size()) +

@@ -59,7 +59,8 @@ Result<void> checkSettings(const NavBakeSettings& s) {
     return Error{"navigation bake: agent height must be positive, radius and climb not negative"};
   if (s.maxVertsPerPoly < 3 || s.maxVertsPerPoly > DT_VERTS_PER_POLYGON)
     return Error{"navigation bake: vertices per polygon must be 3 to " + std::to_string(DT_VERTS_PER_POLYGON)};
-  if (!(s.maxSlopeDegrees > 0 && s.maxSlopeDegrees < 90)) return Error{"navigation bake: slope must be 0 to 90 degrees"};
+  if (!(s.maxSlopeDegrees > 0 && s.maxSlopeDegrees < 90))
+    return Error{"navigation bake: slope must be 0 to 90 degrees"};
   return {};
 }
 
@@ -152,7 +153,8 @@ Result<void> NavMesh::bake(const NavGeometry& g, const NavBakeSettings& s) {
   if (!rcBuildContours(&ctx, *r.compact, s.maxSimplificationError, maxEdge, *r.contours) ||
       !rcBuildPolyMesh(&ctx, *r.contours, s.maxVertsPerPoly, *r.poly))
     return Error{"navigation bake: building polygons failed"};
-  if (r.poly->npolys == 0) return Error{"navigation bake: the walkable surface is too small or too narrow for the agent"};
+  if (r.poly->npolys == 0)
+    return Error{"navigation bake: the walkable surface is too small or too narrow for the agent"};
   // Recast 1.5.1 reads out of bounds with a sample distance of 0, so never below a cell.
   const float sample = std::max(s.cellSize, s.detailSampleDistance);
   if (!rcBuildPolyMeshDetail(&ctx, *r.poly, *r.compact, sample, s.cellHeight, *r.detail))
@@ -217,7 +219,8 @@ bool NavMesh::findPath(Vec3 start, Vec3 end, uint32_t areaMask, NavPath& out) co
       corners == 0)
     return false;
   out.corners.reserve(size_t(corners));
-  for (int i = 0; i < corners; ++i) out.corners.emplace_back(m.straight[3 * i], m.straight[3 * i + 1], m.straight[3 * i + 2]);
+  for (int i = 0; i < corners; ++i)
+    out.corners.emplace_back(m.straight[3 * i], m.straight[3 * i + 1], m.straight[3 * i + 2]);
   out.status = NavPathStatus::Complete;
   return true;
 }

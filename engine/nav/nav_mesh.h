@@ -40,14 +40,14 @@ class NavPath {
 
 /// Bake settings. The defaults suit a car-sized agent on a town's roads.
 struct NavBakeSettings {
-  float cellSize = 0.5f;      // horizontal voxel size
-  float cellHeight = 0.2f;    // vertical voxel size
-  float agentHeight = 2.0f;   // headroom the agent needs
-  float agentRadius = 0.5f;   // the mesh keeps this far from walls and edges
-  float agentClimb = 0.4f;    // highest step (kerb) it goes up
+  float cellSize = 0.5f;     // horizontal voxel size
+  float cellHeight = 0.2f;   // vertical voxel size
+  float agentHeight = 2.0f;  // headroom the agent needs
+  float agentRadius = 0.5f;  // the mesh keeps this far from walls and edges
+  float agentClimb = 0.4f;   // highest step (kerb) it goes up
   float maxSlopeDegrees = 35;
   int maxVertsPerPoly = 6;
-  float maxEdgeLength = 0;    // 0: no limit, so straight roads stay few long polygons
+  float maxEdgeLength = 0;  // 0: no limit, so straight roads stay few long polygons
   float maxSimplificationError = 1.3f;
   float detailSampleDistance = 3;  // height samples this far apart (at least one cell)
   friend bool operator==(const NavBakeSettings&, const NavBakeSettings&) = default;

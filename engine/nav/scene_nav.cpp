@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -118,7 +118,8 @@ NavGeometry SceneNav::gather(Runtime& rt) {
 void SceneNav::rebuild() {
   dirty_ = false;
   const NavGeometry g = gather(rt_);
-  const std::string where = "navigation mesh of " + (rt_.activeSceneName().empty() ? "the scene" : rt_.activeSceneName());
+  const std::string where =
+      "navigation mesh of " + (rt_.activeSceneName().empty() ? "the scene" : rt_.activeSceneName());
   if (g.empty()) {
     mesh_.clear();
     return;  // a scene without roads (a menu) simply has no paths

@@ -1,9 +1,9 @@
 // Bullet shapes for each kind of collider. Sizes are baked with the object's world scale
 // (Bullet's own local scaling is uneven across shape kinds), so a scaled crate is a
 // bigger box, not a box that Bullet stretches.
-#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <algorithm>
 #include <cmath>

@@ -89,8 +89,10 @@ void PhysicsWorld::Impl::collectAndDeliver() {
     GameObject* receiver = e.receiver.get();
     GameObject* other = e.other.get();
     if (!receiver || !other) continue;
-    if (e.trigger) runtime.sendTriggerEnter(*receiver, *other);
-    else runtime.sendContactBegin(*receiver, *other);
+    if (e.trigger)
+      runtime.sendTriggerEnter(*receiver, *other);
+    else
+      runtime.sendContactBegin(*receiver, *other);
   }
 }
 

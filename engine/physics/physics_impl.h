@@ -21,12 +21,12 @@ namespace engine::physics {
 // Scenery that has moved (a walking character, a swinging door) meets bodies and triggers
 // but not other scenery, so only what has a body or walks into a volume is reported.
 enum Group : int {
-  kStatic = 1,         // a solid collider without a body that has never moved
-  kBody = 2,           // the solid colliders of dynamic bodies
-  kMovedScenery = 4,   // kinematic bodies, and solid colliders without a body that have moved
-  kStillTrigger = 8,   // a trigger without a body that has never moved
-  kMovingTrigger = 16, // a trigger on a body, or one that has moved
-  kCameraOnly = 32     // scenery that only the camera's sweeps see: it pairs with nothing
+  kStatic = 1,          // a solid collider without a body that has never moved
+  kBody = 2,            // the solid colliders of dynamic bodies
+  kMovedScenery = 4,    // kinematic bodies, and solid colliders without a body that have moved
+  kStillTrigger = 8,    // a trigger without a body that has never moved
+  kMovingTrigger = 16,  // a trigger on a body, or one that has moved
+  kCameraOnly = 32      // scenery that only the camera's sweeps see: it pairs with nothing
 };
 int maskOf(int group);
 
@@ -64,7 +64,7 @@ struct ColliderRecord {
   uint64_t serial = 0;  // creation order: the order events go out in
   ShapeData data;
   bool attached = false;
-  bool trigger = false;  // isTrigger as it was when attached
+  bool trigger = false;     // isTrigger as it was when attached
   bool cameraOnly = false;  // cameraOnly as it was when attached (never on a body)
   /// The body it moves with: a solid collider is a child of the body's compound shape,
   /// a trigger rides along as an object of its own.
@@ -89,7 +89,7 @@ struct BodyRecord {
   std::vector<ColliderRecord*> children;
   std::vector<ColliderRecord*> triggers;  // trigger colliders that ride on this body
   std::vector<BodyAction> actions;
-  PoseWatch watch;  // re-armed each time the step writes the pose back
+  PoseWatch watch;             // re-armed each time the step writes the pose back
   Vec3 lastPosition{0, 0, 0};  // kinematic bodies: where the last step saw them
   bool shapeDirty = true;
 };

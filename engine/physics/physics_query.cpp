@@ -112,8 +112,8 @@ struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
 struct StaticOverlap : btCollisionWorld::ContactResultCallback {
   bool touching = false;
   bool needsCollision(btBroadphaseProxy* proxy) const override { return isStaticScenery(proxy); }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
-                           int, int) override {
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
     if (cp.getDistance() < 0) touching = true;
     return 0;
   }
@@ -196,7 +196,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     } else if (o->getUserIndex() == 2) {
       auto* body = static_cast<physics::BodyRecord*>(o->getUserPointer());
       if (!body->children.empty()) {
-        const size_t i = cb.child >= 0 && static_cast<size_t>(cb.child) < body->children.size() ? static_cast<size_t>(cb.child) : 0;
+        const size_t i =
+            cb.child >= 0 && static_cast<size_t>(cb.child) < body->children.size() ? static_cast<size_t>(cb.child) : 0;
         hit->collider = body->children[i]->collider;
       }
     }

@@ -132,8 +132,10 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::mak
   runtime_.addSubsystem(this);
   // Adopt what is live already: a world may come after the scene.
   runtime_.forEachLiveComponent([this](Component& c) {
-    if (auto* b = dynamic_cast<RigidBody*>(&c)) bodyEnabled(*b);
-    else if (auto* col = dynamic_cast<Collider*>(&c)) colliderEnabled(*col);
+    if (auto* b = dynamic_cast<RigidBody*>(&c))
+      bodyEnabled(*b);
+    else if (auto* col = dynamic_cast<Collider*>(&c))
+      colliderEnabled(*col);
     return true;
   });
 }
@@ -377,8 +379,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& rec) {
   const float mass = kinematic ? 0.0f : rb.mass() > 0 ? rb.mass() : 1.0f;
   btVector3 inertia(0, 0, 0);
   if (!kinematic) {
-    if (rec.children.empty()) inertia = btVector3(1, 1, 1) * mass;
-    else rec.compound->calculateLocalInertia(mass, inertia);
+    if (rec.children.empty())
+      inertia = btVector3(1, 1, 1) * mass;
+    else
+      rec.compound->calculateLocalInertia(mass, inertia);
   }
   body.setMassProps(mass, inertia);
   body.updateInertiaTensor();
@@ -392,7 +396,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& rec) {
     body.setCcdMotionThreshold(thinnest * 0.5f);
     body.setCcdSweptSphereRadius(thinnest * 0.4f);
   }
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   body.setFlags(rb.useGravity() && !kinematic ? 0 : BT_DISABLE_WORLD_GRAVITY);
@@ -455,7 +460,8 @@ void PhysicsWorld::Impl::preStep(float dt) {
         body.activate(true);
       }
       // Drag: each step scales the velocity by max(0, 1 - drag x step).
-      const float keep = std::clamp(1.0f - rb.linearDrag() * dt, 0.0f, 1.0f);  // a negative drag from a file never speeds it up
+      const float keep =
+          std::clamp(1.0f - rb.linearDrag() * dt, 0.0f, 1.0f);  // a negative drag from a file never speeds it up
       const float keepSpin = std::clamp(1.0f - rb.angularDrag() * dt, 0.0f, 1.0f);
       if (keep < 1) body.setLinearVelocity(body.getLinearVelocity() * keep);
       if (keepSpin < 1) body.setAngularVelocity(body.getAngularVelocity() * keepSpin);

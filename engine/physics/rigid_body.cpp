@@ -6,9 +6,7 @@
 namespace engine {
 
 namespace {
-btRigidBody* bulletOf(void* record) {
-  return record ? static_cast<physics::BodyRecord*>(record)->body.get() : nullptr;
-}
+btRigidBody* bulletOf(void* record) { return record ? static_cast<physics::BodyRecord*>(record)->body.get() : nullptr; }
 }  // namespace
 
 void RigidBody::changed() {

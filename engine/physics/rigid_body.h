@@ -62,10 +62,10 @@ class RigidBody : public Component {
   bool useGravity_ = true;
   float linearDrag_ = 0;
   float angularDrag_ = 0.05f;
-  Vec3 velocity_{0, 0, 0};         // kept while the body is out of the world
+  Vec3 velocity_{0, 0, 0};  // kept while the body is out of the world
   Vec3 angularVelocity_{0, 0, 0};
   Vec3 pendingForce_{0, 0, 0};
-  void* record_ = nullptr;          // the world's record of this body, while enabled
+  void* record_ = nullptr;  // the world's record of this body, while enabled
 };
 
 }  // namespace engine

@@ -14,10 +14,10 @@ class Material;
 class MeshRenderer : public Component {
  public:
   PrimitiveKind kind = PrimitiveKind::Box;
-  Vec3 size{1, 1, 1};          ///< metres, see PrimitiveKind
-  int segments = 12;           ///< sides of round shapes
-  std::vector<Vec2> polygon;   ///< outline of an extrusion (x, z metres)
-  Vec3 offset{0, 0, 0};        ///< shape centre in the object's local space
+  Vec3 size{1, 1, 1};         ///< metres, see PrimitiveKind
+  int segments = 12;          ///< sides of round shapes
+  std::vector<Vec2> polygon;  ///< outline of an extrusion (x, z metres)
+  Vec3 offset{0, 0, 0};       ///< shape centre in the object's local space
   /// Shared asset; null draws in the renderer's default grey.
   Material* material = nullptr;
   bool castShadows = true;

@@ -69,8 +69,10 @@ void roundSides(Builder& b, float rx, float rz, float y0, float y1, float topSca
     Vec3 ct = ringPoint(rx * topScale, rz * topScale, y1, i + 1, segments);
     Vec3 mid = (a + c) * 0.5f;
     Vec3 out(mid.x, 0, mid.z);
-    if (topScale == 0) b.tri(a, c, at, out + Vec3(0, 0.01f, 0));
-    else b.quad(a, c, ct, at, out);
+    if (topScale == 0)
+      b.tri(a, c, at, out + Vec3(0, 0.01f, 0));
+    else
+      b.quad(a, c, ct, at, out);
   }
 }
 
@@ -95,8 +97,10 @@ void capsule(Builder& b, Vec3 s, int segments) {
         Vec3 a = ringPoint(r0, r0, y0, i, segments), c = ringPoint(r0, r0, y0, i + 1, segments);
         Vec3 at = ringPoint(r1, r1, y1, i, segments), ct = ringPoint(r1, r1, y1, i + 1, segments);
         Vec3 out = (a + c + at + ct) * 0.25f - centre;
-        if (k + 1 == rings) b.tri(a, c, at, out);
-        else b.quad(a, c, ct, at, out);
+        if (k + 1 == rings)
+          b.tri(a, c, at, out);
+        else
+          b.quad(a, c, ct, at, out);
       }
     }
   }
@@ -116,9 +120,12 @@ void sphere(Builder& b, Vec3 s, int segments) {
     for (int i = 0; i < segments; ++i) {
       Vec3 a = point(k, i), c = point(k, i + 1), at = point(k + 1, i), ct = point(k + 1, i + 1);
       Vec3 out = (a + c + at + ct) * 0.25f;
-      if (k == 0) b.tri(a, ct, at, out);
-      else if (k + 1 == rings) b.tri(a, c, at, out);
-      else b.quad(a, c, ct, at, out);
+      if (k == 0)
+        b.tri(a, ct, at, out);
+      else if (k + 1 == rings)
+        b.tri(a, c, at, out);
+      else
+        b.quad(a, c, ct, at, out);
     }
   }
 }
@@ -199,9 +206,12 @@ void finish(MeshData& m) {
   for (auto& v : m.vertices) {
     Vec3 t = (v.position - m.boundsMin) / ext;
     Vec3 a = glm::abs(v.normal);
-    if (a.y >= a.x && a.y >= a.z) v.uv = {t.x, t.z};
-    else if (a.x >= a.z) v.uv = {t.z, t.y};
-    else v.uv = {v.normal.z < 0 ? t.x : 1 - t.x, t.y};
+    if (a.y >= a.x && a.y >= a.z)
+      v.uv = {t.x, t.z};
+    else if (a.x >= a.z)
+      v.uv = {t.z, t.y};
+    else
+      v.uv = {v.normal.z < 0 ? t.x : 1 - t.x, t.y};
   }
 }
 
@@ -235,18 +245,18 @@ MeshData makePrimitive(const PrimitiveShape& shape) {
       break;
     case PrimitiveKind::Plane:
       if (s.x > 0 && s.z > 0)
-        b.quad({-s.x / 2, 0, -s.z / 2}, {s.x / 2, 0, -s.z / 2}, {s.x / 2, 0, s.z / 2}, {-s.x / 2, 0, s.z / 2}, {0, 1, 0});
+        b.quad({-s.x / 2, 0, -s.z / 2}, {s.x / 2, 0, -s.z / 2}, {s.x / 2, 0, s.z / 2}, {-s.x / 2, 0, s.z / 2},
+               {0, 1, 0});
       break;
     case PrimitiveKind::Quad:
       if (s.x > 0 && s.y > 0)
-        b.quad({-s.x / 2, -s.y / 2, 0}, {s.x / 2, -s.y / 2, 0}, {s.x / 2, s.y / 2, 0}, {-s.x / 2, s.y / 2, 0}, {0, 0, -1});
+        b.quad({-s.x / 2, -s.y / 2, 0}, {s.x / 2, -s.y / 2, 0}, {s.x / 2, s.y / 2, 0}, {-s.x / 2, s.y / 2, 0},
+               {0, 0, -1});
       break;
     case PrimitiveKind::Capsule:
       if (s.x > 0 && s.y > 0) capsule(b, s, seg);
       break;
-    case PrimitiveKind::Extrusion:
-      extrusion(b, shape.polygon, s.y);
-      break;
+    case PrimitiveKind::Extrusion: extrusion(b, shape.polygon, s.y); break;
   }
   finish(m);
   return m;

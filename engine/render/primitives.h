@@ -24,8 +24,8 @@ enum class PrimitiveKind {
 struct PrimitiveShape {
   PrimitiveKind kind = PrimitiveKind::Box;
   Vec3 size{1, 1, 1};
-  int segments = 12;           ///< round shapes: sides around (3..64)
-  std::vector<Vec2> polygon;   ///< extrusion outline, x/z metres
+  int segments = 12;          ///< round shapes: sides around (3..64)
+  std::vector<Vec2> polygon;  ///< extrusion outline, x/z metres
   friend bool operator==(const PrimitiveShape&, const PrimitiveShape&) = default;
 };
 

@@ -12,12 +12,9 @@ namespace {
 // shadows (one tap a pixel); High sharpens them and draws farther. The levels the menus
 // do not offer keep the old recipes (Very Low smaller, Ultra smoothed).
 const std::vector<QualityLevel> kLevels = {
-    {"Very Low", 0.5f, false, 0, 0, 120, 0.02f},
-    {"Low", 1.0f, false, 0, 0, 180, 0.01f},
-    {"Medium Low", 1.0f, true, 1024, 0, 220, 0.006f},
-    {"Medium", 1.0f, true, 1536, 0, 260, 0.004f},
-    {"High", 1.0f, true, 2048, 0, 400, 0.002f},
-    {"Ultra", 1.0f, true, 4096, 4, 600, 0.0f},
+    {"Very Low", 0.5f, false, 0, 0, 120, 0.02f},      {"Low", 1.0f, false, 0, 0, 180, 0.01f},
+    {"Medium Low", 1.0f, true, 1024, 0, 220, 0.006f}, {"Medium", 1.0f, true, 1536, 0, 260, 0.004f},
+    {"High", 1.0f, true, 2048, 0, 400, 0.002f},       {"Ultra", 1.0f, true, 4096, 4, 600, 0.0f},
 };
 
 struct State {

@@ -11,9 +11,8 @@ namespace engine {
 void registerRenderComponents() {
   using scene::bind;
   using namespace render;
-  bind::enumeration<ClearMode>("ClearMode", {{"Color", ClearMode::Color},
-                                             {"DepthOnly", ClearMode::DepthOnly},
-                                             {"Nothing", ClearMode::Nothing}});
+  bind::enumeration<ClearMode>(
+      "ClearMode", {{"Color", ClearMode::Color}, {"DepthOnly", ClearMode::DepthOnly}, {"Nothing", ClearMode::Nothing}});
   bind::enumeration<Shading>("Shading", {{"Lit", Shading::Lit}, {"Unlit", Shading::Unlit}});
   bind::component<Camera>("Camera")
       .field("depth", &Camera::depth)
@@ -32,13 +31,13 @@ void registerRenderComponents() {
       .field("useWorldSpace", &LineRenderer::useWorldSpace)
       .field("material", &LineRenderer::material);
   bind::enumeration<PrimitiveKind>("PrimitiveKind", {{"Box", PrimitiveKind::Box},
-                                                      {"Cylinder", PrimitiveKind::Cylinder},
-                                                      {"Cone", PrimitiveKind::Cone},
-                                                      {"Sphere", PrimitiveKind::Sphere},
-                                                      {"Plane", PrimitiveKind::Plane},
-                                                      {"Capsule", PrimitiveKind::Capsule},
-                                                      {"Quad", PrimitiveKind::Quad},
-                                                      {"Extrusion", PrimitiveKind::Extrusion}});
+                                                     {"Cylinder", PrimitiveKind::Cylinder},
+                                                     {"Cone", PrimitiveKind::Cone},
+                                                     {"Sphere", PrimitiveKind::Sphere},
+                                                     {"Plane", PrimitiveKind::Plane},
+                                                     {"Capsule", PrimitiveKind::Capsule},
+                                                     {"Quad", PrimitiveKind::Quad},
+                                                     {"Extrusion", PrimitiveKind::Extrusion}});
   bind::component<MeshRenderer>("MeshRenderer")
       .field("kind", &MeshRenderer::kind)
       .field("size", &MeshRenderer::size)

@@ -6,4 +6,4 @@ void registerRenderComponents();
 /// The scene files' "textures", "materials", "sprites" and "fonts" asset kinds
 /// (registerRenderComponents calls it).
 void registerRenderAssetKinds();
-}
+}  // namespace engine

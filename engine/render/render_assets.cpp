@@ -115,8 +115,10 @@ void readSprite(render::Sprite& s, const json& desc, const Report& error) {
   SpecReader r(desc, error, "{\"texture\": \"Atlas\", \"rect\": [0, 0, 32, 32]}");
   r.read("texture", s.texture).read("color", s.color).read("rect", r4);
   if (!r.ok()) return;
-  if (!r4.empty() && r4.size() != 4) error("\"rect\": expected [x, y, width, height]");
-  else if (r4.size() == 4) rect = {r4[0], r4[1], r4[2], r4[3]};
+  if (!r4.empty() && r4.size() != 4)
+    error("\"rect\": expected [x, y, width, height]");
+  else if (r4.size() == 4)
+    rect = {r4[0], r4[1], r4[2], r4[3]};
   s.rect = rect;
 }
 

@@ -27,9 +27,11 @@ namespace {
 // Whether a listener's number argument fits the int or float it becomes (non-numbers pass):
 // out of range it would wrap or turn infinite.
 bool numberFits(const json& a) {
-  if (a.is_number_unsigned()) return a.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max());
+  if (a.is_number_unsigned())
+    return a.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max());
   if (a.is_number_integer())
-    return a.get<long long>() >= std::numeric_limits<int>::min() && a.get<long long>() <= std::numeric_limits<int>::max();
+    return a.get<long long>() >= std::numeric_limits<int>::min() &&
+           a.get<long long>() <= std::numeric_limits<int>::max();
   return !a.is_number() || detail::fitsIn<float>(a.get<double>());
 }
 }  // namespace
@@ -68,14 +70,20 @@ void readSceneEvent(const json& j, SceneEvent& e, FieldContext& ctx) {
     if (l.contains("arg")) {
       const json& a = l["arg"];
       if (!numberFits(a))
-        ctx.error("listener argument " + describeJson(a) + " is out of the " + (a.is_number_integer() ? "int" : "float") +
-                  " range");
-      else if (a.is_boolean()) call.argument = a.get<bool>();
-      else if (a.is_number_integer()) call.argument = a.get<int>();
-      else if (a.is_number()) call.argument = a.get<float>();
-      else if (a.is_string()) call.argument = a.get<std::string>();
-      else if (a.is_object() && a.contains("object")) call.argument = Ref<GameObject>(ctx.object(a["object"]));
-      else ctx.error("listener argument must be a number, string, bool or {\"object\": id}");
+        ctx.error("listener argument " + describeJson(a) + " is out of the " +
+                  (a.is_number_integer() ? "int" : "float") + " range");
+      else if (a.is_boolean())
+        call.argument = a.get<bool>();
+      else if (a.is_number_integer())
+        call.argument = a.get<int>();
+      else if (a.is_number())
+        call.argument = a.get<float>();
+      else if (a.is_string())
+        call.argument = a.get<std::string>();
+      else if (a.is_object() && a.contains("object"))
+        call.argument = Ref<GameObject>(ctx.object(a["object"]));
+      else
+        ctx.error("listener argument must be a number, string, bool or {\"object\": id}");
     }
     e.persistent.push_back(std::move(call));
   }
@@ -90,8 +98,10 @@ json writeSceneEvent(const SceneEvent& e) {
     std::visit(
         [&](const auto& v) {
           using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, Ref<GameObject>>) l["arg"] = {{"object", v ? v->path() : ""}};
-          else if constexpr (!std::is_same_v<V, std::monostate>) l["arg"] = v;
+          if constexpr (std::is_same_v<V, Ref<GameObject>>)
+            l["arg"] = {{"object", v ? v->path() : ""}};
+          else if constexpr (!std::is_same_v<V, std::monostate>)
+            l["arg"] = v;
         },
         c.argument);
     a.push_back(l);
@@ -139,8 +149,10 @@ void readRecord(const RecordClass& rec, void* owner, const json& j, FieldContext
   }
   for (const auto& [key, value] : j.items()) {
     FieldScope at(ctx, "." + key);
-    if (const FieldInfo* f = rec.findField(key)) f->read(owner, value, ctx);
-    else ctx.error(rec.name + " has no field '" + key + "'");
+    if (const FieldInfo* f = rec.findField(key))
+      f->read(owner, value, ctx);
+    else
+      ctx.error(rec.name + " has no field '" + key + "'");
   }
 }
 

@@ -51,20 +51,29 @@ std::string typeNameOf(const std::type_info& t);
 
 template <class T>
 std::string kindOf() {
-  if constexpr (std::is_same_v<T, bool>) return "bool";
-  else if constexpr (std::is_integral_v<T>) return "int";
-  else if constexpr (std::is_floating_point_v<T>) return "float";
-  else if constexpr (std::is_same_v<T, std::string>) return "string";
-  else if constexpr (std::is_same_v<T, Vec2>) return "vector2";
-  else if constexpr (std::is_same_v<T, Vec3>) return "vector3";
-  else if constexpr (std::is_same_v<T, Color>) return "colour";
-  else if constexpr (std::is_same_v<T, SceneEvent>) return "event";
+  if constexpr (std::is_same_v<T, bool>)
+    return "bool";
+  else if constexpr (std::is_integral_v<T>)
+    return "int";
+  else if constexpr (std::is_floating_point_v<T>)
+    return "float";
+  else if constexpr (std::is_same_v<T, std::string>)
+    return "string";
+  else if constexpr (std::is_same_v<T, Vec2>)
+    return "vector2";
+  else if constexpr (std::is_same_v<T, Vec3>)
+    return "vector3";
+  else if constexpr (std::is_same_v<T, Color>)
+    return "colour";
+  else if constexpr (std::is_same_v<T, SceneEvent>)
+    return "event";
   else if constexpr (std::is_enum_v<T>) {
     const EnumTable* e = ClassRegistry::global().findEnum(typeid(T));
     return e ? e->name : "enumeration";
   } else if constexpr (IsRef<T>::value) {
     using U = typename IsRef<T>::Target;
-    if constexpr (std::is_same_v<U, GameObject>) return "object";
+    if constexpr (std::is_same_v<U, GameObject>)
+      return "object";
     else {
       const ComponentClass* c = ClassRegistry::global().findComponent(typeid(U));
       return c ? c->name : typeNameOf(typeid(U));
@@ -101,8 +110,10 @@ json writeRecord(const RecordClass& rec, const void* owner);
 template <class T>
 void readValue(const json& j, T& out, FieldContext& ctx) {
   if constexpr (std::is_same_v<T, bool>) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else ctx.error("expected true or false, found " + describeJson(j));
+    if (j.is_boolean())
+      out = j.get<bool>();
+    else
+      ctx.error("expected true or false, found " + describeJson(j));
   } else if constexpr (std::is_integral_v<T> || std::is_floating_point_v<T>) {
     double d = 0;
     if (!detail::readNumber(j, d, ctx)) return;
@@ -119,8 +130,10 @@ void readValue(const json& j, T& out, FieldContext& ctx) {
     }
     out = static_cast<T>(d);
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (j.is_string()) out = j.get<std::string>();
-    else ctx.error("expected a string, found " + describeJson(j));
+    if (j.is_string())
+      out = j.get<std::string>();
+    else
+      ctx.error("expected a string, found " + describeJson(j));
   } else if constexpr (std::is_same_v<T, Vec2>) {
     float f[2] = {0, 0};
     if (detail::readFloats(j, f, 2, 2, ctx)) out = {f[0], f[1]};
@@ -155,8 +168,10 @@ void readValue(const json& j, T& out, FieldContext& ctx) {
       out = o;
     } else {
       U* c = o->getComponent<U>();
-      if (!c) ctx.error("object '" + o->path() + "' has no " + kindOf<U*>().substr(6) + " component");
-      else out = c;
+      if (!c)
+        ctx.error("object '" + o->path() + "' has no " + kindOf<U*>().substr(6) + " component");
+      else
+        out = c;
     }
   } else if constexpr (std::is_pointer_v<T>) {
     using U = std::remove_pointer_t<T>;
@@ -183,8 +198,10 @@ void readValue(const json& j, T& out, FieldContext& ctx) {
     }
   } else {
     const RecordClass* rec = ClassRegistry::global().findRecord(typeid(T));
-    if (!rec) ctx.error("record type " + typeNameOf(typeid(T)) + " is not registered");
-    else detail::readRecord(*rec, &out, j, ctx);
+    if (!rec)
+      ctx.error("record type " + typeNameOf(typeid(T)) + " is not registered");
+    else
+      detail::readRecord(*rec, &out, j, ctx);
   }
 }
 
@@ -206,8 +223,10 @@ json writeValue(const T& v) {
     return n ? json(*n) : json(static_cast<long long>(v));
   } else if constexpr (IsRef<T>::value) {
     if (auto* p = v.get()) {
-      if constexpr (std::is_same_v<typename IsRef<T>::Target, GameObject>) return p->path();
-      else return p->gameObject().path();
+      if constexpr (std::is_same_v<typename IsRef<T>::Target, GameObject>)
+        return p->path();
+      else
+        return p->gameObject().path();
     }
     return v.isSet() ? json("(destroyed)") : json(nullptr);
   } else if constexpr (std::is_pointer_v<T>) {
@@ -271,12 +290,18 @@ P argAs(const Arg& a, const std::string& op) {
 template <class P>
 std::string argKindOf() {
   using D = std::decay_t<P>;
-  if constexpr (std::is_same_v<D, bool>) return "bool";
-  else if constexpr (std::is_integral_v<D>) return "int";
-  else if constexpr (std::is_floating_point_v<D>) return "float";
-  else if constexpr (std::is_same_v<D, std::string>) return "string";
-  else if constexpr (std::is_same_v<D, GameObject*>) return "object";
-  else return "asset";
+  if constexpr (std::is_same_v<D, bool>)
+    return "bool";
+  else if constexpr (std::is_integral_v<D>)
+    return "int";
+  else if constexpr (std::is_floating_point_v<D>)
+    return "float";
+  else if constexpr (std::is_same_v<D, std::string>)
+    return "string";
+  else if constexpr (std::is_same_v<D, GameObject*>)
+    return "object";
+  else
+    return "asset";
 }
 }  // namespace detail
 
@@ -297,7 +322,8 @@ class ComponentBuilder {
       readValue(j, static_cast<Owner*>(static_cast<T*>(static_cast<Component*>(owner)))->*member, ctx);
     };
     cls_.fields.back().write = [member](const void* owner) {
-      return writeValue(static_cast<const Owner*>(static_cast<const T*>(static_cast<const Component*>(owner)))->*member);
+      return writeValue(
+          static_cast<const Owner*>(static_cast<const T*>(static_cast<const Component*>(owner)))->*member);
     };
     return *this;
   }

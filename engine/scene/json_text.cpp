@@ -108,7 +108,8 @@ std::string describeParseError(const std::string& label, const std::string& what
   } else if (auto bracket = what.find("] "); bracket != std::string::npos) {
     reason = what.substr(bracket + 2);
   }
-  if (line > 0) return label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON: " + reason;
+  if (line > 0)
+    return label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON: " + reason;
   return label + ": malformed JSON: " + reason;
 }
 
@@ -119,10 +120,14 @@ std::string oneLine(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) out += c;
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
+    if (byte >= 0x20 && byte != 0x7f)
+      out += c;
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
     else {
       static const char* kHex = "0123456789abcdef";
       out += "\\x";

@@ -106,7 +106,7 @@ class SceneBuilder final : public FieldContext {
 
   SceneFile& file_;
   Runtime& runtime_;
-  std::vector<GameObject*> created_;                     // by object index
+  std::vector<GameObject*> created_;                         // by object index
   std::vector<std::vector<engine::Component*>> components_;  // by object index, then desc order
   std::string prefix_;
 };

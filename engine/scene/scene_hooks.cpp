@@ -57,7 +57,9 @@ void registerAssetKind(std::string kind, AssetKind apply) { assetKinds().add(std
 AssetKind findAssetKind(std::string_view kind) { return assetKinds().find(kind); }
 std::vector<std::string> assetKindNames() { return assetKinds().names(); }
 
-void registerGenerator(std::string type, Generator generator) { generators().add(std::move(type), std::move(generator)); }
+void registerGenerator(std::string type, Generator generator) {
+  generators().add(std::move(type), std::move(generator));
+}
 Generator findGenerator(std::string_view type) { return generators().find(type); }
 std::vector<std::string> generatorNames() { return generators().names(); }
 

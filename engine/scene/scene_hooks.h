@@ -37,9 +37,10 @@ std::vector<std::string> assetKindNames();
 /// An asset kind whose assets are T: found by name or made with T's default constructor,
 /// then `update` reads the description into it.
 template <class T>
-void registerAssetKind(std::string kind, std::function<void(T& asset, const nlohmann::json& desc, const Report& error)> update) {
+void registerAssetKind(std::string kind,
+                       std::function<void(T& asset, const nlohmann::json& desc, const Report& error)> update) {
   registerAssetKind(std::move(kind), [update = std::move(update)](const std::string& name, const nlohmann::json& desc,
-                                                                   const Report& error) {
+                                                                  const Report& error) {
     update(Assets::getOrCreate<T>(name), desc, error);
   });
 }

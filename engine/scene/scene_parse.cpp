@@ -65,8 +65,10 @@ class SceneParser {
   static constexpr std::size_t kMaxPathChars = 240;
   // Object problems wait for the tree to be arranged: only then is the object's path known.
   void problem(int raw, std::string message) {
-    if (raw < 0) fileProblem(message);
-    else pending_.emplace_back(raw, std::move(message));
+    if (raw < 0)
+      fileProblem(message);
+    else
+      pending_.emplace_back(raw, std::move(message));
   }
 
   void checkKeys(const json& j, std::initializer_list<const char*> known, int raw) {
@@ -107,11 +109,14 @@ class SceneParser {
     bool ok = it->is_array() && it->size() == 3;
     float f[3] = {0, 0, 0};
     for (size_t i = 0; ok && i < 3; ++i) {
-      ok = (*it)[i].is_number() && std::isfinite((*it)[i].get<double>()) && detail::fitsIn<float>((*it)[i].get<double>());
+      ok = (*it)[i].is_number() && std::isfinite((*it)[i].get<double>()) &&
+           detail::fitsIn<float>((*it)[i].get<double>());
       if (ok) f[i] = (*it)[i].get<float>();
     }
-    if (!ok) problem(raw, std::string("'") + key + "' must be a list of 3 numbers, found " + describeJson(*it));
-    else out = {f[0], f[1], f[2]};
+    if (!ok)
+      problem(raw, std::string("'") + key + "' must be a list of 3 numbers, found " + describeJson(*it));
+    else
+      out = {f[0], f[1], f[2]};
     return ok;
   }
 
@@ -120,10 +125,14 @@ class SceneParser {
     auto it = j.find(key);
     if (it == j.end()) return;
     bool ok;
-    if constexpr (std::is_same_v<T, bool>) ok = it->is_boolean();
-    else ok = it->is_string();
-    if (ok) out = it->get<T>();
-    else problem(raw, std::string("'") + key + "' must be " + what + ", found " + describeJson(*it));
+    if constexpr (std::is_same_v<T, bool>)
+      ok = it->is_boolean();
+    else
+      ok = it->is_string();
+    if (ok)
+      out = it->get<T>();
+    else
+      problem(raw, std::string("'") + key + "' must be " + what + ", found " + describeJson(*it));
   }
 
   // The keys an object and a generator's root share: identity, flags, transform, parent.
@@ -149,16 +158,20 @@ class SceneParser {
     if (auto it = j.find("id"); it != j.end()) {
       if (!it->is_string() || it->get<std::string>().empty()) {
         problem(index, "'id' must be a non-empty string, found " + describeJson(*it));
-      } else if (auto [at, fresh] = ids_.emplace(it->get<std::string>(), index); charge(2 * (112 + textCost(at->first))) && !fresh) {
+      } else if (auto [at, fresh] = ids_.emplace(it->get<std::string>(), index);
+                 charge(2 * (112 + textCost(at->first))) && !fresh) {
         problem(index, "duplicate id '" + at->first + "'; the first object with it keeps it");
       } else {
         s.id = at->first;
       }
     }
     if (auto it = j.find("parent"); it != j.end()) {
-      if (nestedParent >= 0) problem(index, "'parent' is only for top-level objects; a child has its parent already");
-      else if (!it->is_string()) problem(index, "'parent' must be an object id, found " + describeJson(*it));
-      else raw_[index].parentId = it->get<std::string>();
+      if (nestedParent >= 0)
+        problem(index, "'parent' is only for top-level objects; a child has its parent already");
+      else if (!it->is_string())
+        problem(index, "'parent' must be an object id, found " + describeJson(*it));
+      else
+        raw_[index].parentId = it->get<std::string>();
     }
     return index;
   }
@@ -174,12 +187,14 @@ class SceneParser {
               index);
     if (!j.contains("name")) problem(index, "missing required key 'name'");
     if (auto it = j.find("components"); it != j.end()) {
-      if (!it->is_array()) problem(index, "'components' must be a list, found " + describeJson(*it));
+      if (!it->is_array())
+        problem(index, "'components' must be a list, found " + describeJson(*it));
       else
         for (json& c : *it) readComponent(c, index);
     }
     if (auto it = j.find("children"); it != j.end()) {
-      if (!it->is_array()) problem(index, "'children' must be a list, found " + describeJson(*it));
+      if (!it->is_array())
+        problem(index, "'children' must be a list, found " + describeJson(*it));
       else
         for (json& child : *it) readObject(child, index);
     }
@@ -200,8 +215,10 @@ class SceneParser {
     for (const auto& [key, _] : j.items())
       if (key != "type" && key != "enabled" && key != "fields") problem(raw, typeName + ": unknown key '" + key + "'");
     if (auto e = j.find("enabled"); e != j.end()) {
-      if (e->is_boolean()) c.enabled = e->get<bool>();
-      else problem(raw, typeName + ": 'enabled' must be true or false, found " + describeJson(*e));
+      if (e->is_boolean())
+        c.enabled = e->get<bool>();
+      else
+        problem(raw, typeName + ": 'enabled' must be true or false, found " + describeJson(*e));
     }
     if (auto f = j.find("fields"); f != j.end()) {
       if (!f->is_object()) {
@@ -209,8 +226,10 @@ class SceneParser {
       } else {
         for (auto& [key, value] : f->items()) {
           if (!charge(112 + textCost(key))) return;
-          if (cls->findField(key)) c.fields[key] = std::move(value);
-          else problem(raw, typeName + "." + key + ": no such field");
+          if (cls->findField(key))
+            c.fields[key] = std::move(value);
+          else
+            problem(raw, typeName + "." + key + ": no such field");
         }
       }
     }
@@ -257,9 +276,12 @@ class SceneParser {
       if (r.nestedParent >= 0) r.parent = r.nestedParent;
       if (r.parentId.empty()) continue;
       auto it = ids_.find(r.parentId);
-      if (it == ids_.end()) problem(i, "parent: no object with id '" + r.parentId + "'; placed at the scene root");
-      else if (it->second == i) problem(i, "is its own parent; placed at the scene root");
-      else r.parent = it->second;
+      if (it == ids_.end())
+        problem(i, "parent: no object with id '" + r.parentId + "'; placed at the scene root");
+      else if (it->second == i)
+        problem(i, "is its own parent; placed at the scene root");
+      else
+        r.parent = it->second;
     }
     for (int i = 0; i < static_cast<int>(raw_.size()); ++i)
       if (raw_[i].parent >= 0) raw_[raw_[i].parent].children.push_back(i);
@@ -292,7 +314,8 @@ class SceneParser {
       desc.path = p >= 0 ? out_.objects_[desc.parent].path + "/" + desc.name : desc.name;
       // A path repeats its parents' names: a deep chain of long names would cost many times
       // the names themselves. The end of it says where the object is.
-      if (desc.path.size() > kMaxPathChars) desc.path = "..." + desc.path.substr(desc.path.size() - (kMaxPathChars - 3));
+      if (desc.path.size() > kMaxPathChars)
+        desc.path = "..." + desc.path.substr(desc.path.size() - (kMaxPathChars - 3));
       out_.objects_.push_back(std::move(desc));
     }
     for (const auto& [id, raw] : ids_) out_.ids_[id] = outIndex[raw];
@@ -342,8 +365,10 @@ void SceneFile::addProblem(std::string line) {
     return;
   }
   const std::string summary = label_ + ": " + std::to_string(++unlisted_) + " more problems not listed";
-  if (unlisted_ == 1) problems_.push_back(summary);
-  else problems_.back() = summary;
+  if (unlisted_ == 1)
+    problems_.push_back(summary);
+  else
+    problems_.back() = summary;
 }
 
 std::unique_ptr<SceneFile> SceneFile::fromJson(json document, const std::string& label, std::string_view expectedName) {

@@ -4,9 +4,9 @@
 #include "engine/services/analytics.h"
 
 #include <atomic>
-#include <cstdint>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -116,10 +116,13 @@ class EventLog {
     while (std::getline(in, line)) {
       if (line.empty()) continue;
       Event e;
-      if (fromJsonLine(line, e)) events_.push_back(std::move(e));
-      else ++damaged;
+      if (fromJsonLine(line, e))
+        events_.push_back(std::move(e));
+      else
+        ++damaged;
     }
-    if (damaged) log::error("analytics: skipped " + std::to_string(damaged) + " damaged lines of " + settings_.eventLogPath);
+    if (damaged)
+      log::error("analytics: skipped " + std::to_string(damaged) + " damaged lines of " + settings_.eventLogPath);
     if (tooBig) {
       log::error("analytics: " + settings_.eventLogPath + " is " + std::to_string(size >> 20) +
                  " MiB; only its newest 4 MiB are kept");

@@ -49,9 +49,12 @@ Result<void> readNetwork(const json& j, const std::string& key, NetworkSettings&
   if (!j.is_object()) return Error{"ads settings: '" + key + "' must be an object"};
   for (const auto& [k, v] : j.items()) {
     Result<double> r = Error{""};
-    if (k == "fillRate") r = number(v, key + "." + k, 0, 1);
-    else if (k == "loadLatency") r = number(v, key + "." + k, 0, 600);
-    else return Error{"ads settings: unknown key '" + key + "." + shown(k) + "'"};
+    if (k == "fillRate")
+      r = number(v, key + "." + k, 0, 1);
+    else if (k == "loadLatency")
+      r = number(v, key + "." + k, 0, 600);
+    else
+      return Error{"ads settings: unknown key '" + key + "." + shown(k) + "'"};
     if (!r) return Error{r.error()};
     (k == "fillRate" ? out.fillRate : out.loadLatencySeconds) = r.value();
   }
@@ -84,10 +87,14 @@ Result<Settings> parseSettings(std::string_view text, const Settings& base) {
       if (auto r = readNetwork(v, k, k == "primary" ? s.primary : s.secondary); !r) return Error{r.error()};
     } else if (k == "viewer") {
       const std::string name = v.is_string() ? v.get<std::string>() : "";
-      if (name == "watch") s.viewer = Viewer::Watch;
-      else if (name == "skip") s.viewer = Viewer::Skip;
-      else if (name == "player") s.viewer = Viewer::Player;
-      else return Error{"ads settings: 'viewer' must be \"watch\", \"skip\" or \"player\""};
+      if (name == "watch")
+        s.viewer = Viewer::Watch;
+      else if (name == "skip")
+        s.viewer = Viewer::Skip;
+      else if (name == "player")
+        s.viewer = Viewer::Player;
+      else
+        return Error{"ads settings: 'viewer' must be \"watch\", \"skip\" or \"player\""};
     } else if (k == "interstitialCap") {
       if (auto r = readPacing(v, s.pacing); !r) return Error{r.error()};
     } else if (k == "advertSeconds" || k == "skipAfterSeconds") {
@@ -139,7 +146,8 @@ bool AdScreen::show(FullScreenAdvert advert, std::function<void(Outcome)> onClos
   char at[32];
   std::snprintf(at, sizeof at, "%.1f", sessionSeconds());
   log::info(std::string("advert shown: ") + advert_.network + " " +
-            (advert_.format == Format::Interstitial ? "interstitial " : "rewarded ") + advert_.unit + " at " + at + " s");
+            (advert_.format == Format::Interstitial ? "interstitial " : "rewarded ") + advert_.unit + " at " + at +
+            " s");
   return true;
 }
 
@@ -159,10 +167,10 @@ void AdScreen::tick(double realDelta) {
     case Viewer::Skip:
       if (advert_.format == Format::Rewarded && advert_.elapsed + 1e-9 >= settings().skipAfterSeconds && !over)
         finish(Outcome::Skipped);
-      else if (over) finish(Outcome::Completed);
+      else if (over)
+        finish(Outcome::Completed);
       break;
-    case Viewer::Player:
-      break;  // the close button
+    case Viewer::Player: break;  // the close button
   }
 }
 

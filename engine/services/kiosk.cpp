@@ -72,9 +72,7 @@ void deliver(L* listener, F fn) {
 }
 
 // The frequency cap holds interstitials back; rewarded adverts are the player's choice.
-bool capped(const std::string& placementId) {
-  return placementId != kRewardedPlacement && !ads::interstitialAllowed();
-}
+bool capped(const std::string& placementId) { return placementId != kRewardedPlacement && !ads::interstitialAllowed(); }
 
 void startLoad(const std::string& placementId, LoadListener* listener, bool requested) {
   Placement& p = state().placements[placementId];
@@ -86,7 +84,8 @@ void startLoad(const std::string& placementId, LoadListener* listener, bool requ
     return;
   }
   if (placementId.empty()) {
-    deliver(listener, [](LoadListener& l) { l.onAdFailedToLoad("", LoadError::InvalidArgument, "no placement named"); });
+    deliver(listener,
+            [](LoadListener& l) { l.onAdFailedToLoad("", LoadError::InvalidArgument, "no placement named"); });
     return;
   }
   const unsigned gen = ++p.generation;
@@ -102,8 +101,10 @@ void startLoad(const std::string& placementId, LoadListener* listener, bool requ
       if (gen != now.generation) return;  // a newer load answers instead
       now.ready = filled;
       if (!target || epoch != epochOf(target)) return;
-      if (filled) target->onAdLoaded(placementId);
-      else target->onAdFailedToLoad(placementId, LoadError::NoFill, "no fill for placement " + placementId);
+      if (filled)
+        target->onAdLoaded(placementId);
+      else
+        target->onAdFailedToLoad(placementId, LoadError::NoFill, "no fill for placement " + placementId);
     });
   });
 }
@@ -122,7 +123,8 @@ void initialize(const std::string& gameId, bool testMode, LoadListener* loadList
   s.initializing = true;
   s.gameId = id;
   s.testMode = testMode;
-  for (const char* placement : {kInterstitialPlacement, kRewardedPlacement}) s.placements[placement].listener = loadListener;
+  for (const char* placement : {kInterstitialPlacement, kRewardedPlacement})
+    s.placements[placement].listener = loadListener;
   const unsigned session = s.session, epoch = initListener ? epochOf(initListener) : 0;
   ads::detail::postToNetwork(ads::settings().secondary.loadLatencySeconds, [session, epoch, initListener] {
     ads::detail::kioskQueue().post([session, epoch, initListener] {

@@ -122,7 +122,9 @@ void initialize(std::function<void(InitializationStatus)> onComplete) {
 
 bool initialized() { return state().initialized; }
 
-void MainThreadDispatcher::enqueue(std::function<void()> action) { ads::detail::marqueeQueue().post(std::move(action)); }
+void MainThreadDispatcher::enqueue(std::function<void()> action) {
+  ads::detail::marqueeQueue().post(std::move(action));
+}
 size_t MainThreadDispatcher::pending() { return ads::detail::marqueeQueue().size(); }
 
 // ---- interstitial and rewarded
@@ -138,7 +140,8 @@ void FullScreenAdObject::destroy() { ad_->destroy(); }
 
 void FullScreenAdObject::load(const AdRequest&) {
   auto self = shared_from_this();
-  ad_->load(self, [self] { self->OnAdLoaded.raise(); }, [self](AdError e) { self->OnAdFailedToLoad.raise(e); });
+  ad_->load(
+      self, [self] { self->OnAdLoaded.raise(); }, [self](AdError e) { self->OnAdFailedToLoad.raise(e); });
 }
 
 void FullScreenAdObject::show() {
@@ -194,7 +197,8 @@ void BannerView::load(const AdRequest&) {
   postToNetwork(ads::settings().primary.loadLatencySeconds, [self, session, ready, filled] {
     if (session != state().session || self->state_->destroyed) return;
     if (!filled) {
-      self->OnBannerAdLoadFailed.raise(AdError{ready ? "no fill for unit " + self->strip_.unitId : "Marquee is not initialised"});
+      self->OnBannerAdLoadFailed.raise(
+          AdError{ready ? "no fill for unit " + self->strip_.unitId : "Marquee is not initialised"});
       return;
     }
     self->state_->loaded = true;

@@ -43,7 +43,8 @@ class NetworkThread {
   }
 
   bool waitIdle(double maxRealSeconds) {
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxRealSeconds));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxRealSeconds));
     std::unique_lock lock(mutex_);
     return idle_.wait_until(lock, deadline, [&] { return idleNow(); });
   }
@@ -78,9 +79,7 @@ class NetworkThread {
  private:
   using Key = std::pair<double, unsigned long long>;  // due (seconds on the clock), order posted
 
-  double now() const {
-    return loopClock_ ? loopNow_ : std::chrono::duration<double>(Clock::now() - epoch_).count();
-  }
+  double now() const { return loopClock_ ? loopNow_ : std::chrono::duration<double>(Clock::now() - epoch_).count(); }
   // A hair of slack: a latency of 0.5 s is due after 30 steps of 1/60 s, whose sum rounds.
   bool dueNow(double due) const { return due <= now() + 1e-9; }
   bool idleNow() const { return !running_ && (tasks_.empty() || !dueNow(tasks_.begin()->first.first)); }
@@ -95,8 +94,10 @@ class NetworkThread {
       const double due = tasks_.begin()->first.first;
       if (!dueNow(due)) {
         // On the loop clock only the main thread moves time on, and it wakes us when it does.
-        if (loopClock_) wake_.wait(lock);
-        else wake_.wait_for(lock, std::chrono::duration<double>(due - now()));
+        if (loopClock_)
+          wake_.wait(lock);
+        else
+          wake_.wait_for(lock, std::chrono::duration<double>(due - now()));
         continue;
       }
       auto task = std::move(tasks_.begin()->second);

@@ -62,7 +62,8 @@ int firstRead(sqlite3* db) {
 SaveCheck checkSaveFileKind(const std::string& path) {
   if (SaveCheck check = checkOne(path, "it"); check.fault != SaveFault::None) return check;
   for (const char* suffix : {"-wal", "-shm", "-journal"})
-    if (SaveCheck check = checkOne(path + suffix, std::string("its ") + suffix + " file"); check.fault != SaveFault::None)
+    if (SaveCheck check = checkOne(path + suffix, std::string("its ") + suffix + " file");
+        check.fault != SaveFault::None)
       return check;
   return {};
 }
@@ -71,7 +72,8 @@ bool saveFileWritable(const std::string& path, std::string& why) {
   const std::string dir = std::filesystem::path(path).parent_path().string();
   for (const std::string& p : {path, dir.empty() ? std::string(".") : dir}) {
     if (access(p.c_str(), W_OK) == 0) continue;
-    why = (p == path ? "it cannot be written (" : "its folder cannot be written (") + std::string(std::strerror(errno)) + ")";
+    why = (p == path ? "it cannot be written (" : "its folder cannot be written (") +
+          std::string(std::strerror(errno)) + ")";
     return false;
   }
   return true;

@@ -133,8 +133,7 @@ SaveCheck inspectSaveFile(const std::string& path) {
 
 SaveFault classifySqliteFailure(int code) {
   switch (code & 0xff) {
-    case SQLITE_OK:
-      return SaveFault::None;
+    case SQLITE_OK: return SaveFault::None;
     // The file's content is bad, or the file cannot be read: it will not get better by
     // trying again, so it is moved aside.
     case SQLITE_CORRUPT:
@@ -144,12 +143,10 @@ SaveFault classifySqliteFailure(int code) {
     case SQLITE_ERROR:  // e.g. a table of the expected name with other columns
       return SaveFault::Damaged;
     // A file this user may not write is sound: it is read and left as it is.
-    case SQLITE_READONLY:
-      return SaveFault::ReadOnly;
+    case SQLITE_READONLY: return SaveFault::ReadOnly;
     // Busy, locked, out of memory, disk full, no permission, no such folder: nothing is
     // known to be wrong with the file.
-    default:
-      return SaveFault::Unavailable;
+    default: return SaveFault::Unavailable;
   }
 }
 
@@ -176,7 +173,8 @@ SaveCheck migrateSaveSchema(sqlite3* db) {
     if (!sqlite::exec(db, kSteps[v], error, &code))
       return rollback(failed(db, code, "cannot migrate the schema from version " + std::to_string(v)));
   const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSaveSchemaVersion);
-  if (!sqlite::exec(db, setVersion.c_str(), error, &code)) return rollback(failed(db, code, "cannot set the schema version"));
+  if (!sqlite::exec(db, setVersion.c_str(), error, &code))
+    return rollback(failed(db, code, "cannot set the schema version"));
   if (!sqlite::exec(db, "COMMIT", error, &code)) return rollback(failed(db, code, "cannot commit the schema"));
   return {};
 }

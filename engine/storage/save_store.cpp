@@ -103,7 +103,8 @@ std::unique_ptr<KvStore> readOnly(const std::string& path, const std::string& wh
   if (!opened.store)
     return inMemory("save: cannot open " + path + " (" + why + "; " + opened.check.message +
                     "); the file is left as it is and " + kNotSaved);
-  log::error("save: " + path + " is read only (" + why + "); progress this session is kept in memory and the file is left as it is");
+  log::error("save: " + path + " is read only (" + why +
+             "); progress this session is kept in memory and the file is left as it is");
   postSaveNote("Your save cannot be written: progress this session will not be saved");
   return std::move(opened.store);
 }

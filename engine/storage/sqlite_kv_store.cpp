@@ -92,9 +92,9 @@ SqliteKvStore::Opened SqliteKvStore::open(const std::string& path, Options optio
   if (exists && !saveFileWritable(path, error)) return fail(SaveFault::ReadOnly, error);
 
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   store->db_.reset(raw);
   sqlite3* db = raw;
   // A file that is there but cannot be opened is as lost to the game as a damaged one; a
@@ -118,7 +118,8 @@ SqliteKvStore::Opened SqliteKvStore::open(const std::string& path, Options optio
   if (!sqlite::exec(db, "PRAGMA journal_size_limit = 4194304", error, &code))
     return fail(classifySqliteFailure(code), error);
 
-  if (SaveCheck schema = migrateSaveSchema(db); schema.fault != SaveFault::None) return fail(schema.fault, schema.message);
+  if (SaveCheck schema = migrateSaveSchema(db); schema.fault != SaveFault::None)
+    return fail(schema.fault, schema.message);
   if (SaveCheck prepared = store->prepareStatements(); prepared.fault != SaveFault::None)
     return fail(prepared.fault, prepared.message);
 
@@ -161,9 +162,9 @@ SaveCheck SqliteKvStore::prepareStatements() {
   const Entry entries[] = {
       {&select_, "SELECT type, value FROM " + t + " WHERE key = ?1"},
       {&exists_, "SELECT 1 FROM " + t + " WHERE key = ?1"},
-      {&upsert_,
-       "INSERT INTO " + t + " (key, type, value) VALUES (?1, ?2, ?3)"
-       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&upsert_, "INSERT INTO " + t +
+                     " (key, type, value) VALUES (?1, ?2, ?3)"
+                     " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
       {&delete_, "DELETE FROM " + t + " WHERE key = ?1"},
       {&deleteAll_, "DELETE FROM " + t},
       {&begin_, "BEGIN IMMEDIATE"},
@@ -175,7 +176,8 @@ SaveCheck SqliteKvStore::prepareStatements() {
     int rc = sqlite3_prepare_v3(db_.get(), e.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     e.slot->reset(raw);
     // A version-1 file without the expected table or columns was not written by this game.
-    if (rc != SQLITE_OK) return {SaveFault::Damaged, "its table is not a save table: " + sqlite::describeError(db_.get())};
+    if (rc != SQLITE_OK)
+      return {SaveFault::Damaged, "its table is not a save table: " + sqlite::describeError(db_.get())};
   }
   return {};
 }

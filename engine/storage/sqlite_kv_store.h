@@ -15,8 +15,8 @@
 #include <variant>
 
 #include "engine/storage/kv_store.h"
-#include "engine/storage/save_schema.h"
 #include "engine/storage/retry_timer.h"
+#include "engine/storage/save_schema.h"
 #include "engine/storage/sqlite_handles.h"
 #include "engine/storage/wal_checkpointer.h"
 
@@ -95,12 +95,12 @@ class SqliteKvStore final : public KvStore {
   sqlite::Db db_;
   sqlite::Statement select_, exists_, upsert_, delete_, deleteAll_;
   sqlite::Statement begin_, commit_, rollback_;
-  std::set<std::string, std::less<>> reportedKeys_;  // keys whose bad value was logged once
+  std::set<std::string, std::less<>> reportedKeys_;      // keys whose bad value was logged once
   std::map<std::string, Pending, std::less<>> pending_;  // writes the file does not have yet
-  bool wipePending_ = false;  // a removal of every key is queued before pending_
+  bool wipePending_ = false;                             // a removal of every key is queued before pending_
   int transactionDepth_ = 0;
-  bool failing_ = false;      // the file refuses writes; the queue waits for it
-  bool playerTold_ = false;   // the on-screen note is given once a session
+  bool failing_ = false;     // the file refuses writes; the queue waits for it
+  bool playerTold_ = false;  // the on-screen note is given once a session
   WalCheckpointer checkpointer_;
   RetryTimer retry_;  // declared last: it stops first, before the connection closes
 };

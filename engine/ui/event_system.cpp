@@ -28,7 +28,8 @@ Selectable* controlFor(const GameObject& object) {
 
 // 0..1 along the slider's direction at a screen point.
 float alongSlider(const Slider& slider, const Rect& r, Vec2 p) {
-  const bool vertical = slider.direction == SliderDirection::BottomToTop || slider.direction == SliderDirection::TopToBottom;
+  const bool vertical =
+      slider.direction == SliderDirection::BottomToTop || slider.direction == SliderDirection::TopToBottom;
   const float size = vertical ? r.height : r.width;
   if (size <= 0) return 0;
   float t = vertical ? (p.y - r.y) / size : (p.x - r.x) / size;

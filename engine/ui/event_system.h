@@ -24,7 +24,7 @@ class Graphic;
 class Selectable;
 
 struct Hit {
-  GameObject* object = nullptr;   ///< the object of the graphic hit; null: nothing
+  GameObject* object = nullptr;  ///< the object of the graphic hit; null: nothing
   Graphic* graphic = nullptr;
   Selectable* control = nullptr;  ///< the control it belongs to, when live
 };

@@ -85,10 +85,14 @@ void PadNavigation::dispatchInput(Runtime& rt) {
   const Vec2 stick{in->padAxis(PadAxis::LeftX), -in->padAxis(PadAxis::LeftY)};
   auto flicked = [&](float now, float before, float sign) { return now * sign > 0.5f && before * sign <= 0.5f; };
   Vec2 dir{0, 0};
-  if (in->padButtonPressed(PadButton::DpadUp) || flicked(stick.y, lastStick_.y, 1)) dir = {0, 1};
-  else if (in->padButtonPressed(PadButton::DpadDown) || flicked(stick.y, lastStick_.y, -1)) dir = {0, -1};
-  else if (in->padButtonPressed(PadButton::DpadLeft) || flicked(stick.x, lastStick_.x, -1)) dir = {-1, 0};
-  else if (in->padButtonPressed(PadButton::DpadRight) || flicked(stick.x, lastStick_.x, 1)) dir = {1, 0};
+  if (in->padButtonPressed(PadButton::DpadUp) || flicked(stick.y, lastStick_.y, 1))
+    dir = {0, 1};
+  else if (in->padButtonPressed(PadButton::DpadDown) || flicked(stick.y, lastStick_.y, -1))
+    dir = {0, -1};
+  else if (in->padButtonPressed(PadButton::DpadLeft) || flicked(stick.x, lastStick_.x, -1))
+    dir = {-1, 0};
+  else if (in->padButtonPressed(PadButton::DpadRight) || flicked(stick.x, lastStick_.x, 1))
+    dir = {1, 0};
   lastStick_ = stick;
   const bool press = in->padButtonPressed(PadButton::A);
   const bool back = in->padButtonPressed(PadButton::B);

@@ -30,8 +30,9 @@ scene::ComponentBuilder<T>& graphicFields(scene::ComponentBuilder<T>& b) {
 void registerUiComponents() {
   using scene::bind;
   using namespace ui;
-  bind::enumeration<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
-                                                         {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
+  bind::enumeration<CanvasScaleMode>("CanvasScaleMode",
+                                     {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
+                                      {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
   bind::enumeration<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
                                                          {"Expand", ScreenMatchMode::Expand}});
   bind::enumeration<TextAlignment>("TextAlignment", {{"UpperLeft", TextAlignment::UpperLeft},
@@ -44,9 +45,9 @@ void registerUiComponents() {
                                                      {"LowerCenter", TextAlignment::LowerCenter},
                                                      {"LowerRight", TextAlignment::LowerRight}});
   bind::enumeration<ImageType>("ImageType", {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
-  bind::enumeration<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal},
-                                               {"Vertical", FillMethod::Vertical},
-                                               {"Radial", FillMethod::Radial}});
+  bind::enumeration<FillMethod>(
+      "FillMethod",
+      {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial", FillMethod::Radial}});
   bind::enumeration<SliderDirection>("SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
                                                          {"RightToLeft", SliderDirection::RightToLeft},
                                                          {"BottomToTop", SliderDirection::BottomToTop},

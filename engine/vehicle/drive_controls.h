@@ -30,9 +30,9 @@ class DriveControlButton : public Component {
 
 class SteeringWheelControl : public Component {
  public:
-  float dragPixels = 160;   ///< sideways drag for a full turn
-  float maxAngle = 450;     ///< degrees the image turns at full turn
-  float returnRate = 3;     ///< full turns per second back to straight once let go
+  float dragPixels = 160;  ///< sideways drag for a full turn
+  float maxAngle = 450;    ///< degrees the image turns at full turn
+  float returnRate = 3;    ///< full turns per second back to straight once let go
 
  protected:
   void onUpdate() override;

@@ -100,8 +100,10 @@ Vec3 DrivingCamera::clearOfScenery(Vec3 pivot, Vec3 wanted, float dt) {
     RaycastHit hit;
     if (world->sphereCastStatic(pivot, span, clearance, full, &hit)) room = hit.distance;
   }
-  if (reach_ < 0 || room < reach_ || dt <= 0) reach_ = room;
-  else reach_ = std::min(room, reach_ + (room - reach_) * (1 - std::exp(-kBackOutRate * dt)));
+  if (reach_ < 0 || room < reach_ || dt <= 0)
+    reach_ = room;
+  else
+    reach_ = std::min(room, reach_ + (room - reach_) * (1 - std::exp(-kBackOutRate * dt)));
   return pivot + span / full * std::min(reach_, full);
 }
 

@@ -21,15 +21,15 @@ class DrivingCamera : public Component {
   /// The preference that keeps the view between sessions ("chase" or "parking").
   static constexpr std::string_view kViewPreference = "camera view";
 
-  Ref<GameObject> target;       ///< the vehicle; unset: the first active vehicle controller's
-  float distance = 6.5f;        ///< m behind the vehicle (chase view)
-  float height = 2.6f;          ///< m above it (chase view)
-  float lookHeight = 1.0f;      ///< m above the vehicle's origin the camera looks at
-  float parkingDistance = 6;    ///< m behind the vehicle in the parking view
-  float parkingHeight = 22;     ///< m above it in the parking view
-  float followSpeed = 6;        ///< 1/s: how fast the position closes the gap
-  float turnSpeed = 8;          ///< 1/s: the heading spring's natural frequency
-  float clearance = 0.35f;      ///< m the camera keeps from scenery
+  Ref<GameObject> target;     ///< the vehicle; unset: the first active vehicle controller's
+  float distance = 6.5f;      ///< m behind the vehicle (chase view)
+  float height = 2.6f;        ///< m above it (chase view)
+  float lookHeight = 1.0f;    ///< m above the vehicle's origin the camera looks at
+  float parkingDistance = 6;  ///< m behind the vehicle in the parking view
+  float parkingHeight = 22;   ///< m above it in the parking view
+  float followSpeed = 6;      ///< 1/s: how fast the position closes the gap
+  float turnSpeed = 8;        ///< 1/s: the heading spring's natural frequency
+  float clearance = 0.35f;    ///< m the camera keeps from scenery
 
   View view() const { return view_; }
   /// Sets the view and remembers it in the player's preferences.
@@ -51,10 +51,10 @@ class DrivingCamera : public Component {
   Vec3 pivotOf(const GameObject& t) const;
   /// The camera at `wanted`, pulled in front of any scenery between it and `pivot`.
   Vec3 clearOfScenery(Vec3 pivot, Vec3 wanted, float dt);
-  float yaw_ = 0;      // radians, 0 along +z
-  float yawRate_ = 0;  // radians per second
-  float reach_ = -1;   // how far from the pivot the camera may be now; < 0: not yet known
-  Vec3 free_{0, 0, 0}; // where the camera would be with no scenery in the way
+  float yaw_ = 0;       // radians, 0 along +z
+  float yawRate_ = 0;   // radians per second
+  float reach_ = -1;    // how far from the pivot the camera may be now; < 0: not yet known
+  Vec3 free_{0, 0, 0};  // where the camera would be with no scenery in the way
   View view_ = View::Chase;
   bool snapPending_ = true;
 };

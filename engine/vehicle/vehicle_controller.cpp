@@ -88,7 +88,8 @@ float VehicleController::speedKmh() const { return std::abs(forwardSpeed()) * 3.
 int VehicleController::wheelsOnGround() const {
   if (!impl_) return 0;
   int n = 0;
-  for (int i = 0; i < impl_->vehicle->getNumWheels(); ++i) n += impl_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+  for (int i = 0; i < impl_->vehicle->getNumWheels(); ++i)
+    n += impl_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
   return n;
 }
 
@@ -145,8 +146,9 @@ bool VehicleController::build() {
     }
   }
   for (int i = 0; i < kWheels; ++i) {
-    btWheelInfo& w = impl->vehicle->addWheel(bt(mounts_[static_cast<size_t>(i)]), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
-                                             wheelRadius, impl->tuning, i < 2);
+    btWheelInfo& w =
+        impl->vehicle->addWheel(bt(mounts_[static_cast<size_t>(i)]), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                suspensionRestLength, wheelRadius, impl->tuning, i < 2);
     w.m_rollInfluence = antiRoll;
   }
   Impl* raw = impl.release();
@@ -169,9 +171,12 @@ void VehicleController::teardown() {
 
 void VehicleController::onFixedUpdate() {
   const auto dt = static_cast<float>(GameTime::kFixedStep);
-  if (parked_) lastInput_ = {};
-  else if (external_) lastInput_ = *external_;
-  else lastInput_ = rampedSteering(VehicleControls::read(), dt);
+  if (parked_)
+    lastInput_ = {};
+  else if (external_)
+    lastInput_ = *external_;
+  else
+    lastInput_ = rampedSteering(VehicleControls::read(), dt);
   if (!parked_) lastInput_ = VehicleControls::cruise(lastInput_, forwardSpeed());
   if (!impl_ && !build()) return;
   // The body may have been rebuilt (its colliders changed) or replaced.
@@ -195,7 +200,8 @@ VehicleInput VehicleController::rampedSteering(VehicleInput in, float dt) {
 
 void VehicleController::drive(const VehicleInput& in, float dt) {
   btRaycastVehicle& v = *impl_->vehicle;
-  if (impl_->chassis->getActivationState() != DISABLE_DEACTIVATION) impl_->chassis->forceActivationState(DISABLE_DEACTIVATION);
+  if (impl_->chassis->getActivationState() != DISABLE_DEACTIVATION)
+    impl_->chassis->forceActivationState(DISABLE_DEACTIVATION);
   const float speed = forwardSpeed();
   const float kmh = speed * 3.6f;
 
@@ -210,11 +216,15 @@ void VehicleController::drive(const VehicleInput& in, float dt) {
   float brake = std::clamp(in.brake, 0.0f, 1.0f) * brakeForce;
   const float throttle = std::clamp(in.throttle, -1.0f, 1.0f);
   if (throttle > 0) {
-    if (speed < -kStoppedSpeed) brake = std::max(brake, throttle * brakeForce);  // rolling back: brake first
-    else engine = throttle * engineForce * taper(kmh, topSpeed);
+    if (speed < -kStoppedSpeed)
+      brake = std::max(brake, throttle * brakeForce);  // rolling back: brake first
+    else
+      engine = throttle * engineForce * taper(kmh, topSpeed);
   } else if (throttle < 0) {
-    if (speed > kStoppedSpeed) brake = std::max(brake, -throttle * brakeForce);
-    else engine = throttle * reverseForce * taper(-kmh, reverseTopSpeed);
+    if (speed > kStoppedSpeed)
+      brake = std::max(brake, -throttle * brakeForce);
+    else
+      engine = throttle * reverseForce * taper(-kmh, reverseTopSpeed);
   } else {
     brake = std::max(brake, rollingBrake);
   }

@@ -33,36 +33,36 @@ struct VehicleInput {
 class VehicleController : public Component {
  public:
   // ---- tuning (scene fields)
-  float engineForce = 4000;          ///< N per driven wheel at full throttle
-  float reverseForce = 2500;         ///< N per driven wheel in reverse
-  float brakeForce = 3000;           ///< N per wheel at full brake
-  float handbrakeForce = 6000;       ///< N per rear wheel
-  float rollingBrake = 450;          ///< N per wheel with no throttle (engine braking and rolling resistance)
-  float topSpeed = 90;               ///< km/h forward; the drive fades out over its last 10 %
-  float reverseTopSpeed = 20;        ///< km/h backwards
-  float maxSteerAngle = 35;          ///< degrees at a standstill
-  float highSpeedSteerAngle = 8;     ///< degrees at top speed (narrows linearly)
-  float steerRate = 180;             ///< degrees per second the front wheels turn at most
+  float engineForce = 4000;       ///< N per driven wheel at full throttle
+  float reverseForce = 2500;      ///< N per driven wheel in reverse
+  float brakeForce = 3000;        ///< N per wheel at full brake
+  float handbrakeForce = 6000;    ///< N per rear wheel
+  float rollingBrake = 450;       ///< N per wheel with no throttle (engine braking and rolling resistance)
+  float topSpeed = 90;            ///< km/h forward; the drive fades out over its last 10 %
+  float reverseTopSpeed = 20;     ///< km/h backwards
+  float maxSteerAngle = 35;       ///< degrees at a standstill
+  float highSpeedSteerAngle = 8;  ///< degrees at top speed (narrows linearly)
+  float steerRate = 180;          ///< degrees per second the front wheels turn at most
   /// m/s^2: the lock is narrowed so that a full turn at speed stays within this sideways
   /// acceleration (0: no such limit, the taper alone)
   float maxLateralAccel = 6;
   /// s: the player's steering (keys, buttons) takes this long to go from straight to
   /// full lock and back, so a tap is a nudge and not a swerve
   float steerRampTime = 0.2f;
-  int driveAxle = 0;                 ///< 0 rear, 1 front, 2 both
-  float wheelRadius = 0.4f;          ///< m
-  float wheelWidth = 0.3f;           ///< m
-  float frontAxle = 1.4f;            ///< m ahead of the body origin (+z)
-  float rearAxle = -1.4f;            ///< m (negative: behind)
-  float trackWidth = 1.6f;           ///< m between left and right wheels
-  float wheelHeight = 0.0f;          ///< m: the spring mounts, relative to the body origin
+  int driveAxle = 0;                   ///< 0 rear, 1 front, 2 both
+  float wheelRadius = 0.4f;            ///< m
+  float wheelWidth = 0.3f;             ///< m
+  float frontAxle = 1.4f;              ///< m ahead of the body origin (+z)
+  float rearAxle = -1.4f;              ///< m (negative: behind)
+  float trackWidth = 1.6f;             ///< m between left and right wheels
+  float wheelHeight = 0.0f;            ///< m: the spring mounts, relative to the body origin
   float suspensionRestLength = 0.35f;  ///< m
-  float suspensionStiffness = 30;    ///< per kg of vehicle (Bullet's units)
-  float suspensionDamping = 4.4f;    ///< compression damping
-  float suspensionRelaxation = 2.3f; ///< rebound damping
-  float maxSuspensionTravel = 0.3f;  ///< m
-  float wheelFriction = 2.5f;        ///< tyre grip (friction coefficient)
-  float antiRoll = 0.1f;             ///< 0 (no roll) .. 1 (full roll from side forces)
+  float suspensionStiffness = 30;      ///< per kg of vehicle (Bullet's units)
+  float suspensionDamping = 4.4f;      ///< compression damping
+  float suspensionRelaxation = 2.3f;   ///< rebound damping
+  float maxSuspensionTravel = 0.3f;    ///< m
+  float wheelFriction = 2.5f;          ///< tyre grip (friction coefficient)
+  float antiRoll = 0.1f;               ///< 0 (no roll) .. 1 (full roll from side forces)
   /// Optional wheel models (front left, front right, rear left, rear right): their local
   /// positions are the wheel centres at rest (placing the springs), and they are turned
   /// and spun to follow the wheels.

@@ -65,7 +65,8 @@ float axis(bool negative, bool positive) { return (positive ? 1.0f : 0.0f) - (ne
 float deadZone(float v) {
   const float a = std::abs(v);
   if (a <= VehicleControls::kJoystickDeadZone) return 0;
-  return std::copysign(std::min(1.0f, (a - VehicleControls::kJoystickDeadZone) / (1 - VehicleControls::kJoystickDeadZone)), v);
+  return std::copysign(
+      std::min(1.0f, (a - VehicleControls::kJoystickDeadZone) / (1 - VehicleControls::kJoystickDeadZone)), v);
 }
 
 // A pad's analog controls: the left stick steers, the right trigger drives and the left one
@@ -126,15 +127,9 @@ VehicleInput VehicleControls::read() {
   const float pedals = axis(held(DriveControl::Brake), held(DriveControl::Gas));
   float steer = 0, throttle = pedals;
   switch (s.scheme) {
-    case kArrows:
-      steer = axis(held(DriveControl::Left), held(DriveControl::Right));
-      break;
-    case kTilt:
-      steer = tiltSteer(s);
-      break;
-    case kWheel:
-      steer = s.wheel;
-      break;
+    case kArrows: steer = axis(held(DriveControl::Left), held(DriveControl::Right)); break;
+    case kTilt: steer = tiltSteer(s); break;
+    case kWheel: steer = s.wheel; break;
     case kJoystick:
       steer = deadZone(s.joystick.x);
       throttle = deadZone(s.joystick.y);

@@ -87,8 +87,8 @@ class Client {
     a->shared = std::move(s);
     a->transfer = std::make_unique<Transfer>();
     a->transfer->url = a->shared->url;
-    a->transfer->maxBytes = a->shared->kind == WebRequest::Kind::Image ? a->shared->limits.maxImageBytes
-                                                                       : a->shared->limits.maxTextBytes;
+    a->transfer->maxBytes =
+        a->shared->kind == WebRequest::Kind::Image ? a->shared->limits.maxImageBytes : a->shared->limits.maxTextBytes;
     a->transfer->configure(a->easy, a->shared->limits, nullptr, nullptr);
     curl_easy_setopt(a->easy, CURLOPT_PRIVATE, a.get());
     curl_multi_add_handle(multi_, a->easy);
@@ -103,8 +103,10 @@ class Client {
       a.shared->finish(false, status, {}, r.error());
     } else if (a.shared->kind == WebRequest::Kind::Image) {
       auto img = decodeImage(a.transfer->body, a.shared->limits.maxImagePixels, a.shared->limits.maxImageSide);
-      if (img) a.shared->finish(true, status, {}, {}, std::move(img.value()));
-      else a.shared->finish(false, status, {}, a.shared->url + ": " + img.error());
+      if (img)
+        a.shared->finish(true, status, {}, {}, std::move(img.value()));
+      else
+        a.shared->finish(false, status, {}, a.shared->url + ": " + img.error());
     } else {
       a.shared->finish(true, status, std::move(a.transfer->body), {});
     }

@@ -104,10 +104,10 @@ bool Gamepads::handle(const SDL_Event& e, input::Input& in) {
       return true;
     case SDL_CONTROLLERAXISMOTION:
       // SDL reports -32768..32767; the far negative end reads as a full -1 too.
-      if (auto a = padAxisOf(e.caxis.axis)) in.padAxisMoved(*a, std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f));
+      if (auto a = padAxisOf(e.caxis.axis))
+        in.padAxisMoved(*a, std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f));
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -94,8 +94,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
   if (options.fullscreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int width = std::max(options.width, 16), height = std::max(options.height, 16);
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, flags);
+  w->window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w->window_) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -142,7 +142,8 @@ void Window::setWindowedSize(int width, int height) {
 
 void Window::setVsync(bool on) {
   if (offscreen_) return;
-  if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) log::error(std::string("window: cannot change vsync: ") + SDL_GetError());
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0)
+    log::error(std::string("window: cannot change vsync: ") + SDL_GetError());
 }
 
 Window::~Window() {
@@ -162,16 +163,15 @@ void Window::handle(const SDL_Event& e, Runtime* runtime) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
         // Only a window's own size is remembered; fullscreen is the desktop's.
-        if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
+          SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
       }
       break;
     case SDL_KEYDOWN:
       if (std::find(input_.keysHeld.begin(), input_.keysHeld.end(), e.key.keysym.sym) == input_.keysHeld.end())
         input_.keysHeld.push_back(e.key.keysym.sym);
       break;
-    case SDL_KEYUP:
-      std::erase(input_.keysHeld, e.key.keysym.sym);
-      break;
+    case SDL_KEYUP: std::erase(input_.keysHeld, e.key.keysym.sym); break;
     case SDL_MOUSEMOTION:
       input_.mouseX = static_cast<float>(e.motion.x);
       input_.mouseY = static_cast<float>(e.motion.y);
@@ -182,8 +182,7 @@ void Window::handle(const SDL_Event& e, Runtime* runtime) {
       input_.mouseY = static_cast<float>(e.button.y);
       if (e.button.button == SDL_BUTTON_LEFT) input_.mouseHeld = e.type == SDL_MOUSEBUTTONDOWN;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -239,25 +238,25 @@ void Window::feed(const SDL_Event& e, input::Input& in) {
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID) in.mouseMove(at(e.motion.x, e.motion.y));
       break;
-    case SDL_MOUSEWHEEL:
-      in.scroll(static_cast<float>(e.wheel.y));
-      break;
+    case SDL_MOUSEWHEEL: in.scroll(static_cast<float>(e.wheel.y)); break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       const int id = static_cast<int>(e.tfinger.fingerId % 1000000) + 1;
       const Vec2 p{e.tfinger.x * static_cast<float>(width_), (1 - e.tfinger.y) * static_cast<float>(height_)};
-      if (e.type == SDL_FINGERDOWN) in.touchDown(id, p);
-      else if (e.type == SDL_FINGERMOTION) in.touchMove(id, p);
-      else in.touchUp(id, p);
+      if (e.type == SDL_FINGERDOWN)
+        in.touchDown(id, p);
+      else if (e.type == SDL_FINGERMOTION)
+        in.touchMove(id, p);
+      else
+        in.touchUp(id, p);
       break;
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) in.setScreenSize(width_, height_);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.releaseAll();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

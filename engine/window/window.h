@@ -22,7 +22,7 @@ namespace engine {
 
 struct WindowOptions {
   std::string title = "Kerbside";
-  int width = 1280;   ///< drawable pixels; landscape by default
+  int width = 1280;  ///< drawable pixels; landscape by default
   int height = 720;
   /// No display: SDL's offscreen driver renders into an EGL surface nobody sees.
   bool offscreen = false;
@@ -35,7 +35,7 @@ struct WindowOptions {
 
 /// What the window saw of the keyboard and the mouse, for code that polls.
 struct WindowInput {
-  std::vector<int> keysHeld;  ///< SDL keycodes held now
+  std::vector<int> keysHeld;     ///< SDL keycodes held now
   float mouseX = 0, mouseY = 0;  ///< pixels from the top-left
   bool mouseHeld = false;
   bool quitAsked = false;

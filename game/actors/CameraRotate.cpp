@@ -26,9 +26,7 @@ engine::Quat nlerp(engine::Quat from, engine::Quat to, float t) {
 }
 
 // Clamp that stays defined when a scene author swaps the limits (the lower one wins).
-float clampTo(float v, float min, float max) {
-  return v < min ? min : (v > max ? max : v);
-}
+float clampTo(float v, float min, float max) { return v < min ? min : (v > max ? max : v); }
 
 struct OrbitInput {
   float x = 0, y = 0, wheel = 0;
@@ -50,12 +48,8 @@ OrbitInput readInput() {
 
 }  // namespace
 
-void CameraRotate::onEnable() {
-  Init();
-}
-void CameraRotate::onStart() {
-  Init();
-}
+void CameraRotate::onEnable() { Init(); }
+void CameraRotate::onStart() { Init(); }
 
 void CameraRotate::Init() {
   engine::Transform& camera = transform();

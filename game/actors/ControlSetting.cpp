@@ -6,9 +6,7 @@
 
 namespace {
 // Vectors this close count as equal (a scene file's 0 written as 1e-7 is still 0).
-bool approximatelyEqual(engine::Vec3 a, engine::Vec3 b) {
-  return glm::length2(a - b) < 1e-10f;
-}
+bool approximatelyEqual(engine::Vec3 a, engine::Vec3 b) { return glm::length2(a - b) < 1e-10f; }
 }  // namespace
 
 void ControlSetting::onStart() {

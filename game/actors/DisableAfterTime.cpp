@@ -2,9 +2,7 @@
 
 #include "engine/core/object.h"
 
-void DisableAfterTime::onEnable() {
-  startSequence(hideLater());
-}
+void DisableAfterTime::onEnable() { startSequence(hideLater()); }
 
 engine::Task DisableAfterTime::hideLater() {
   // The engine ends the sequence when the object is hidden, so each showing waits afresh.

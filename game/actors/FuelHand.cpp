@@ -4,9 +4,7 @@
 
 using engine::AvatarIKGoal;
 
-void FuelHand::onStart() {
-  animator = gameObject().getComponent<engine::Animator>();
-}
+void FuelHand::onStart() { animator = gameObject().getComponent<engine::Animator>(); }
 
 void FuelHand::onIkPass() {
   engine::Animator* a = animator.get();

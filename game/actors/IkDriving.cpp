@@ -4,9 +4,7 @@
 
 using engine::AvatarIKGoal;
 
-void IkDriving::onStart() {
-  animator = gameObject().getComponent<engine::Animator>();
-}
+void IkDriving::onStart() { animator = gameObject().getComponent<engine::Animator>(); }
 
 void IkDriving::onIkPass() {
   engine::Animator* a = animator.get();

@@ -13,9 +13,7 @@ constexpr WalkRule kOfficer[] = {
 PoliceofficerCheckung::PoliceofficerCheckung()
     : WayPointWalker({&target1, &target2, &target3, &target4, &target5, &target6}, kOfficer) {}
 
-void PoliceofficerCheckung::onStart() {
-  animator = gameObject().getComponent<engine::Animator>();
-}
+void PoliceofficerCheckung::onStart() { animator = gameObject().getComponent<engine::Animator>(); }
 
 void PoliceofficerCheckung::onIkPass() {
   engine::Animator* a = animator.get();

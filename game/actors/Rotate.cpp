@@ -2,9 +2,7 @@
 
 #include "engine/core/runtime.h"
 
-void Rotate::onStart() {
-  angle = transform().eulerAngles();
-}
+void Rotate::onStart() { angle = transform().eulerAngles(); }
 
 void Rotate::onUpdate() {
   angle.y += 100.0f * runtime().time().deltaTime();

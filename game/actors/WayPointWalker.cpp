@@ -37,22 +37,14 @@ void WayPointWalker::onTriggerEnter(engine::GameObject& other) {
   const auto rule = std::find_if(rules_.begin(), rules_.end(), [&](const WalkRule& r) { return r.tag == tag; });
   if (rule == rules_.end()) return;
   switch (rule->action) {
-    case WalkAction::RemoveWayPoint:
-      removeWayPoint(rule->wayPoint);
-      break;
+    case WalkAction::RemoveWayPoint: removeWayPoint(rule->wayPoint); break;
     case WalkAction::RemoveWayPointThenSwap:
       removeWayPoint(rule->wayPoint);
       swap();
       break;
-    case WalkAction::Sit:
-      setOwnAnimatorBool("Sitting", true);
-      break;
-    case WalkAction::Swap:
-      swap();
-      break;
-    case WalkAction::StopWalking:
-      setOwnAnimatorBool("Walking", false);
-      break;
+    case WalkAction::Sit: setOwnAnimatorBool("Sitting", true); break;
+    case WalkAction::Swap: swap(); break;
+    case WalkAction::StopWalking: setOwnAnimatorBool("Walking", false); break;
   }
 }
 

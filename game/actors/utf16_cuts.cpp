@@ -2,9 +2,7 @@
 
 namespace {
 
-bool continuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Bytes of the well-formed sequence that starts at `i`, or 0 when it is not one.
 size_t sequenceLength(std::string_view s, size_t i) {

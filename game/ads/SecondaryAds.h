@@ -8,9 +8,7 @@
 #include "engine/core/static_event.h"
 #include "engine/services/kiosk.h"
 
-class SecondaryAds : public engine::Component,
-                     public engine::kiosk::LoadListener,
-                     public engine::kiosk::ShowListener {
+class SecondaryAds : public engine::Component, public engine::kiosk::LoadListener, public engine::kiosk::ShowListener {
  public:
   static engine::StaticEvent<std::string> OnRewardCompleted;
   static engine::Ref<SecondaryAds> instance;

@@ -10,8 +10,10 @@ constexpr double kBreakSeconds = 3.0;
 }
 
 void adsManager::onCreate() {
-  if (!instance) instance = this;
-  else runtime().destroy(&gameObject());
+  if (!instance)
+    instance = this;
+  else
+    runtime().destroy(&gameObject());
   runtime().keepAcrossLoads(&gameObject());
 }
 

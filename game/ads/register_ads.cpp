@@ -12,8 +12,8 @@
 #include "game/ads/testReward.h"
 
 void registerAdsComponents() {
-  using engine::scene::bind;
   using engine::marquee::AdPosition;
+  using engine::scene::bind;
   bind::enumeration<AdSizes>("AdSizes", {{"Banner", AdSizes::Banner}, {"SmartBanner", AdSizes::SmartBanner}});
   bind::enumeration<AdPosition>("AdPosition", {{"Top", AdPosition::Top},
                                                {"Bottom", AdPosition::Bottom},

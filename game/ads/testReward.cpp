@@ -12,6 +12,8 @@ void testReward::Reward() {
 }
 
 void testReward::GiveReward(std::string rewardvalue) {
-  if (rewardvalue == "x2") cashs->setText("cash x2");
-  else if (rewardvalue == "x4") cashs->setText("cash x4");
+  if (rewardvalue == "x2")
+    cashs->setText("cash x2");
+  else if (rewardvalue == "x4")
+    cashs->setText("cash x4");
 }

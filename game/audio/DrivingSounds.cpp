@@ -28,8 +28,10 @@ void DrivingSounds::play(engine::audio::AudioClip* clip, float volume) {
   if (!clip) return;
   if (engine::audio::AudioSource* fx = effectsSource.get()) fx->playOneShot(clip, std::clamp(volume, 0.0f, 1.0f));
   auto it = std::find_if(played_.begin(), played_.end(), [&](const Count& c) { return c.clip == clip; });
-  if (it == played_.end()) played_.push_back({clip, 1});
-  else ++it->times;
+  if (it == played_.end())
+    played_.push_back({clip, 1});
+  else
+    ++it->times;
 }
 
 void DrivingSounds::coinsPaid() { play(coinClip); }

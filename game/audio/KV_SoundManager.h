@@ -12,10 +12,10 @@ class KV_SoundManager : public engine::Component {
   /// The one live music manager; reads as absent when there is none.
   static engine::Ref<KV_SoundManager> instance;
 
-  engine::audio::AudioClip* buttonMainSound = nullptr;        ///< the button sound
-  engine::Ref<engine::audio::AudioSource> soundSource;        ///< plays the short sounds
-  engine::Ref<engine::GameObject> mainMenuSound;              ///< menu music: plays while shown
-  engine::Ref<engine::GameObject> gamePlaySound;              ///< gameplay music: plays while shown
+  engine::audio::AudioClip* buttonMainSound = nullptr;  ///< the button sound
+  engine::Ref<engine::audio::AudioSource> soundSource;  ///< plays the short sounds
+  engine::Ref<engine::GameObject> mainMenuSound;        ///< menu music: plays while shown
+  engine::Ref<engine::GameObject> gamePlaySound;        ///< gameplay music: plays while shown
 
   /// Show the menu music player, then hide the gameplay one.
   void playMainMenuSound();

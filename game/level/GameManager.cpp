@@ -7,7 +7,9 @@
 engine::Ref<GameManager> GameManager::instance;
 
 void GameManager::onCreate() {
-  if (!instance) instance = this;
-  else runtime().destroy(&gameObject());
+  if (!instance)
+    instance = this;
+  else
+    runtime().destroy(&gameObject());
   runtime().keepAcrossLoads(&gameObject());
 }

@@ -90,8 +90,10 @@ void KV_GameController::ActivePlayer() {
 void KV_GameController::ActiveLevel() {
   const int32_t current = KV_SaveData::instance.CurrentLevel;
   for (size_t i = 0; i < levels.size(); ++i) {
-    if (static_cast<int32_t>(i) == current) show(levels[i].LevelObject, true);
-    else runtime().destroy(levels[i].LevelObject.get());
+    if (static_cast<int32_t>(i) == current)
+      show(levels[i].LevelObject, true);
+    else
+      runtime().destroy(levels[i].LevelObject.get());
   }
   const Level_Data& level = currentLevel();
   isTimerEnabled = level.isTimeBased;
@@ -197,8 +199,10 @@ void KV_GameController::labelDoubleReward(const Level_Data& level) {
   engine::ui::Text* label = button ? firstText(*button) : nullptr;
   if (!label) return;
   const std::string gems = std::to_string(level.gemReward) + " gems";
-  if (level.gemReward > 0) label->setText(level.coinReward > 0 ? "2x coins + " + gems : gems);
-  else label->setText("2x coins");
+  if (level.gemReward > 0)
+    label->setText(level.coinReward > 0 ? "2x coins + " + gems : gems);
+  else
+    label->setText("2x coins");
 }
 
 engine::Task KV_GameController::completeDialogue() {

@@ -12,7 +12,8 @@ void TriggerZone::onUpdate() { MyText->setText("1" + std::to_string(Counter)); }
 
 void TriggerZone::onTriggerEnter(engine::GameObject& other) {
   if (Counter > 1) return;
-  if (other.tag() == "Pickable") ++Counter;
+  if (other.tag() == "Pickable")
+    ++Counter;
   else {
     fail_cause::record(FailCause::ClosedRoad);
     KV_GameController::instance->failedLevel();

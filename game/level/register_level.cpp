@@ -4,10 +4,10 @@
 #include "game/level/GameManager.h"
 #include "game/level/HideAfterSeen.h"
 #include "game/level/HideWhileShown.h"
-#include "game/level/ShowStoredVolume.h"
 #include "game/level/KV_GameController.h"
-#include "game/level/LevelLoader.h"
 #include "game/level/LevelFailCause.h"
+#include "game/level/LevelLoader.h"
+#include "game/level/ShowStoredVolume.h"
 #include "game/level/TriggerZone.h"
 #include "game/level/level_records.h"
 

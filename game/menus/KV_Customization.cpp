@@ -36,18 +36,30 @@ struct KV_Customization::PartCategory {
   int slot;  ///< in chosen_
 };
 
-const KV_Customization::PartCategory KV_Customization::kTyreParts{
-    &PlayerCustomization::activeTyresID, &PlayerCustomization::updateTyres, &PlayerCustomization::buyTyres,
-    &keys::playerTyres,                  &keys::tyrePurchased,              &KV_Customization::buyTyresBtn,
-    &KV_Customization::UI_TyresObj,     1};
-const KV_Customization::PartCategory KV_Customization::kSpoilerParts{
-    &PlayerCustomization::activeSpoilerID, &PlayerCustomization::updateSpoilers, &PlayerCustomization::buySpoilers,
-    &keys::playerSpoilers,                 &keys::spoilerPurchased,              &KV_Customization::buySpoilerBtn,
-    &KV_Customization::UI_SpoilersObj, 2};
-const KV_Customization::PartCategory KV_Customization::kDecalParts{
-    &PlayerCustomization::activeDecalsID, &PlayerCustomization::updateDecals, &PlayerCustomization::buyDecals,
-    &keys::playerDecals,                  &keys::decalsPurchased,             &KV_Customization::buyDecalsBtn,
-    &KV_Customization::UI_DecalsObj, 3};
+const KV_Customization::PartCategory KV_Customization::kTyreParts{&PlayerCustomization::activeTyresID,
+                                                                  &PlayerCustomization::updateTyres,
+                                                                  &PlayerCustomization::buyTyres,
+                                                                  &keys::playerTyres,
+                                                                  &keys::tyrePurchased,
+                                                                  &KV_Customization::buyTyresBtn,
+                                                                  &KV_Customization::UI_TyresObj,
+                                                                  1};
+const KV_Customization::PartCategory KV_Customization::kSpoilerParts{&PlayerCustomization::activeSpoilerID,
+                                                                     &PlayerCustomization::updateSpoilers,
+                                                                     &PlayerCustomization::buySpoilers,
+                                                                     &keys::playerSpoilers,
+                                                                     &keys::spoilerPurchased,
+                                                                     &KV_Customization::buySpoilerBtn,
+                                                                     &KV_Customization::UI_SpoilersObj,
+                                                                     2};
+const KV_Customization::PartCategory KV_Customization::kDecalParts{&PlayerCustomization::activeDecalsID,
+                                                                   &PlayerCustomization::updateDecals,
+                                                                   &PlayerCustomization::buyDecals,
+                                                                   &keys::playerDecals,
+                                                                   &keys::decalsPurchased,
+                                                                   &KV_Customization::buyDecalsBtn,
+                                                                   &KV_Customization::UI_DecalsObj,
+                                                                   3};
 
 bool KV_Customization::viewShown() { return static_cast<bool>(shownView); }
 
@@ -89,9 +101,9 @@ void KV_Customization::onStart() {
 
 void KV_Customization::onUpdate() {
   const std::pair<bool, engine::Ref<engine::GameObject>*> poses[] = {{colorPosition, &cameraColorPosition},
-                                                                    {tyrePosition, &cameraTyrePosition},
-                                                                    {spoilerPosition, &cameraSpoilerPosition},
-                                                                    {decalsPosition, &cameraDecalsPosition}};
+                                                                     {tyrePosition, &cameraTyrePosition},
+                                                                     {spoilerPosition, &cameraSpoilerPosition},
+                                                                     {decalsPosition, &cameraDecalsPosition}};
   for (auto [follow, pose] : poses)
     if (follow) updateCameraPosition(**pose);
   markChosen();

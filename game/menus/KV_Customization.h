@@ -39,8 +39,7 @@ class KV_Customization : public engine::Component {
   engine::Ref<engine::GameObject> insufficentCash, successfullyPurchased;
   engine::Ref<engine::GameObject> buyColorsBtn, buyTyresBtn, buySpoilerBtn, buyDecalsBtn;
   engine::Ref<engine::GameObject> colorBar, tyreBar;
-  engine::Ref<engine::GameObject> cameraColorPosition, cameraTyrePosition, cameraSpoilerPosition,
-      cameraDecalsPosition;
+  engine::Ref<engine::GameObject> cameraColorPosition, cameraTyrePosition, cameraSpoilerPosition, cameraDecalsPosition;
   /// Shown while the vehicle on view is not owned yet: its parts can be bought for later.
   engine::Ref<engine::GameObject> notOwnedNote;
   bool colorPosition = false, tyrePosition = false, spoilerPosition = false, decalsPosition = false;

@@ -33,7 +33,9 @@ bool parseLevelNumber(const std::string& name, int& out) {
 
 void KV_LevelSelection::onCreate() { instance = this; }
 
-void KV_LevelSelection::onEnable() { AdCalls::OnRewardCompleted.subscribe(this, &KV_LevelSelection::onRewardCompleted); }
+void KV_LevelSelection::onEnable() {
+  AdCalls::OnRewardCompleted.subscribe(this, &KV_LevelSelection::onRewardCompleted);
+}
 void KV_LevelSelection::onDisable() {
   AdCalls::OnRewardCompleted.unsubscribe(this, &KV_LevelSelection::onRewardCompleted);
 }
@@ -75,7 +77,8 @@ void KV_LevelSelection::CacheButtons() {
     }
     found.push_back({n, b});
   }
-  std::stable_sort(found.begin(), found.end(), [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
   LevelButtons.clear();
   for (const Numbered& f : found) LevelButtons.emplace_back(f.button);
   for (size_t i = 0; i < LevelButtons.size(); ++i) {

@@ -96,8 +96,10 @@ void KV_MainMenu::soundOff() {
 
 void KV_MainMenu::checkSound() {
   const std::string sound = playerSave().getString(keys::sound);
-  if (sound.empty() || sound == "on") soundOn();
-  else if (sound == "off") soundOff();
+  if (sound.empty() || sound == "on")
+    soundOn();
+  else if (sound == "off")
+    soundOff();
 }
 
 void KV_MainMenu::SetVolium(float vol) {
@@ -118,8 +120,10 @@ void KV_MainMenu::showSchemeMark(int scheme, bool hideOthers) {
   // Stored numbers: 0 arrow buttons, 1 tilt, 2 steering wheel.
   const Obj* marks[] = {&ARROW_IMG, &TLT_IMG, &STEER_IMG};
   for (int i = 0; i < 3; ++i) {
-    if (i == scheme) (*marks[i])->setActive(true);
-    else if (hideOthers) (*marks[i])->setActive(false);
+    if (i == scheme)
+      (*marks[i])->setActive(true);
+    else if (hideOthers)
+      (*marks[i])->setActive(false);
   }
 }
 

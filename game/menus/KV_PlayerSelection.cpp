@@ -96,8 +96,10 @@ void KV_PlayerSelection::showUnlockButton(const PlayerAttributes& p) {
   if (engine::ui::Button* b = Selection_UI.UnlockButton.get()) b->gameObject().setActive(gems || advert);
   if (engine::ui::Text* label = Selection_UI.UnlockLabel.get()) {
     // the gem mark, as the buy button has the coin
-    if (gems) label->setText("Buy \u25c6 " + std::to_string(p.CoinsPrice) + " gems");
-    else if (advert) label->setText("Watch advert");
+    if (gems)
+      label->setText("Buy \u25c6 " + std::to_string(p.CoinsPrice) + " gems");
+    else if (advert)
+      label->setText("Watch advert");
   }
 }
 

@@ -35,7 +35,8 @@ void PlayerCustomization::showTyres(int32_t id) {
     for (const auto& m : wheel.Models) m->setActive(false);
   // Per wheel: one with too few alternatives shows no tyre, the others still show theirs.
   for (const TyresModel& wheel : tyres)
-    if (id >= 0 && static_cast<size_t>(id) < wheel.Models.size()) wheel.Models[static_cast<size_t>(id)]->setActive(true);
+    if (id >= 0 && static_cast<size_t>(id) < wheel.Models.size())
+      wheel.Models[static_cast<size_t>(id)]->setActive(true);
 }
 
 void PlayerCustomization::checkTyres() { showTyres(playerSave().getInt(keys::playerTyres(playerID))); }

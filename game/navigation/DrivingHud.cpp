@@ -47,8 +47,10 @@ engine::GameObject* DrivingHud::objective(bool* towardsDropOff) const {
   MapeLine1* route = MapeLine1::instance.get();
   if (!route) return nullptr;
   *towardsDropOff = !route->pick1 && (route->Drop1 || route->Drop2);
-  const engine::Ref<engine::GameObject>* t =
-      route->pick1 ? &route->target1 : route->Drop1 ? &route->target2 : route->Drop2 ? &route->target3 : nullptr;
+  const engine::Ref<engine::GameObject>* t = route->pick1   ? &route->target1
+                                             : route->Drop1 ? &route->target2
+                                             : route->Drop2 ? &route->target3
+                                                            : nullptr;
   return t && t->get() && t->get()->activeInHierarchy() ? t->get() : nullptr;
 }
 
@@ -128,8 +130,8 @@ void DrivingHud::updateArrow(engine::GameObject* goal) {
   if (glm::length(dir) < 1e-4f) dir = {0, -1};
   // Out to the ellipse of the arrow's reach.
   const engine::Vec2 unit = glm::normalize(dir);
-  const float scale = 1 / std::sqrt(unit.x * unit.x / (arrowReach.x * arrowReach.x) +
-                                    unit.y * unit.y / (arrowReach.y * arrowReach.y));
+  const float scale =
+      1 / std::sqrt(unit.x * unit.x / (arrowReach.x * arrowReach.x) + unit.y * unit.y / (arrowReach.y * arrowReach.y));
   if (auto* rect = arrow->getComponent<engine::ui::RectLayout>()) rect->anchoredPosition = unit * scale;
   const char* glyph = std::abs(unit.x) > std::abs(unit.y) ? (unit.x > 0 ? ">" : "<") : (unit.y > 0 ? "^" : "v");
   setText(edgeArrowText, glyph);
@@ -147,7 +149,8 @@ void DrivingHud::onUpdate() {
   }
   // A stop's scene has the bottom of the screen for its captions: the speedometer steps aside.
   if (speedText) {
-    engine::GameObject* dial = speedText->gameObject().parent() ? speedText->gameObject().parent() : &speedText->gameObject();
+    engine::GameObject* dial =
+        speedText->gameObject().parent() ? speedText->gameObject().parent() : &speedText->gameObject();
     const bool held = heldByStop(*vehicle);
     if (dial->activeSelf() == held) dial->setActive(!held);
   }

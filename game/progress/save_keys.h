@@ -16,20 +16,20 @@ inline constexpr int32_t bought = 2;
 inline constexpr std::string_view purchased = "Purchased";
 
 // ---- plain keys (type, value when absent)
-inline constexpr std::string_view coins = "coins";                   ///< int32, 0: coin balance
-inline constexpr std::string_view gems = "gems";                     ///< int32, 0: gem balance
-inline constexpr std::string_view level = "Level";                   ///< int32, 1: unlocked levels
-inline constexpr std::string_view selectedPlayer = "selectedPlayer"; ///< int32, 0: vehicle index
-inline constexpr std::string_view playMode = "playMode";             ///< int32, 1: mode 1..4
-inline constexpr std::string_view mode = "Mode";                     ///< int32, 0: mode as chosen
-inline constexpr std::string_view unlockMode3 = "UnlockMode3";       ///< int32, 0: 2 = unlocked
-inline constexpr std::string_view unlockMode4 = "UnlockMode4";       ///< int32, 0: 2 = unlocked
-inline constexpr std::string_view audio = "audio";                   ///< float, 1: master volume 0..1
-inline constexpr std::string_view sound = "sound";                   ///< string, "" (= "on"): "on"/"off"
-inline constexpr std::string_view control = "cntrol";                ///< int32, 0: 0 arrows, 1 tilt, 2 wheel
-inline constexpr std::string_view qualityLevel = "QualityLevel";     ///< string, "": "Low"/"Medium"/"High"
-inline constexpr std::string_view firstTime = "FirstTime";           ///< int32, 0: 1 once the decal is set
-inline constexpr std::string_view decal = "Decal";                   ///< int32, 0: decal selection (10)
+inline constexpr std::string_view coins = "coins";                    ///< int32, 0: coin balance
+inline constexpr std::string_view gems = "gems";                      ///< int32, 0: gem balance
+inline constexpr std::string_view level = "Level";                    ///< int32, 1: unlocked levels
+inline constexpr std::string_view selectedPlayer = "selectedPlayer";  ///< int32, 0: vehicle index
+inline constexpr std::string_view playMode = "playMode";              ///< int32, 1: mode 1..4
+inline constexpr std::string_view mode = "Mode";                      ///< int32, 0: mode as chosen
+inline constexpr std::string_view unlockMode3 = "UnlockMode3";        ///< int32, 0: 2 = unlocked
+inline constexpr std::string_view unlockMode4 = "UnlockMode4";        ///< int32, 0: 2 = unlocked
+inline constexpr std::string_view audio = "audio";                    ///< float, 1: master volume 0..1
+inline constexpr std::string_view sound = "sound";                    ///< string, "" (= "on"): "on"/"off"
+inline constexpr std::string_view control = "cntrol";                 ///< int32, 0: 0 arrows, 1 tilt, 2 wheel
+inline constexpr std::string_view qualityLevel = "QualityLevel";      ///< string, "": "Low"/"Medium"/"High"
+inline constexpr std::string_view firstTime = "FirstTime";            ///< int32, 0: 1 once the decal is set
+inline constexpr std::string_view decal = "Decal";                    ///< int32, 0: decal selection (10)
 
 // ---- defaults of the reads that have one
 inline constexpr int32_t levelDefault = 1;

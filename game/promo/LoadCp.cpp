@@ -21,8 +21,10 @@ std::string LoadCp::link() const {
 void LoadCp::onStart() {
   YourRawImage->setEnabled(false);
   cpManager::Links& promotion = entry();
-  if (promotion.CpTexture) showTile(promotion.CpTexture);
-  else startSequence(GetTextureOnline());
+  if (promotion.CpTexture)
+    showTile(promotion.CpTexture);
+  else
+    startSequence(GetTextureOnline());
   if (promotion.Link.empty()) startSequence(GetTextOnline());
 }
 

@@ -15,8 +15,10 @@ namespace {
 constexpr size_t kLogCut = 200;
 
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
   return s;
 }
 }  // namespace
@@ -36,7 +38,8 @@ bool parseVersionNumber(std::string_view text, float& out) {
   text = trimmed(text);
   // "0.1.0" reads as its major and minor parts.
   if (const size_t first = text.find('.'); first != std::string_view::npos)
-    if (const size_t second = text.find('.', first + 1); second != std::string_view::npos) text = text.substr(0, second);
+    if (const size_t second = text.find('.', first + 1); second != std::string_view::npos)
+      text = text.substr(0, second);
   float value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
@@ -83,8 +86,10 @@ bool storeLink(cpManager::Links& entry, engine::web::WebRequest& request) {
 }
 
 void cpManager::onCreate() {
-  if (!instance) instance = this;
-  else runtime().destroy(&gameObject());
+  if (!instance)
+    instance = this;
+  else
+    runtime().destroy(&gameObject());
   runtime().keepAcrossLoads(&gameObject());
 }
 
@@ -124,7 +129,8 @@ engine::Task cpManager::checkAdsStatus() {
   }
   engine::log::info(logSafe(request->text()));
   getAdsStatus = request->text();
-  if (!parseVersionNumber(getAdsStatus, AdsVersionID)) engine::log::info("advert status is not a number: " + logSafe(getAdsStatus));
+  if (!parseVersionNumber(getAdsStatus, AdsVersionID))
+    engine::log::info("advert status is not a number: " + logSafe(getAdsStatus));
 }
 
 engine::Task cpManager::checkBannerAds() {

@@ -10,7 +10,8 @@
 void Loading::onStart() {
   rectComponent = gameObject().getComponent<engine::ui::RectLayout>();
   imageComp = rectComponent ? gameObject().getComponent<engine::ui::Image>() : nullptr;
-  if (!imageComp) throw engine::MissingReference("Loading needs a UI image on its own rectangle: " + gameObject().path());
+  if (!imageComp)
+    throw engine::MissingReference("Loading needs a UI image on its own rectangle: " + gameObject().path());
   imageComp->setFillAmount(0);
   nextScene = false;
 }

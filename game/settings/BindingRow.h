@@ -11,9 +11,9 @@
 
 class BindingRow : public engine::Component {
  public:
-  std::string action;                    ///< "SteerLeft", "Handbrake", ...
-  engine::Ref<engine::ui::Text> keys;    ///< "Left / A"
-  engine::Ref<engine::ui::Text> pad;     ///< "D-pad left"
+  std::string action;                  ///< "SteerLeft", "Handbrake", ...
+  engine::Ref<engine::ui::Text> keys;  ///< "Left / A"
+  engine::Ref<engine::ui::Text> pad;   ///< "D-pad left"
 
   /// The key button: the next key pressed becomes the action's first key.
   void ListenKey();

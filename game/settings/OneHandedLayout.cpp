@@ -38,11 +38,17 @@ void OneHandedLayout::apply(bool force) {
   place(*right, authoredRight_);
   // The moved group goes to the other's corner and sits on top of it.
   if (want == static_cast<int>(prefs::OneHanded::Left)) {
-    place(*right, {authoredLeft_.anchorMin, authoredLeft_.anchorMax, authoredLeft_.pivot,
-                   authoredLeft_.position + engine::Vec2(0, authoredLeft_.size.y + gap), {}});
+    place(*right, {authoredLeft_.anchorMin,
+                   authoredLeft_.anchorMax,
+                   authoredLeft_.pivot,
+                   authoredLeft_.position + engine::Vec2(0, authoredLeft_.size.y + gap),
+                   {}});
   } else if (want == static_cast<int>(prefs::OneHanded::Right)) {
-    place(*left, {authoredRight_.anchorMin, authoredRight_.anchorMax, authoredRight_.pivot,
-                  authoredRight_.position + engine::Vec2(0, authoredRight_.size.y + gap), {}});
+    place(*left, {authoredRight_.anchorMin,
+                  authoredRight_.anchorMax,
+                  authoredRight_.pivot,
+                  authoredRight_.position + engine::Vec2(0, authoredRight_.size.y + gap),
+                  {}});
   }
   applied_ = want;
 }

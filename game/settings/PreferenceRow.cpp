@@ -5,7 +5,8 @@
 #include "game/settings/preference_choices.h"
 
 void PreferenceRow::Next() {
-  if (!prefs::next(setting, engine::KvStore::prefs())) engine::log::error("settings: no preference named \"" + setting + "\"");
+  if (!prefs::next(setting, engine::KvStore::prefs()))
+    engine::log::error("settings: no preference named \"" + setting + "\"");
   refresh();
 }
 

@@ -34,7 +34,8 @@ std::string describe(std::string_view name, engine::KvStore& store) {
   if (name == "autoAccelerate") return onOff(a.autoAccelerate);
   if (name == "steering") return std::to_string(static_cast<int>(std::lround(a.steering * 100))) + " %";
   if (name == "textSize") return a.textSize == 0 ? "Small" : a.textSize == 2 ? "Large" : "Normal";
-  if (name == "oneHanded") return a.oneHanded == OneHanded::Left ? "Left" : a.oneHanded == OneHanded::Right ? "Right" : "Off";
+  if (name == "oneHanded")
+    return a.oneHanded == OneHanded::Left ? "Left" : a.oneHanded == OneHanded::Right ? "Right" : "Off";
   if (name == "handbrakeToggle") return a.handbrakeToggle ? "Toggle" : "Hold";
   return {};
 }
@@ -60,13 +61,20 @@ bool next(std::string_view name, engine::KvStore& store) {
     return true;
   }
   Access a = readAccess(store);
-  if (name == "colourBlind") a.colourBlind = !a.colourBlind;
-  else if (name == "autoAccelerate") a.autoAccelerate = !a.autoAccelerate;
-  else if (name == "steering") a.steering = stepAfter(kSteeringSteps, a.steering);
-  else if (name == "textSize") a.textSize = (a.textSize + 1) % 3;
-  else if (name == "oneHanded") a.oneHanded = static_cast<OneHanded>((static_cast<int>(a.oneHanded) + 1) % 3);
-  else if (name == "handbrakeToggle") a.handbrakeToggle = !a.handbrakeToggle;
-  else return false;
+  if (name == "colourBlind")
+    a.colourBlind = !a.colourBlind;
+  else if (name == "autoAccelerate")
+    a.autoAccelerate = !a.autoAccelerate;
+  else if (name == "steering")
+    a.steering = stepAfter(kSteeringSteps, a.steering);
+  else if (name == "textSize")
+    a.textSize = (a.textSize + 1) % 3;
+  else if (name == "oneHanded")
+    a.oneHanded = static_cast<OneHanded>((static_cast<int>(a.oneHanded) + 1) % 3);
+  else if (name == "handbrakeToggle")
+    a.handbrakeToggle = !a.handbrakeToggle;
+  else
+    return false;
   writeAccess(store, a);
   applyAccess(a);
   return true;

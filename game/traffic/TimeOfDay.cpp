@@ -29,6 +29,7 @@ struct Look {
   Color sky;
 };
 // Morning, noon, evening, night.
+// clang-format off
 constexpr std::array<Look, 4> kLooks = {{
     {{22, 110, 0}, {1.0f, 0.86f, 0.72f, 1}, 0.85f, {0.46f, 0.48f, 0.58f, 1}, {0.32f, 0.30f, 0.28f, 1}, true,
      {0.78f, 0.83f, 0.92f, 1}},
@@ -39,6 +40,7 @@ constexpr std::array<Look, 4> kLooks = {{
     {{40, 300, 0}, {0.45f, 0.55f, 0.8f, 1}, 0.22f, {0.12f, 0.14f, 0.22f, 1}, {0.06f, 0.06f, 0.08f, 1}, false,
      {0.04f, 0.06f, 0.14f, 1}},
 }};
+// clang-format on
 
 /// What glows once the lights are on: the street lamps, head and tail lights, windows.
 struct Glow {

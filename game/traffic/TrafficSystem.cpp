@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
-#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"

@@ -63,8 +63,8 @@ class TrafficSystem : public engine::Component {
     engine::GameObject* object = nullptr;
     int model = 0;
   };
-  std::map<int, Shown> shown_;                               // car id -> its object
-  std::map<int, std::vector<engine::GameObject*>> spare_;    // model -> hidden objects
+  std::map<int, Shown> shown_;                             // car id -> its object
+  std::map<int, std::vector<engine::GameObject*>> spare_;  // model -> hidden objects
   std::vector<traffic::Obstacle> crossing_;
   engine::GameObject* root_ = nullptr;
   int frames_ = 0;

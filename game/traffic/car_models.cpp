@@ -82,15 +82,15 @@ engine::GameObject* buildCar(engine::Runtime& rt, engine::GameObject* parent, co
   const float bodyY = kClearance + s.bodyHeight / 2;
   if (s.openBed) {
     box(rt, car, {W, s.bodyHeight, L}, {0, bodyY, 0}, body);
-    box(rt, car, {W * 0.94f, s.cabinHeight, s.cabinLength}, {0, kClearance + s.bodyHeight + s.cabinHeight / 2, s.cabinShift},
-        glass);
+    box(rt, car, {W * 0.94f, s.cabinHeight, s.cabinLength},
+        {0, kClearance + s.bodyHeight + s.cabinHeight / 2, s.cabinShift}, glass);
     box(rt, car, {W * 0.96f, 0.08f, s.cabinLength}, {0, kClearance + s.bodyHeight + s.cabinHeight, s.cabinShift}, body);
     for (float x : {-W / 2 + 0.06f, W / 2 - 0.06f})
       box(rt, car, {0.1f, 0.35f, L / 2 - 0.3f}, {x, kClearance + s.bodyHeight + 0.17f, -L / 4 - 0.1f}, body);
   } else if (s.cabinHeight > 0) {
     box(rt, car, {W, s.bodyHeight, L}, {0, bodyY, 0}, body);
-    box(rt, car, {W * 0.9f, s.cabinHeight, s.cabinLength}, {0, kClearance + s.bodyHeight + s.cabinHeight / 2, s.cabinShift},
-        glass);
+    box(rt, car, {W * 0.9f, s.cabinHeight, s.cabinLength},
+        {0, kClearance + s.bodyHeight + s.cabinHeight / 2, s.cabinShift}, glass);
     box(rt, car, {W * 0.92f, 0.08f, s.cabinLength * 0.92f},
         {0, kClearance + s.bodyHeight + s.cabinHeight, s.cabinShift}, body);
   } else {

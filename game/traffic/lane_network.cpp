@@ -193,7 +193,8 @@ int LaneNetwork::closeNear(Vec2 centre, Vec2 axisX, Vec2 axisZ, Vec2 halfSize, f
 
 bool LaneNetwork::leadsOn(int lane) const {
   for (int c : tracks_[static_cast<size_t>(lane)].next)
-    if (!tracks_[static_cast<size_t>(c)].closed && !tracks_[static_cast<size_t>(tracks_[static_cast<size_t>(c)].next.front())].closed)
+    if (!tracks_[static_cast<size_t>(c)].closed &&
+        !tracks_[static_cast<size_t>(tracks_[static_cast<size_t>(c)].next.front())].closed)
       return true;
   return false;
 }
@@ -267,7 +268,9 @@ LaneNetwork LaneNetwork::town() {
     }
   // How far short of a junction's centre a street's lanes stop: clear of the crossing road
   // and of a bus swinging wide round the corner.
-  const auto trimNS = [&](float x, float z) { return isRoundabout(x, z) ? kRoundaboutRadius + 2 : half(z) + kLineBack; };
+  const auto trimNS = [&](float x, float z) {
+    return isRoundabout(x, z) ? kRoundaboutRadius + 2 : half(z) + kLineBack;
+  };
   const auto trimEW = [&](float x, float z) {
     return isRoundabout(x, z) ? kRoundaboutRadius + 2 : kRoadWidth / 2 + kLineBack;
   };

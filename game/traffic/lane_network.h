@@ -15,12 +15,12 @@ using engine::Vec2;
 /// A path a car follows: a lane between two junctions, or a connector across one.
 struct Track {
   std::vector<Vec2> points;
-  std::vector<float> along;   ///< distance from the start to each point
-  std::vector<float> limit;   ///< speed at each point a car can take the curve at, m/s
-  int node = -1;              ///< connectors: the junction crossed; lanes: -1
+  std::vector<float> along;        ///< distance from the start to each point
+  std::vector<float> limit;        ///< speed at each point a car can take the curve at, m/s
+  int node = -1;                   ///< connectors: the junction crossed; lanes: -1
   int fromNode = -1, toNode = -1;  ///< lanes: the junctions at either end
-  int road = -1;              ///< lanes: the street they belong to (both directions share it)
-  std::vector<int> next;      ///< what can follow: connectors after a lane, the lane after a connector
+  int road = -1;                   ///< lanes: the street they belong to (both directions share it)
+  std::vector<int> next;           ///< what can follow: connectors after a lane, the lane after a connector
   /// Closed tracks are never driven: they run through a stop, the pump, a guard volume.
   bool closed = false;
 
@@ -37,7 +37,7 @@ struct Node {
   /// Within this distance of the centre a vehicle is in the junction.
   float radius = 8;
   bool roundabout = false;
-  std::vector<int> in, out;   ///< lanes ending here, lanes starting here
+  std::vector<int> in, out;  ///< lanes ending here, lanes starting here
   std::vector<int> connectors;
 };
 

@@ -90,7 +90,8 @@ int TrafficSim::addCar(int track, float s, const CarTraits& traits, float speed)
   for (const Car& other : cars_) {
     const Obstacle o = body(other);
     const float reach = mine.halfWidth + o.halfWidth + kMinGap;
-    if (distanceToSegment(mine.front, o.rear, o.front) < reach || distanceToSegment(mine.rear, o.rear, o.front) < reach ||
+    if (distanceToSegment(mine.front, o.rear, o.front) < reach ||
+        distanceToSegment(mine.rear, o.rear, o.front) < reach ||
         distanceToSegment(o.front, mine.rear, mine.front) < reach)
       return -1;
   }
@@ -272,10 +273,14 @@ void TrafficSim::step(float dt, const std::vector<Obstacle>& obstacles) {
     Car& c = cars_[i];
     const float target = targets[i];
     // Faced by the player's vehicle turning wide into its lane: make room, as a driver would.
-    if (c.facedSeconds > 1.0f && roomBehind(c)) c.speed = -kBackOff;
-    else if (target < 0) c.speed = 0;
-    else if (c.speed < target) c.speed = std::min(target, c.speed + kAccel * dt);
-    else c.speed = std::max(target, c.speed - kHardBrake * dt);
+    if (c.facedSeconds > 1.0f && roomBehind(c))
+      c.speed = -kBackOff;
+    else if (target < 0)
+      c.speed = 0;
+    else if (c.speed < target)
+      c.speed = std::min(target, c.speed + kAccel * dt);
+    else
+      c.speed = std::max(target, c.speed - kHardBrake * dt);
     c.stillSeconds = std::abs(c.speed) < 0.1f ? c.stillSeconds + dt : 0;
     c.s += c.speed * dt;
     if (c.speed < 0) c.s = std::max(c.s, std::min(c.s - c.speed * dt, c.traits.length / 2 + 0.5f));

@@ -66,7 +66,7 @@ class TrafficSim {
   static constexpr float kBrake = 3.5f;      ///< planned deceleration, m/s^2
   static constexpr float kHardBrake = 9.0f;  ///< the most a car brakes
   static constexpr float kAccel = 3.0f;
-  static constexpr float kLook = 55;         ///< how far ahead a car looks, m
+  static constexpr float kLook = 55;  ///< how far ahead a car looks, m
   /// Farther than this from the viewer and out of sight, a car is taken away.
   static constexpr float kFar = 230;
   /// New cars come no nearer than this to the viewer.
@@ -121,8 +121,8 @@ class TrafficSim {
   LaneNetwork net_;
   Dice dice_;
   std::vector<Car> cars_;
-  std::vector<int> holders_;               // per node: car id holding it, or -1
-  std::vector<std::vector<int>> queues_;   // per node: car ids waiting, in arrival order
+  std::vector<int> holders_;              // per node: car id holding it, or -1
+  std::vector<std::vector<int>> queues_;  // per node: car ids waiting, in arrival order
   int nextId_ = 1;
 };
 

@@ -74,7 +74,8 @@ Autopilot::Command Autopilot::steerAlong(const std::vector<engine::Vec3>& corner
     along += glm::length(path[i] - path[i - 1]);
     const engine::Vec3 a = glm::normalize(path[i] - path[i - 1] + engine::Vec3(1e-4f));
     const engine::Vec3 b = glm::normalize(path[i + 1] - path[i] + engine::Vec3(1e-4f));
-    const float bend = std::acos(std::clamp(glm::dot(engine::Vec3(a.x, 0, a.z), engine::Vec3(b.x, 0, b.z)), -1.0f, 1.0f));
+    const float bend =
+        std::acos(std::clamp(glm::dot(engine::Vec3(a.x, 0, a.z), engine::Vec3(b.x, 0, b.z)), -1.0f, 1.0f));
     const float cornerSpeed = std::max(3.0f, cruise * (1 - bend / kPi * 1.7f));
     target = std::min(target, cornerSpeed + along * 0.16f);
   }

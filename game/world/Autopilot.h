@@ -16,7 +16,7 @@ namespace engine {
 class GameObject;
 class VehicleController;
 struct VehicleInput;
-}
+}  // namespace engine
 
 class Autopilot : public engine::Component {
  public:

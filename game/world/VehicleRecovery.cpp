@@ -27,8 +27,10 @@ using engine::kPi;
 engine::GameObject* objective() {
   MapeLine1* route = MapeLine1::instance.get();
   if (!route) return nullptr;
-  const engine::Ref<engine::GameObject>* t =
-      route->pick1 ? &route->target1 : route->Drop1 ? &route->target2 : route->Drop2 ? &route->target3 : nullptr;
+  const engine::Ref<engine::GameObject>* t = route->pick1   ? &route->target1
+                                             : route->Drop1 ? &route->target2
+                                             : route->Drop2 ? &route->target3
+                                                            : nullptr;
   return t ? t->get() : nullptr;
 }
 

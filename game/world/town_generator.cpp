@@ -24,8 +24,8 @@ namespace world {
 namespace {
 
 using engine::Color;
-using engine::kPi;
 using engine::GameObject;
+using engine::kPi;
 using engine::Vec2;
 using engine::Vec3;
 using engine::render::Material;
@@ -95,8 +95,8 @@ struct Builder {
     o->transform().setLocalEulerAngles({0, yaw, 0});
     return o;
   }
-  MeshRenderer* shape(GameObject* parent, const std::string& name, PrimitiveKind kind, Vec3 size, Vec3 at,
-                      Material* m, Vec3 euler = Vec3(0)) {
+  MeshRenderer* shape(GameObject* parent, const std::string& name, PrimitiveKind kind, Vec3 size, Vec3 at, Material* m,
+                      Vec3 euler = Vec3(0)) {
     GameObject* o = rt.createObject(name, parent);
     o->transform().setLocalPosition(at);
     o->transform().setLocalEulerAngles(euler);
@@ -124,8 +124,8 @@ struct Builder {
     return r;
   }
   /// A flat polygon raised to `height`, its top at y = `top`.
-  MeshRenderer* slab(GameObject* parent, const std::string& name, std::vector<Vec2> outline, float top,
-                     float height, Material* m) {
+  MeshRenderer* slab(GameObject* parent, const std::string& name, std::vector<Vec2> outline, float top, float height,
+                     Material* m) {
     MeshRenderer* r = shape(parent, name, PrimitiveKind::Extrusion, {0, height, 0}, {0, top - height, 0}, m);
     r->polygon = std::move(outline);
     return r;
@@ -137,8 +137,8 @@ struct Builder {
     if (len < 0.01f) return;
     const float yaw = std::atan2(d.x, d.y) * 180 / kPi;
     const Vec2 mid = (a + b) * 0.5f;
-    MeshRenderer* r = shape(parent, "Road", PrimitiveKind::Box, {w, 0.04f, len}, {mid.x, 0.02f, mid.y}, p.asphalt,
-                            {0, yaw, 0});
+    MeshRenderer* r =
+        shape(parent, "Road", PrimitiveKind::Box, {w, 0.04f, len}, {mid.x, 0.02f, mid.y}, p.asphalt, {0, yaw, 0});
     auto* nav = r->gameObject().addComponent<engine::NavSurface>();
     nav->size = {w, 0.1f, len};
     nav->center = {0, -0.03f, 0};
@@ -237,7 +237,8 @@ void shelter(Builder& b, GameObject* parent, Vec3 at, float yaw) {
   b.viewStop(b.shape(s, "Roof", PrimitiveKind::Box, {2.2f, 0.15f, 4.6f}, {0, 2.6f, 0}, b.p.signBlue),
              {2.2f, 0.15f, 4.6f});
   b.shape(s, "Back", PrimitiveKind::Box, {0.08f, 2.2f, 4.4f}, {-1.0f, 1.35f, 0}, b.p.glass);
-  for (float z : {-2.2f, 2.2f}) b.shape(s, "Post", PrimitiveKind::Box, {0.12f, 2.6f, 0.12f}, {1.0f, 1.3f, z}, b.p.metal);
+  for (float z : {-2.2f, 2.2f})
+    b.shape(s, "Post", PrimitiveKind::Box, {0.12f, 2.6f, 0.12f}, {1.0f, 1.3f, z}, b.p.metal);
   b.shape(s, "Bench", PrimitiveKind::Box, {0.5f, 0.1f, 3.0f}, {-0.6f, 0.5f, 0}, b.p.bark);
   b.shape(s, "SignPole", PrimitiveKind::Cylinder, {0.1f, 3.2f, 0.1f}, {1.6f, 1.6f, 3.0f}, b.p.metal);
   b.shape(s, "Sign", PrimitiveKind::Cylinder, {0.8f, 0.08f, 0.8f}, {1.6f, 3.2f, 3.0f}, b.p.signYellow, {0, 0, 90});
@@ -288,7 +289,9 @@ void streetFurniture(Builder& b, GameObject* parent, Vec2 a, Vec2 c, Vec2 toKerb
   }
 }
 
-bool inStation(float x, float z) { return x > kStationMinX && x < kStationMaxX && z > kStationMinZ && z < kStationMaxZ; }
+bool inStation(float x, float z) {
+  return x > kStationMinX && x < kStationMaxX && z > kStationMinZ && z < kStationMaxZ;
+}
 bool inPark(float x, float z) { return x > kParkMinX && x < kParkMaxX && z > kParkMinZ && z < kParkMaxZ; }
 
 void block(Builder& b, GameObject* parent, float x0, float x1, float z0, float z1, const std::optional<CornerCut>& cut,
@@ -315,8 +318,8 @@ void block(Builder& b, GameObject* parent, float x0, float x1, float z0, float z
       if (cut && std::hypot(tx - cut->centre.x, tz - cut->centre.y) > cut->radius - 8) continue;
       tree(b, o, {tx, kKerbHeight, tz}, dice);
     }
-    b.shape(o, "Pond", PrimitiveKind::Cylinder, {kPondRadius * 2, 0.06f, kPondRadius * 2}, {kPondX, kKerbHeight + 0.03f, kPondZ},
-            b.p.water);
+    b.shape(o, "Pond", PrimitiveKind::Cylinder, {kPondRadius * 2, 0.06f, kPondRadius * 2},
+            {kPondX, kKerbHeight + 0.03f, kPondZ}, b.p.water);
     GameObject* v = b.group(o, "PondWater", {kPondX, 1, kPondZ});
     v->setTag("Water");
     auto* box = v->addComponent<engine::BoxCollider>();
@@ -416,7 +419,8 @@ void river(Builder& b, GameObject* parent) {
   for (float sx : {-1.0f, 1.0f}) {
     b.solid(br, "Railing", {0.5f, 1.1f, width + 6}, {sx * (kRoadWidth / 2 + 1.0f), 0.55f, 0}, b.p.stone);
     for (float z = -width / 2; z <= width / 2; z += 6)
-      b.shape(br, "Baluster", PrimitiveKind::Box, {0.7f, 1.4f, 0.7f}, {sx * (kRoadWidth / 2 + 1.0f), 0.7f, z}, b.p.stone);
+      b.shape(br, "Baluster", PrimitiveKind::Box, {0.7f, 1.4f, 0.7f}, {sx * (kRoadWidth / 2 + 1.0f), 0.7f, z},
+              b.p.stone);
   }
 }
 
@@ -439,7 +443,8 @@ void roundabout(Builder& b, GameObject* parent) {
     disc->indices.push_back(1 + i);
   }
   GameObject* island = b.group(r, "Island");
-  b.shape(island, "Kerb", PrimitiveKind::Cylinder, {kIslandRadius * 2, 0.3f, kIslandRadius * 2}, {0, 0.15f, 0}, b.p.stone)
+  b.shape(island, "Kerb", PrimitiveKind::Cylinder, {kIslandRadius * 2, 0.3f, kIslandRadius * 2}, {0, 0.15f, 0},
+          b.p.stone)
       ->segments = 20;
   b.shape(island, "Lawn", PrimitiveKind::Cylinder, {kIslandRadius * 2 - 1, 0.34f, kIslandRadius * 2 - 1}, {0, 0.17f, 0},
           b.p.parkGrass)
@@ -561,8 +566,8 @@ int buildTown(engine::Runtime& rt, GameObject& root, const TownOptions& options)
   Palette palette;
   Builder b{rt, palette, options.isStatic};
   Dice dice{options.seed * 2654435761u + 1};
-  MeshRenderer* ground = b.shape(&root, "Ground", PrimitiveKind::Box, {kGroundHalf * 2, 1, kGroundHalf * 2},
-                                 {0, -0.5f, 0}, palette.grass);
+  MeshRenderer* ground =
+      b.shape(&root, "Ground", PrimitiveKind::Box, {kGroundHalf * 2, 1, kGroundHalf * 2}, {0, -0.5f, 0}, palette.grass);
   // The ground holds up everything, the river too (its "Water" volumes end a level first).
   ground->gameObject().addComponent<engine::BoxCollider>()->size = {kGroundHalf * 2, 1, kGroundHalf * 2};
   edgeWalls(b, &root);
@@ -583,53 +588,54 @@ int buildTown(engine::Runtime& rt, GameObject& root, const TownOptions& options)
 constexpr size_t kMaxShelters = 64;
 
 void registerTownGenerator() {
-  engine::scene::registerGenerator("Town", [](const nlohmann::json& entry,
-                                              const engine::scene::Report& error) -> engine::scene::GeneratedBuild {
-    TownOptions options;
-    if (entry.contains("seed")) {
-      // Beyond 32 bits the seed would wrap silently into another town.
-      if (!entry["seed"].is_number_unsigned() || entry["seed"].get<uint64_t>() > UINT32_MAX) {
-        error("Town.seed: expected a whole number from 0 to 4294967295");
-        return nullptr;
-      }
-      options.seed = entry["seed"].get<uint32_t>();
-    }
-    if (entry.contains("static")) {
-      if (!entry["static"].is_boolean()) {
-        error("Town.static: expected true or false");
-        return nullptr;
-      }
-      options.isStatic = entry["static"].get<bool>();
-    }
-    if (entry.contains("shelters")) {
-      const auto& list = entry["shelters"];
-      if (!list.is_array()) {
-        error("Town.shelters: expected a list of [x, z, yaw]");
-        return nullptr;
-      }
-      if (list.size() > kMaxShelters) {
-        error("Town.shelters: " + std::to_string(list.size()) + " shelters, at most " + std::to_string(kMaxShelters));
-        return nullptr;
-      }
-      for (size_t i = 0; i < list.size(); ++i) {
-        const auto& s = list[i];
-        if (!s.is_array() || s.size() != 3 || !s[0].is_number() || !s[1].is_number() || !s[2].is_number()) {
-          error("Town.shelters[" + std::to_string(i) + "]: expected [x, z, yaw]");
-          return nullptr;
+  engine::scene::registerGenerator(
+      "Town", [](const nlohmann::json& entry, const engine::scene::Report& error) -> engine::scene::GeneratedBuild {
+        TownOptions options;
+        if (entry.contains("seed")) {
+          // Beyond 32 bits the seed would wrap silently into another town.
+          if (!entry["seed"].is_number_unsigned() || entry["seed"].get<uint64_t>() > UINT32_MAX) {
+            error("Town.seed: expected a whole number from 0 to 4294967295");
+            return nullptr;
+          }
+          options.seed = entry["seed"].get<uint32_t>();
         }
-        const double x = s[0].get<double>(), z = s[1].get<double>(), yaw = s[2].get<double>();
-        // A shelter stands on the town's ground; a far or infinite place would build
-        // geometry of no size or NaN.
-        if (!(std::abs(x) <= kGroundHalf && std::abs(z) <= kGroundHalf && std::abs(yaw) <= 360)) {
-          error("Town.shelters[" + std::to_string(i) + "]: expected x and z within " +
-                std::to_string(static_cast<int>(kGroundHalf)) + " m of the centre and yaw within 360 degrees");
-          return nullptr;
+        if (entry.contains("static")) {
+          if (!entry["static"].is_boolean()) {
+            error("Town.static: expected true or false");
+            return nullptr;
+          }
+          options.isStatic = entry["static"].get<bool>();
         }
-        options.shelters.push_back({static_cast<float>(x), static_cast<float>(z), static_cast<float>(yaw)});
-      }
-    }
-    return [options](engine::Runtime& rt, GameObject& root) { buildTown(rt, root, options); };
-  });
+        if (entry.contains("shelters")) {
+          const auto& list = entry["shelters"];
+          if (!list.is_array()) {
+            error("Town.shelters: expected a list of [x, z, yaw]");
+            return nullptr;
+          }
+          if (list.size() > kMaxShelters) {
+            error("Town.shelters: " + std::to_string(list.size()) + " shelters, at most " +
+                  std::to_string(kMaxShelters));
+            return nullptr;
+          }
+          for (size_t i = 0; i < list.size(); ++i) {
+            const auto& s = list[i];
+            if (!s.is_array() || s.size() != 3 || !s[0].is_number() || !s[1].is_number() || !s[2].is_number()) {
+              error("Town.shelters[" + std::to_string(i) + "]: expected [x, z, yaw]");
+              return nullptr;
+            }
+            const double x = s[0].get<double>(), z = s[1].get<double>(), yaw = s[2].get<double>();
+            // A shelter stands on the town's ground; a far or infinite place would build
+            // geometry of no size or NaN.
+            if (!(std::abs(x) <= kGroundHalf && std::abs(z) <= kGroundHalf && std::abs(yaw) <= 360)) {
+              error("Town.shelters[" + std::to_string(i) + "]: expected x and z within " +
+                    std::to_string(static_cast<int>(kGroundHalf)) + " m of the centre and yaw within 360 degrees");
+              return nullptr;
+            }
+            options.shelters.push_back({static_cast<float>(x), static_cast<float>(z), static_cast<float>(yaw)});
+          }
+        }
+        return [options](engine::Runtime& rt, GameObject& root) { buildTown(rt, root, options); };
+      });
 }
 
 }  // namespace world

@@ -44,8 +44,8 @@ bool southPavement(float x, float z) {
   if (x < kSouthRoadWest - kRoadWidth / 2 || x > kSouthRoadEast + kRoadWidth / 2) return false;
   const float kerb = kRoadWidth / 2;
   const bool southSide = z <= kSouthRoadZ - kerb && z >= kSouthRoadZ - kerb - kPavement;
-  const bool northSide = z >= kSouthRoadZ + kerb && z <= kSouthRoadZ + kerb + kPavement &&
-                         std::abs(x - kBridgeX) > kRoadWidth / 2;
+  const bool northSide =
+      z >= kSouthRoadZ + kerb && z <= kSouthRoadZ + kerb + kPavement && std::abs(x - kBridgeX) > kRoadWidth / 2;
   return southSide || northSide;
 }
 
@@ -57,7 +57,8 @@ bool onRoad(float x, float z) {
     if (std::abs(x - rx) <= kRoadWidth / 2 && z >= bottom && z <= north + kRoadWidth / 2) return true;
   }
   for (float rz : kRoadsZ) {
-    const float from = rz == 0 ? -kGroundHalf : west - kRoadWidth / 2, to = rz == 0 ? kGroundHalf : east + kRoadWidth / 2;
+    const float from = rz == 0 ? -kGroundHalf : west - kRoadWidth / 2,
+                to = rz == 0 ? kGroundHalf : east + kRoadWidth / 2;
     if (std::abs(z - rz) <= halfWidthAtZ(rz) && x >= from && x <= to) return true;
   }
   if (std::abs(z - kSouthRoadZ) <= kRoadWidth / 2 && x >= kSouthRoadWest && x <= kSouthRoadEast) return true;

@@ -8,9 +8,9 @@
 
 namespace world {
 
-inline constexpr float kRoadTop = 0.04f;      ///< the asphalt strips' top
-inline constexpr float kYardTop = 0.13f;      ///< lawns and yards inside the pavement band
-inline constexpr float kForecourtTop = 0.16f; ///< the fuel station's forecourt
+inline constexpr float kRoadTop = 0.04f;       ///< the asphalt strips' top
+inline constexpr float kYardTop = 0.13f;       ///< lawns and yards inside the pavement band
+inline constexpr float kForecourtTop = 0.16f;  ///< the fuel station's forecourt
 /// The fuel station's forecourt, x/z bounds.
 inline constexpr float kForecourtMinX = 138, kForecourtMaxX = 182, kForecourtMinZ = 93, kForecourtMaxZ = 115;
 

@@ -8,10 +8,10 @@
 
 namespace world {
 
-inline constexpr float kRoadWidth = 12;     ///< kerb to kerb, two lanes
-inline constexpr float kAvenueWidth = 20;   ///< the avenue along z = 0
-inline constexpr float kPavement = 4;       ///< pavement band along every kerb
-inline constexpr float kKerbHeight = 0.12f; ///< pavements stand this high
+inline constexpr float kRoadWidth = 12;      ///< kerb to kerb, two lanes
+inline constexpr float kAvenueWidth = 20;    ///< the avenue along z = 0
+inline constexpr float kPavement = 4;        ///< pavement band along every kerb
+inline constexpr float kKerbHeight = 0.12f;  ///< pavements stand this high
 
 /// North-south roads (x) and east-west roads (z); z = 0 is the avenue.
 inline constexpr std::array<float, 6> kRoadsX = {-200, -120, -40, 40, 120, 200};

@@ -51,10 +51,10 @@ std::vector<std::string> walkersOffTheGround(engine::Runtime& runtime) {
 }
 
 void registerWalkerGroundCheck() {
-  engine::scene::registerSceneCheck("walkers on the ground", [](engine::Runtime& runtime,
-                                                                const engine::scene::Report& report) {
-    for (const std::string& line : walkersOffTheGround(runtime)) report(line);
-  });
+  engine::scene::registerSceneCheck("walkers on the ground",
+                                    [](engine::Runtime& runtime, const engine::scene::Report& report) {
+                                      for (const std::string& line : walkersOffTheGround(runtime)) report(line);
+                                    });
 }
 
 }  // namespace world

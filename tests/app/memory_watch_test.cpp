@@ -22,9 +22,7 @@ struct HeapCase {
   double growth;
   bool tooMuch;
 };
-void PrintTo(const HeapCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const HeapCase& c, std::ostream* os) { *os << c.name; }
 
 class MemoryWatchCase : public ::testing::TestWithParam<HeapCase> {};
 
@@ -62,15 +60,11 @@ const HeapCase kRuns[] = {
     // A short run compares its two halves.
     HeapCase{"AShortRunComparesItsHalves", 120, [](double t) { return (t < 60 ? 10 : 12) * kMB; }, 60, 20, true}};
 
-std::string runName(const ::testing::TestParamInfo<HeapCase>& run) {
-  return run.param.name;
-}
+std::string runName(const ::testing::TestParamInfo<HeapCase>& run) { return run.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Runs, MemoryWatchCase, ::testing::ValuesIn(kRuns), runName);
 
-TEST(MemoryWatch, NoSampleNoReport) {
-  EXPECT_FALSE(MemoryWatch(60).report());
-}
+TEST(MemoryWatch, NoSampleNoReport) { EXPECT_FALSE(MemoryWatch(60).report()); }
 
 // The number the soak is built on: a block held shows in it and goes when freed.
 TEST(MemoryWatch, HeapBytesInUseFollowsABlockHeldAndFreed) {

@@ -16,8 +16,9 @@ const fs::path kFixtures = KERBSIDE_APP_FIXTURES;
 class RunGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    saveDir_ = fs::temp_directory_path() / ("kerbside-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    saveDir_ = fs::temp_directory_path() /
+               ("kerbside-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(saveDir_);
   }
   void TearDown() override { fs::remove_all(saveDir_); }

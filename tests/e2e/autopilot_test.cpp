@@ -54,8 +54,8 @@ class AutopilotLevel : public GameRun, public ::testing::WithParamInterface<Leve
 TEST_P(AutopilotLevel, CompletesPaysTheRewardAndUnlocksTheNextLevel) {
   const LevelCase& c = GetParam();
   seed(1000, c.level);
-  const Outcome run = kerbside("--autopilot --level " + std::to_string(c.level) + " --vehicle " + std::to_string(c.vehicle) +
-                           " --save-dir " + dir_string());
+  const Outcome run = kerbside("--autopilot --level " + std::to_string(c.level) + " --vehicle " +
+                               std::to_string(c.vehicle) + " --save-dir " + dir_string());
   EXPECT_EQ(run.exitCode, 0) << run.out;
   const std::string summary = "level " + std::to_string(c.level) + " completed in ";
   EXPECT_NE(run.out.find(summary), std::string::npos) << run.out;
@@ -67,10 +67,10 @@ TEST_P(AutopilotLevel, CompletesPaysTheRewardAndUnlocksTheNextLevel) {
 // Every level with the city bus, and level 2 with each of the other vehicles; the timed
 // levels (3, 5, 7, 9, 10) fail on their countdown if the bot is too slow.
 const LevelCase kLevels[] = {
-    {"Level1CityBus", 1, 0, 100},  {"Level2CityBus", 2, 0, 150},  {"Level3CityBus", 3, 0, 200},
-    {"Level4CityBus", 4, 0, 250},  {"Level5CityBus", 5, 0, 300},  {"Level6CityBus", 6, 0, 350},
-    {"Level7CityBus", 7, 0, 400},  {"Level8CityBus", 8, 0, 450},  {"Level9CityBus", 9, 0, 500},
-    {"Level10CityBus", 10, 0, 600}, {"Level2Minibus", 2, 1, 150},  {"Level2Coach", 2, 2, 150},
+    {"Level1CityBus", 1, 0, 100},   {"Level2CityBus", 2, 0, 150}, {"Level3CityBus", 3, 0, 200},
+    {"Level4CityBus", 4, 0, 250},   {"Level5CityBus", 5, 0, 300}, {"Level6CityBus", 6, 0, 350},
+    {"Level7CityBus", 7, 0, 400},   {"Level8CityBus", 8, 0, 450}, {"Level9CityBus", 9, 0, 500},
+    {"Level10CityBus", 10, 0, 600}, {"Level2Minibus", 2, 1, 150}, {"Level2Coach", 2, 2, 150},
     {"Level2Taxi", 2, 3, 150},
 };
 INSTANTIATE_TEST_SUITE_P(E2e, AutopilotLevel, ::testing::ValuesIn(kLevels), engine::test::CaseName{});
@@ -92,19 +92,20 @@ TEST_F(GameRun, EveryScenePassesTheCheck) {
 TEST_F(GameRun, InterstitialsKeepToTheCapThroughAWholeSession) {
   const fs::path config = dir_ / "ads.json";
   std::ofstream(config) << R"({"primary": {"loadLatency": 0}, "secondary": {"loadLatency": 0}})";
-  const Outcome run = kerbside("--autopilot --max-seconds 300 --ads-config " + config.string() + " --save-dir " +
-                                   dir_string() + "/save",
-                               true);
+  const Outcome run = kerbside(
+      "--autopilot --max-seconds 300 --ads-config " + config.string() + " --save-dir " + dir_string() + "/save", true);
   std::vector<double> shown;
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
     const size_t at = line.rfind(" at ");
-    if (line.rfind("advert shown: ", 0) == 0 && line.find(" interstitial ") != std::string::npos && at != std::string::npos)
+    if (line.rfind("advert shown: ", 0) == 0 && line.find(" interstitial ") != std::string::npos &&
+        at != std::string::npos)
       shown.push_back(std::stod(line.substr(at + 4)));
   }
   ASSERT_FALSE(shown.empty()) << "no interstitial in five minutes: nothing was checked\n" << run.out;
   EXPECT_GE(shown.front(), 60.0);
-  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i] - shown[i - 1], 89.9) << "interstitials " << i << " and " << i + 1;
+  for (size_t i = 1; i < shown.size(); ++i)
+    EXPECT_GE(shown[i] - shown[i - 1], 89.9) << "interstitials " << i << " and " << i + 1;
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -107,7 +107,6 @@ engine::test::LocalServer& promotionServer() {
 class GameRun : public e2e::ScreenSession {
  public:
   GameRun(const fs::path& saveDir, Screen screen) : ScreenSession(saveDir, screen, kScenes) {}
-
 
   /// One frame of the headless loop (an advert up holds the game), after the house
   /// networks have answered what they were asked.
@@ -266,7 +265,8 @@ TEST_P(EachScreen, LoadsAfterTheSplashWithoutAnErrorLine) {
   EXPECT_GT(engine::ui::drawList(game.rt, game.size).size(), 5u);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrontEnd, EachScreen, ::testing::Values("KV_Splash", "KV_MainMenu", "KV_PlayerSelection", "KV_LevelSelection"),
+INSTANTIATE_TEST_SUITE_P(FrontEnd, EachScreen,
+                         ::testing::Values("KV_Splash", "KV_MainMenu", "KV_PlayerSelection", "KV_LevelSelection"),
                          [](const auto& p) { return std::string(p.param); });
 
 // ---- the splash
@@ -426,7 +426,8 @@ TEST_F(FrontEnd, GarageSellsAVehicleForCoinsAndContinuesToTheLevelSelectionWithI
   game.click("LevelCanvas/LoadingScreen/ContinueButton");
   ASSERT_TRUE(game.until([&] { return game.inScene("KV_PlayerSelection"); }, 1));
   // The advert break of the continue button covers the screen, then its advert.
-  ASSERT_TRUE(game.until([] { return !adsManager::instance->overlayShowing() && !engine::ads::AdScreen::current().showing(); }, 20));
+  ASSERT_TRUE(game.until(
+      [] { return !adsManager::instance->overlayShowing() && !engine::ads::AdScreen::current().showing(); }, 20));
   game.click("GarageCanvas/BackButton");
   game.frame();
   EXPECT_TRUE(game.inScene("KV_MainMenu"));
@@ -552,7 +553,8 @@ struct View {
 const View kViews[] = {
     {"MainMenu", "KV_MainMenu", [](GameRun&) {}, "MenuCanvas"},
     {"MainMenuWithPromotions", "KV_MainMenu", showPromotions, "MenuCanvas/MoreGames"},
-    {"Settings", "KV_MainMenu", [](GameRun& g) { g.click("MenuCanvas/SettingsButton"); }, "MenuCanvas/SettingsDialogue"},
+    {"Settings", "KV_MainMenu", [](GameRun& g) { g.click("MenuCanvas/SettingsButton"); },
+     "MenuCanvas/SettingsDialogue"},
     {"ExitQuestion", "KV_MainMenu", [](GameRun& g) { g.click("MenuCanvas/QuitButton"); }, "MenuCanvas/ExitDialogue"},
     {"Garage", "KV_PlayerSelection", [](GameRun&) {}, "GarageCanvas"},
     {"GarageCoinVehicle", "KV_PlayerSelection", [](GameRun& g) { g.click("GarageCanvas/NextButton"); }, "GarageCanvas"},
@@ -569,7 +571,8 @@ const View kViews[] = {
        EXPECT_TRUE(g.untilLoaded([&] { return next.activeSelf(); }));
      },
      "LevelCanvas/LoadingScreen"},
-    {"LevelGrid", "KV_LevelSelection", [](GameRun& g) { g.click("LevelCanvas/ModeSelection/Mode1"); }, "LevelCanvas/Levels"},
+    {"LevelGrid", "KV_LevelSelection", [](GameRun& g) { g.click("LevelCanvas/ModeSelection/Mode1"); },
+     "LevelCanvas/Levels"},
 };
 
 struct ViewOnScreen {
@@ -605,9 +608,8 @@ std::vector<ViewOnScreen> allViews() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(FrontEnd, Reach, ::testing::ValuesIn(allViews()), [](const auto& p) {
-  return std::string(p.param.view->name) + "On" + p.param.screen.name;
-});
+INSTANTIATE_TEST_SUITE_P(FrontEnd, Reach, ::testing::ValuesIn(allViews()),
+                         [](const auto& p) { return std::string(p.param.view->name) + "On" + p.param.screen.name; });
 
 // ---- what the player sees: the frame drawn in a window of each shape
 
@@ -682,7 +684,8 @@ TEST_P(Pictures, FrameIsNotBlankAndEachButtonIsDrawnWhereItIsPressed) {
       if (!want) continue;
       ++checked;
       const auto got = frame.at(static_cast<int>(p.x), static_cast<int>(p.y));
-      const int expected[3] = {static_cast<int>(std::lround(want->r * 255)), static_cast<int>(std::lround(want->g * 255)),
+      const int expected[3] = {static_cast<int>(std::lround(want->r * 255)),
+                               static_cast<int>(std::lround(want->g * 255)),
                                static_cast<int>(std::lround(want->b * 255))};
       for (int ch = 0; ch < 3; ++ch)
         EXPECT_NEAR(got[static_cast<size_t>(ch)], expected[ch], 12) << b->gameObject().path() << " channel " << ch;
@@ -692,8 +695,7 @@ TEST_P(Pictures, FrameIsNotBlankAndEachButtonIsDrawnWhereItIsPressed) {
   run_.reset();  // the runtime goes before the renderer and its window
 }
 
-INSTANTIATE_TEST_SUITE_P(FrontEnd, Pictures, ::testing::ValuesIn(allViews()), [](const auto& p) {
-  return std::string(p.param.view->name) + "On" + p.param.screen.name;
-});
+INSTANTIATE_TEST_SUITE_P(FrontEnd, Pictures, ::testing::ValuesIn(allViews()),
+                         [](const auto& p) { return std::string(p.param.view->name) + "On" + p.param.screen.name; });
 
 }  // namespace

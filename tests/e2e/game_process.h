@@ -26,9 +26,9 @@ inline Outcome kerbside(const std::string& args, const std::string& errTo = "/de
   // A window's GL driver and fontconfig keep allocations to the end of the process, which
   // LeakSanitizer (in the sanitizer build) would report as the game's; headless runs are
   // still checked for leaks.
-  const std::string command = std::string(headless ? "" : "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 ") + KERBSIDE_EXE +
-                              (headless ? " --headless" : "") + " --scenes-dir " + KERBSIDE_SCENES + " " + args +
-                              " 2>" + errTo;
+  const std::string command = std::string(headless ? "" : "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 ") +
+                              KERBSIDE_EXE + (headless ? " --headless" : "") + " --scenes-dir " + KERBSIDE_SCENES +
+                              " " + args + " 2>" + errTo;
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

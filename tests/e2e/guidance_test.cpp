@@ -17,8 +17,8 @@
 
 namespace {
 
-using engine::input::Key;
 using engine::Vec3;
+using engine::input::Key;
 
 class Guidance : public GameplayTest {
  protected:
@@ -36,7 +36,9 @@ class Guidance : public GameplayTest {
     route.pick1 = stage == 1;
     route.Drop1 = stage == 2;
     route.Drop2 = stage == 3;
-    engine::GameObject* target = stage == 1 ? route.target1.get() : stage == 2 ? route.target2.get() : route.target3.get();
+    engine::GameObject* target = stage == 1   ? route.target1.get()
+                                 : stage == 2 ? route.target2.get()
+                                              : route.target3.get();
     if (target) target->setActive(true);
   }
 };

@@ -89,7 +89,10 @@ TEST_P(FailedPanel, SaysWhy) {
 }
 
 const FailCase kFails[] = {
-    {"River", 2, [](GameplayTest&, engine::GameObject& bus) { GameplayTest::place(bus, {-100, 0.9f, -207}, 90); },
+    {"River", 2,
+     [](GameplayTest&, engine::GameObject& bus) {
+       GameplayTest::place(bus, {-100, 0.9f, -207}, 90);
+     },
      "You drove into the river"},
     {"RoadWorks", 2,
      [](GameplayTest& game, engine::GameObject& bus) {

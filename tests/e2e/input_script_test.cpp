@@ -33,8 +33,8 @@ TEST_F(ScriptedRun, AHandWrittenScriptDrivesLevelOneToItsEnd) {
 TEST_F(ScriptedRun, WithoutTheKeysTheLevelIsNotFinished) {
   const fs::path script = base_ / "idle.txt";
   std::ofstream(script) << "0.5 down Space\n";
-  const auto run = kerbside::test::kerbside("--level 1 --vehicle 0 --max-seconds 30 --save-dir " + (base_ / "save").string() +
-                                            " --input " + script.string());
+  const auto run = kerbside::test::kerbside("--level 1 --vehicle 0 --max-seconds 30 --save-dir " +
+                                            (base_ / "save").string() + " --input " + script.string());
   EXPECT_EQ(run.exitCode, 3) << run.out;
   EXPECT_NE(run.out.find("level 1 not finished in 30.0 s game time, coins 0 -> 0"), std::string::npos) << run.out;
 }
@@ -51,11 +51,13 @@ class DamagedInput : public ScriptedRun, public ::testing::WithParamInterface<Da
 TEST_P(DamagedInput, IsRefusedWithOneLineAndExitTwoBeforeTheGameStarts) {
   const DamagedScript& c = GetParam();
   const fs::path script = base_ / "script.txt";
-  if (c.content && std::string(c.content) == "dir") fs::create_directories(script);
-  else if (c.content) std::ofstream(script, std::ios::binary) << c.content;
+  if (c.content && std::string(c.content) == "dir")
+    fs::create_directories(script);
+  else if (c.content)
+    std::ofstream(script, std::ios::binary) << c.content;
   const fs::path save = base_ / "save", err = base_ / "err.txt";
-  const auto run = kerbside::test::kerbside("--level 1 --save-dir " + save.string() + " --input " + script.string(),
-                                            err.string());
+  const auto run =
+      kerbside::test::kerbside("--level 1 --save-dir " + save.string() + " --input " + script.string(), err.string());
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   std::ifstream in(err);
@@ -71,7 +73,10 @@ const DamagedScript kDamaged[] = {
     {"Missing", nullptr, "script.txt: not a file"},
     {"AFolder", "dir", "script.txt: not a file"},
     {"ABadLine", "1 down Up\n2 steer Left\n", "line 2: unknown event 'steer'"},
-    {"Binary", "\x7f" "ELF\x02\x01\x01", "line 1: expected a time"},
+    {"Binary",
+     "\x7f"
+     "ELF\x02\x01\x01",
+     "line 1: expected a time"},
     {"TruncatedLine", "1 down Up\n3 cli", "line 2: unknown event 'cli'"},
 };
 INSTANTIATE_TEST_SUITE_P(E2e, DamagedInput, ::testing::ValuesIn(kDamaged), engine::test::CaseName{});

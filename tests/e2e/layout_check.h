@@ -78,7 +78,8 @@ inline std::vector<Seen> seenOnScreen(const engine::Runtime& rt, engine::Vec2 sc
   for (size_t i = 0; i < list.size(); ++i) {
     const engine::ui::UiElement& e = list[i];
     if (auto* t = e.object->getComponent<engine::ui::Text>(); t && t->isActiveAndEnabled()) {
-      if (auto ink = inkOf(atlas, *t, e.rect, e.canvas->scaleFor(screen))) all.push_back({e.object, nullptr, e.canvas, *ink, true, i});
+      if (auto ink = inkOf(atlas, *t, e.rect, e.canvas->scaleFor(screen)))
+        all.push_back({e.object, nullptr, e.canvas, *ink, true, i});
     } else if (auto* b = e.object->getComponent<engine::ui::Button>(); b && b->isActiveAndEnabled()) {
       all.push_back({e.object, nullptr, e.canvas, e.rect, false, i});
     }
@@ -95,8 +96,10 @@ inline std::vector<Seen> seenOnScreen(const engine::Runtime& rt, engine::Vec2 sc
       // A panel that catches pointers (a dialogue's backdrop) or that nothing shows through.
       const float a = g->drawColor().a;
       if (!((g->raycastTarget && a > 0.3f) || a > 0.95f)) continue;
-      if (contains(over.rect, s.box, 0)) hidden = true;
-      else if (s.text && !s.partlyUnder && !within(*over.object, *s.object)) s.partlyUnder = over.object;
+      if (contains(over.rect, s.box, 0))
+        hidden = true;
+      else if (s.text && !s.partlyUnder && !within(*over.object, *s.object))
+        s.partlyUnder = over.object;
     }
     if (!hidden) out.push_back(s);
   }
@@ -114,13 +117,13 @@ inline std::vector<std::string> layoutFaults(const std::vector<Seen>& seen, engi
     const Seen& a = seen[i];
     const bool aUnder = onlyUnder && within(*a.object, *onlyUnder);
     if (!onlyUnder || aUnder) {
-      if (a.text && !contains({0, 0, screen.x, screen.y}, a.box))
-        out.push_back(name(a) + " runs off the screen");
+      if (a.text && !contains({0, 0, screen.x, screen.y}, a.box)) out.push_back(name(a) + " runs off the screen");
       if (a.partlyUnder && (!onlyUnder || within(*a.partlyUnder, *onlyUnder)))
         out.push_back(name(a) + " is partly under " + a.partlyUnder->path());
       for (const engine::GameObject* p = a.object->parent(); a.text && p; p = p->parent())
         if (auto* b = p->getComponent<engine::ui::Button>(); b && b->isActiveAndEnabled()) {
-          if (!contains(engine::ui::screenRect(*p, screen), a.box, 2)) out.push_back(name(a) + " runs out of its button");
+          if (!contains(engine::ui::screenRect(*p, screen), a.box, 2))
+            out.push_back(name(a) + " runs out of its button");
           break;
         }
     }

@@ -20,12 +20,12 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/render/gl/renderer.h"
-#include "engine/ui/slider.h"
-#include "engine/window/window.h"
 #include "engine/services/house_ads.h"
 #include "engine/services/marquee.h"
 #include "engine/services/network_thread.h"
 #include "engine/ui/safe_area.h"
+#include "engine/ui/slider.h"
+#include "engine/window/window.h"
 #include "game/ads/adsManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/KV_GameController.h"
@@ -215,7 +215,8 @@ class Layout : public ::testing::TestWithParam<Case> {
     engine::ads::settings().primary.loadLatencySeconds = 0;
     marquee::initialize(nullptr);
     ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
-    banner_ = marquee::BannerView::create(marquee::kTestBannerUnit, marquee::AdSize::SmartBanner, marquee::AdPosition::Bottom);
+    banner_ = marquee::BannerView::create(marquee::kTestBannerUnit, marquee::AdSize::SmartBanner,
+                                          marquee::AdPosition::Bottom);
     banner_->load({});
     ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
     game.rt.frame(kFrame);
@@ -353,8 +354,9 @@ struct Outcome {
 };
 
 TEST_P(Gameplay, DrivingControlsLeaveWithTheLevelsOutcomeAndComeBackAfter) {
-  const Outcome outcomes[] = {{"complete", [](KV_GameController& c) { c.levelCompleted(); }, 2.5, "Dialogs/LevelComplete"},
-                              {"failed", [](KV_GameController& c) { c.failedLevel(); }, 1.5, "Dialogs/LevelFailed"}};
+  const Outcome outcomes[] = {
+      {"complete", [](KV_GameController& c) { c.levelCompleted(); }, 2.5, "Dialogs/LevelComplete"},
+      {"failed", [](KV_GameController& c) { c.failedLevel(); }, 1.5, "Dialogs/LevelFailed"}};
   for (const Outcome& o : outcomes) {
     Session& game = open(*GetParam().screenful, GetParam().shape);
     GameObject& controls = game.at("DrivingCanvas");
@@ -384,8 +386,10 @@ TEST_P(Gameplay, EachOnScreenControlLightsUpWithItsKey) {
     game.input.keyDown(p.key);
     game.rt.frame(kFrame);
     for (const Pair& other : pairs)
-      if (other.button == p.button) EXPECT_GT(alpha(other.button), rest + 0.2f) << p.button << " is not lit";
-      else EXPECT_LT(alpha(other.button), 0.8f) << other.button << " is lit by the wrong key";
+      if (other.button == p.button)
+        EXPECT_GT(alpha(other.button), rest + 0.2f) << p.button << " is not lit";
+      else
+        EXPECT_LT(alpha(other.button), 0.8f) << other.button << " is lit by the wrong key";
     game.input.keyUp(p.key);
     game.rt.frame(kFrame);
     EXPECT_FLOAT_EQ(alpha(p.button), rest) << p.button << " stays lit";

@@ -81,8 +81,8 @@ TEST(LevelTimes, EveryVehicleFinishesEveryLevelInFairTime) {
                                         << " s where the quickest took " << fastest << " s";
     }
     if (clock[level - 1] > 0) {
-      EXPECT_GE(clock[level - 1], 1.25 * slowest) << "level " << level << "'s countdown leaves too little over "
-                                                  << slowest << " s";
+      EXPECT_GE(clock[level - 1], 1.25 * slowest)
+          << "level " << level << "'s countdown leaves too little over " << slowest << " s";
     }
   }
   fs::remove_all(save);

@@ -14,8 +14,8 @@
 
 namespace {
 
-using engine::input::Key;
 using engine::Vec3;
+using engine::input::Key;
 
 class Recovery : public GameplayTest {
  protected:
@@ -47,8 +47,8 @@ class Recovery : public GameplayTest {
     for (const Vec3& c : corners) {
       const Vec3 d = c - p;
       if (d.x * d.x + d.z * d.z > 9)
-        return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(Vec3(d.x, 0, d.z)),
-                                                           glm::normalize(Vec3(f.x, 0, f.z))), -1.0f, 1.0f)));
+        return glm::degrees(std::acos(
+            std::clamp(glm::dot(glm::normalize(Vec3(d.x, 0, d.z)), glm::normalize(Vec3(f.x, 0, f.z))), -1.0f, 1.0f)));
     }
     return 180;
   }

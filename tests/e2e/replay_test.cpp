@@ -62,9 +62,9 @@ TEST_F(Replays, AWindowedRunReplaysHeadlessToTheSameEnd) {
   const std::string file = readAll(at("window.replay"));
   ASSERT_NE(file.find("loop window\n"), std::string::npos);
   ASSERT_NE(file.find("arrival scene 0 "), std::string::npos) << "the level selection was loaded";
-  const auto replayed = kerbside("--replay " + at("window.replay") + " --save-dir " + at("copy") + " --telemetry " +
-                                     at("replayed.csv"),
-                                 at("replay.err"));
+  const auto replayed =
+      kerbside("--replay " + at("window.replay") + " --save-dir " + at("copy") + " --telemetry " + at("replayed.csv"),
+               at("replay.err"));
   EXPECT_EQ(replayed.exitCode, 0) << readAll(at("replay.err"));
   // Step for step: the same scene from the same fixed step on, the same game time.
   const std::string rows = readAll(at("recorded.csv"));
@@ -76,7 +76,8 @@ TEST_F(Replays, AWindowedRunReplaysHeadlessToTheSameEnd) {
 }
 
 TEST_F(Replays, ACopyFolderThatHoldsASaveIsRefused) {
-  ASSERT_EQ(kerbside("--level 1 --max-seconds 1 --save-dir " + at("player") + " --record " + at("r.replay")).exitCode, 0);
+  ASSERT_EQ(kerbside("--level 1 --max-seconds 1 --save-dir " + at("player") + " --record " + at("r.replay")).exitCode,
+            0);
   const std::string before = tableRows(base_ / "player" / engine::kSaveFileName);
   const auto run = kerbside("--replay " + at("r.replay") + " --save-dir " + at("player"), at("err"));
   EXPECT_EQ(run.exitCode, 2);
@@ -94,7 +95,8 @@ void PrintTo(const BadReplay& c, std::ostream* os) { *os << c.name; }
 class DamagedReplay : public Replays, public ::testing::WithParamInterface<BadReplay> {};
 
 TEST_P(DamagedReplay, IsRefusedWithOneLineAndExitTwo) {
-  ASSERT_EQ(kerbside("--level 1 --max-seconds 1 --save-dir " + at("player") + " --record " + at("good.replay")).exitCode, 0);
+  ASSERT_EQ(
+      kerbside("--level 1 --max-seconds 1 --save-dir " + at("player") + " --record " + at("good.replay")).exitCode, 0);
   std::ofstream(at("bad.replay"), std::ios::binary) << GetParam().damage(readAll(at("good.replay")));
   const auto run = kerbside("--replay " + at("bad.replay") + " --save-dir " + at("copy"), at("err"));
   EXPECT_EQ(run.exitCode, 2);

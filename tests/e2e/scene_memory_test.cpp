@@ -2,8 +2,8 @@
 // shape: the documented bound of the scene format (docs/scene-format.md). Each shape is
 // loaded by the game itself through --scene, in a process of its own, and its peak resident
 // memory is compared with a tiny scene's.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,7 +86,9 @@ const std::string kHead = R"({"scene": "Shape", "objects": [)";
 
 const Shape kShapes[] = {
     {"LongListOfNumbers",
-     [](const fs::path& f) { writeShape(f, R"({"scene": "Shape", "objects": [], "assets": {"x": [)", "1", "]}}", kShapeBytes); },
+     [](const fs::path& f) {
+       writeShape(f, R"({"scene": "Shape", "objects": [], "assets": {"x": [)", "1", "]}}", kShapeBytes);
+     },
      "its values would take more than"},
     {"ManyObjects", [](const fs::path& f) { writeShape(f, kHead, R"({"name": "o"})", "]}", kShapeBytes); },
      "its values would take more than"},

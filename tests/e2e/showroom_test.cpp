@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tests/e2e/screen_session.h"
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,12 +13,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <stdexcept>
+#include <nlohmann/json.hpp>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/registration.h"
@@ -50,6 +48,7 @@
 #include "game/menus/PaintPalette.h"
 #include "game/menus/PlayerCustomization.h"
 #include "game/sceneflow/scenes.h"
+#include "tests/e2e/screen_session.h"
 
 namespace {
 
@@ -92,7 +91,8 @@ class Showroom : public e2e::ScreenSession {
     GameObject* found = nullptr;
     for (size_t start = 0; start <= path.size();) {
       const size_t end = std::min(path.find('/', start), path.size());
-      const auto it = std::find_if(level.begin(), level.end(), [&](GameObject* o) { return o->name() == path.substr(start, end - start); });
+      const auto it = std::find_if(level.begin(), level.end(),
+                                   [&](GameObject* o) { return o->name() == path.substr(start, end - start); });
       if (it == level.end()) throw std::runtime_error("no object " + std::string(path) + " in " + rt.activeSceneName());
       found = *it;
       level = found->children();
@@ -112,7 +112,6 @@ class Showroom : public e2e::ScreenSession {
     frame();
   }
   void customise() { click("GarageCanvas/CustomiseButton"); }
-
 };
 
 class ShowroomTest : public ::testing::Test {
@@ -152,7 +151,9 @@ void expectColour(engine::Color got, engine::Color want, const std::string& what
   EXPECT_NEAR(got.b, want.b, 1e-4) << what;
 }
 
-engine::Color paletteColour(int id) { return engine::Assets::find<PaintPalette>("VehiclePaints")->colors.at(static_cast<size_t>(id)); }
+engine::Color paletteColour(int id) {
+  return engine::Assets::find<PaintPalette>("VehiclePaints")->colors.at(static_cast<size_t>(id));
+}
 
 // Which tyre set each wheel of a vehicle shows: -1 for none, -2 for more than one.
 std::vector<int> tyreSetsShown(const PlayerCustomization& vehicle) {
@@ -327,8 +328,10 @@ TEST_F(ShowroomTest, EachTabGlidesTheCameraToItsPoseAndBackRestsIt) {
   game.open();
   game.customise();
   // The engine tab looks at the vehicle from the spoiler's pose.
-  const std::pair<const char*, const char*> tabs[] = {{"TyresTab", "CameraTyres"},     {"SpoilersTab", "CameraSpoiler"},
-                                                      {"DecalsTab", "CameraDecals"},   {"EngineTab", "CameraSpoiler"},
+  const std::pair<const char*, const char*> tabs[] = {{"TyresTab", "CameraTyres"},
+                                                      {"SpoilersTab", "CameraSpoiler"},
+                                                      {"DecalsTab", "CameraDecals"},
+                                                      {"EngineTab", "CameraSpoiler"},
                                                       {"PaintTab", "CameraPaint"}};
   const engine::Transform& camera = game.at("MainCamera").transform();
   for (const auto& [tab, pose] : tabs) {

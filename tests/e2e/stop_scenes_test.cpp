@@ -56,13 +56,13 @@ bool anyRendererShown(engine::GameObject& o) {
 
 /// What one autopilot run of a level saw.
 struct Watch {
-  std::string feet;            // the worst foot off the ground, "" when none
+  std::string feet;  // the worst foot off the ground, "" when none
   float worstFoot = 0;
   std::vector<std::string> lateOfficers;  // officers still walking when control came back
-  float worstHand = 0;         // the attendant's hand from the nozzle while the fuel scene runs
+  float worstHand = 0;                    // the attendant's hand from the nozzle while the fuel scene runs
   long handFrames = 0;
-  std::set<std::string> leftStanding;     // markers shown after their stop finished
-  std::vector<std::string> overVehicle;   // markers that reach into the parked vehicle
+  std::set<std::string> leftStanding;    // markers shown after their stop finished
+  std::vector<std::string> overVehicle;  // markers that reach into the parked vehicle
   bool completed = false;
   int stops = 0;
   struct Caption {
@@ -75,7 +75,8 @@ class StopScenes : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     kerbside::registerAllComponents();
-    dir_ = fs::temp_directory_path() / ("kerbside-stops-" + std::to_string(GetParam()) + "-" + std::to_string(::getpid()));
+    dir_ =
+        fs::temp_directory_path() / ("kerbside-stops-" + std::to_string(GetParam()) + "-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     engine::installSaveStore(dir_.string());
     rt_.setScenePreparer(engine::scene::sceneFilePreparer(KERBSIDE_SCENES));

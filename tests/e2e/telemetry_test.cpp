@@ -62,9 +62,9 @@ TEST(Telemetry, ARowPerFixedStepWithTheVehicleAndTheLevelsEvents) {
 TEST(Telemetry, AFileThatCannotBeWrittenIsOneLineAndExitTwo) {
   const fs::path dir = fs::temp_directory_path() / ("kerbside-telemetry-bad-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const auto run = kerbside::test::kerbside("--level 1 --save-dir " + (dir / "save").string() +
-                                                " --telemetry " + (dir / "no/such/folder.csv").string(),
-                                            (dir / "err.txt").string());
+  const auto run = kerbside::test::kerbside(
+      "--level 1 --save-dir " + (dir / "save").string() + " --telemetry " + (dir / "no/such/folder.csv").string(),
+      (dir / "err.txt").string());
   EXPECT_EQ(run.exitCode, 2);
   std::ifstream err(dir / "err.txt");
   std::stringstream text;

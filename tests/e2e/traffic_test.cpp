@@ -77,8 +77,12 @@ class TownTraffic : public GameplayTest {
       const Vec3 c = t.transformPoint(box->center);
       const Vec3 ax = t.transformPoint(box->center + Vec3(box->size.x / 2, 0, 0)) - c;
       const Vec3 az = t.transformPoint(box->center + Vec3(0, 0, box->size.z / 2)) - c;
-      out.push_back({o->name(), {c.x, c.z}, glm::normalize(Vec2(ax.x, ax.z)), glm::normalize(Vec2(az.x, az.z)),
-                     glm::length(Vec2(ax.x, ax.z)), glm::length(Vec2(az.x, az.z))});
+      out.push_back({o->name(),
+                     {c.x, c.z},
+                     glm::normalize(Vec2(ax.x, ax.z)),
+                     glm::normalize(Vec2(az.x, az.z)),
+                     glm::length(Vec2(ax.x, ax.z)),
+                     glm::length(Vec2(az.x, az.z))});
     }
     return out;
   }
@@ -89,8 +93,8 @@ class TownTraffic : public GameplayTest {
 /// Points round a car's body: its corners and the middles of its sides.
 std::vector<Vec2> outlineOf(const traffic::Car& c) {
   const Vec2 f = c.direction * (c.traits.length / 2), r = Vec2(c.direction.y, -c.direction.x) * (c.traits.width / 2);
-  return {c.position + f + r, c.position + f - r, c.position - f + r, c.position - f - r, c.position + f,
-          c.position - f,     c.position + r,     c.position - r};
+  return {c.position + f + r, c.position + f - r, c.position - f + r, c.position - f - r,
+          c.position + f,     c.position - f,     c.position + r,     c.position - r};
 }
 
 struct TrafficLevelCase {

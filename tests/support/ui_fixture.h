@@ -56,9 +56,12 @@ class UiTest : public RuntimeTest {
   void click(const GameObject& o) { click(centreOf(o)); }
   /// Finger `id` (1 and up) down, moved or up at `p`, then one frame.
   void touch(int id, input::PointerPhase phase, Vec2 p) {
-    if (phase == input::PointerPhase::Down) input.touchDown(id, p);
-    else if (phase == input::PointerPhase::Move) input.touchMove(id, p);
-    else input.touchUp(id, p);
+    if (phase == input::PointerPhase::Down)
+      input.touchDown(id, p);
+    else if (phase == input::PointerPhase::Move)
+      input.touchMove(id, p);
+    else
+      input.touchUp(id, p);
     step();
   }
 

@@ -43,9 +43,7 @@ int secondsShown(double left) { return std::max(0, static_cast<int>(std::ceil(le
 
 }  // namespace
 
-float advertDp(int width, int height) {
-  return std::max(0.25f, static_cast<float>(std::min(width, height)) / 720.0f);
-}
+float advertDp(int width, int height) { return std::max(0.25f, static_cast<float>(std::min(width, height)) / 720.0f); }
 
 ui::Rect bannerRect(const marquee::BannerStrip& strip, int width, int height) {
   using marquee::AdPosition;
@@ -91,7 +89,8 @@ void AdvertPass::draw(int width, int height, TextureCache& textures, FrameStats&
   atlas_->beginFrame();
   batch_.begin(width, height);
   // The full-screen advert covers the banners, as a phone's advert screen covers the game.
-  if (advert) fullScreen(*advert, width, height, textures);
+  if (advert)
+    fullScreen(*advert, width, height, textures);
   else
     for (const marquee::BannerStrip& strip : banners) banner(strip, bannerRect(strip, width, height));
   stats.drawCalls += batch_.end();
@@ -128,8 +127,8 @@ void AdvertPass::fullScreen(const ads::FullScreenAdvert& advert, int width, int 
   if (art && !art->renderTarget && art->width > 0 && art->height > 0) {
     // The artwork whole, letterboxed on black.
     rect(screen, {0, 0, 0, 1});
-    const float fit = std::min(screen.width / static_cast<float>(art->width),
-                               screen.height / static_cast<float>(art->height));
+    const float fit =
+        std::min(screen.width / static_cast<float>(art->width), screen.height / static_cast<float>(art->height));
     const float w = static_cast<float>(art->width) * fit, h = static_cast<float>(art->height) * fit;
     image(textures.get(art), {(screen.width - w) / 2, (screen.height - h) / 2, w, h});
   } else if (isTestCard(advert.artwork)) {
@@ -145,8 +144,11 @@ void AdvertPass::houseCard(const ui::Rect& s, float dp) {
   const float road = s.height * 0.22f, ground = s.height * 0.34f;
   gradient({0, ground, s.width, s.height - ground}, kSkyLow, kSkyTop);
   // A row of houses on the far side of the street.
-  constexpr Vec4 kPlaster[] = {{0.93f, 0.55f, 0.42f, 1}, {0.96f, 0.88f, 0.70f, 1}, {0.62f, 0.74f, 0.86f, 1},
-                               {0.86f, 0.45f, 0.40f, 1}, {0.95f, 0.80f, 0.55f, 1}};
+  constexpr Vec4 kPlaster[] = {{0.93f, 0.55f, 0.42f, 1},
+                               {0.96f, 0.88f, 0.70f, 1},
+                               {0.62f, 0.74f, 0.86f, 1},
+                               {0.86f, 0.45f, 0.40f, 1},
+                               {0.95f, 0.80f, 0.55f, 1}};
   constexpr float kHouseHeight[] = {0.20f, 0.14f, 0.24f, 0.17f, 0.21f};
   const float houseWidth = s.width / 5;
   for (int i = 0; i < 5; ++i) {
@@ -176,11 +178,11 @@ void AdvertPass::houseCard(const ui::Rect& s, float dp) {
   }
 
   const ui::Rect titleBox{0, s.height * 0.70f, s.width, s.height * 0.18f};
-  label("KERBSIDE", {titleBox.x + 4 * dp, titleBox.y - 4 * dp, titleBox.width, titleBox.height}, 96 * dp,
-        {0.5f, 0.5f}, {0.10f, 0.22f, 0.45f, 0.55f}, true);
+  label("KERBSIDE", {titleBox.x + 4 * dp, titleBox.y - 4 * dp, titleBox.width, titleBox.height}, 96 * dp, {0.5f, 0.5f},
+        {0.10f, 0.22f, 0.45f, 0.55f}, true);
   label("KERBSIDE", titleBox, 96 * dp, {0.5f, 0.5f}, kWhite, true);
-  label("Pick up, drop off, beat the clock", {0, s.height * 0.61f, s.width, s.height * 0.09f}, 32 * dp,
-        {0.5f, 0.5f}, {0.08f, 0.20f, 0.42f, 1}, true);
+  label("Pick up, drop off, beat the clock", {0, s.height * 0.61f, s.width, s.height * 0.09f}, 32 * dp, {0.5f, 0.5f},
+        {0.08f, 0.20f, 0.42f, 1}, true);
 }
 
 // A network's test advert: colour bars that nobody mistakes for a real one.
@@ -288,8 +290,8 @@ void AdvertPass::bar(Vec2 a, Vec2 b, float thickness, Vec4 color) {
 void AdvertPass::label(std::string_view text, const ui::Rect& box, float px, Vec2 align, Vec4 color, bool bold) {
   const int size = static_cast<int>(std::lround(px));
   if (text.empty() || size < 1) return;
-  const TextBlock block = atlas_->layout(render::defaultFontFile(bold), size, text, {box.x, box.y},
-                                         {box.width, box.height}, align, false);
+  const TextBlock block =
+      atlas_->layout(render::defaultFontFile(bold), size, text, {box.x, box.y}, {box.width, box.height}, align, false);
   batch_.use(atlas_->texture(), UiBatch::kCoverage);
   for (const GlyphQuad& q : block.quads)
     batch_.polygon({q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}},
@@ -359,15 +361,10 @@ void attachAdvertControls(Window& window) {
         if (e.button.which == SDL_TOUCH_MOUSEID) return true;
         if (e.button.button != SDL_BUTTON_LEFT) return false;
         return releaseAt(drawablePoint(window, e.button.x, e.button.y), true, 0);
-      case SDL_FINGERDOWN:
-        pressAt(fingerPoint(window, e.tfinger), false, e.tfinger.fingerId);
-        return true;
-      case SDL_FINGERUP:
-        return releaseAt(fingerPoint(window, e.tfinger), false, e.tfinger.fingerId);
-      case SDL_MOUSEWHEEL:
-        return true;
-      default:
-        return false;  // motion, key releases and the window's own events
+      case SDL_FINGERDOWN: pressAt(fingerPoint(window, e.tfinger), false, e.tfinger.fingerId); return true;
+      case SDL_FINGERUP: return releaseAt(fingerPoint(window, e.tfinger), false, e.tfinger.fingerId);
+      case SDL_MOUSEWHEEL: return true;
+      default: return false;  // motion, key releases and the window's own events
     }
   });
 }

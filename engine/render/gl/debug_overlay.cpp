@@ -117,8 +117,8 @@ void DebugOverlay::draw(Runtime& rt, const FrameStats& stats, int width, int hei
     for (const GameObject* root : s->roots()) objects += countObjects(*root);
   ImGui::Text("%.0f fps   %.2f ms a frame", smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, smoothedFrame_ * 1000);
   ImGui::Text("draw calls %d (shadow %d)   triangles %ld", stats.drawCalls, stats.shadowDrawCalls, stats.triangles);
-  ImGui::Text("objects %d   drawn %d   culled %d   static batches %d", objects, stats.objectsDrawn,
-              stats.objectsCulled, stats.staticBatches);
+  ImGui::Text("objects %d   drawn %d   culled %d   static batches %d", objects, stats.objectsDrawn, stats.objectsCulled,
+              stats.staticBatches);
   ImGui::Text("game time %.2f s   scene %s", rt.time().time(), rt.activeSceneName().c_str());
   ImGui::Separator();
   for (const Scene* s : scenes) {

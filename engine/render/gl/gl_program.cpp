@@ -66,7 +66,9 @@ int Program::location(const char* name) {
   return loc;
 }
 
-void Program::set(const char* name, const Mat4& m) { glUniformMatrix4fv(location(name), 1, GL_FALSE, glm::value_ptr(m)); }
+void Program::set(const char* name, const Mat4& m) {
+  glUniformMatrix4fv(location(name), 1, GL_FALSE, glm::value_ptr(m));
+}
 void Program::set(const char* name, Vec4 v) { glUniform4f(location(name), v.x, v.y, v.z, v.w); }
 void Program::set(const char* name, Vec3 v) { glUniform3f(location(name), v.x, v.y, v.z); }
 void Program::set(const char* name, Vec2 v) { glUniform2f(location(name), v.x, v.y); }

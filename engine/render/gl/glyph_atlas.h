@@ -38,8 +38,8 @@ class GlyphAtlas {
   /// pixels): wrapped at the box's width when `wrap`, aligned by `align` (x: 0 left .. 1
   /// right; y: 0 bottom .. 1 top). A font file that cannot be read falls back to the
   /// default font (logged once); with no font at all the block is empty.
-  TextBlock layout(const std::string& fontFile, int pixelSize, std::string_view text, Vec2 origin, Vec2 box,
-                   Vec2 align, bool wrap);
+  TextBlock layout(const std::string& fontFile, int pixelSize, std::string_view text, Vec2 origin, Vec2 box, Vec2 align,
+                   bool wrap);
   /// Call once a frame before any layout: a full atlas starts over here, between frames,
   /// so no quad of the frame being drawn points at a glyph that moved.
   void beginFrame();

@@ -11,11 +11,11 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
-#include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/gl/shaders.h"
+#include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
 
 namespace engine::gl {
@@ -70,14 +70,11 @@ std::string shapeKey(const render::PrimitiveShape& s) {
   std::string key(reinterpret_cast<const char*>(&s.kind), sizeof s.kind);
   key.append(reinterpret_cast<const char*>(&s.size), sizeof s.size);
   key.append(reinterpret_cast<const char*>(&s.segments), sizeof s.segments);
-  if (!s.polygon.empty())
-    key.append(reinterpret_cast<const char*>(s.polygon.data()), s.polygon.size() * sizeof(Vec2));
+  if (!s.polygon.empty()) key.append(reinterpret_cast<const char*>(s.polygon.data()), s.polygon.size() * sizeof(Vec2));
   return key;
 }
 
-Mat4 modelOf(const render::MeshRenderer& r) {
-  return glm::translate(r.transform().localToWorld(), r.offset);
-}
+Mat4 modelOf(const render::MeshRenderer& r) { return glm::translate(r.transform().localToWorld(), r.offset); }
 
 // A world-space ribbon lying flat (facing up) along the polyline, lifted a few
 // centimetres so it sits on the road instead of fighting with it.
@@ -133,8 +130,8 @@ Result<void> ScenePass::init() {
     for (bool textured : {false, true}) {
       const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
                                   "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
-      if (auto r = lit(taps, textured).build((defines + shaders::kLitVertex).c_str(),
-                                             (defines + shaders::kLitFragment).c_str());
+      if (auto r = lit(taps, textured)
+                       .build((defines + shaders::kLitVertex).c_str(), (defines + shaders::kLitFragment).c_str());
           !r)
         return Error{"lit program: " + r.error()};
     }
@@ -186,9 +183,9 @@ void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& st
   for (const render::MeshRenderer* r : statics) {
     const Mat4 model = modelOf(*r);
     const Vec3 p(model[3]);
-    auto key = std::make_tuple(r->material, r->castShadows, r->receiveShadows,
-                               static_cast<int>(std::floor(p.x / kBatchCell)),
-                               static_cast<int>(std::floor(p.z / kBatchCell)));
+    auto key =
+        std::make_tuple(r->material, r->castShadows, r->receiveShadows, static_cast<int>(std::floor(p.x / kBatchCell)),
+                        static_cast<int>(std::floor(p.z / kBatchCell)));
     Pending& g = groups.try_emplace(key, Pending{{}, r->material, r->castShadows, r->receiveShadows}).first->second;
     render::appendTransformed(g.data, render::makePrimitive(r->shape()), model);
   }
@@ -225,10 +222,14 @@ void ScenePass::collect(const Runtime& rt) {
     liveCameras_.clear();
     liveSun_ = nullptr;
     rt.forEachLiveComponent([&](Component& c) {
-      if (auto* r = dynamic_cast<render::MeshRenderer*>(&c)) liveRenderers_.push_back(r);
-      else if (auto* l = dynamic_cast<render::LineRenderer*>(&c)) liveLines_.push_back(l);
-      else if (auto* cam = dynamic_cast<render::Camera*>(&c)) liveCameras_.push_back(cam);
-      else if (auto* s = dynamic_cast<render::DirectionalLight*>(&c); s && !liveSun_) liveSun_ = s;
+      if (auto* r = dynamic_cast<render::MeshRenderer*>(&c))
+        liveRenderers_.push_back(r);
+      else if (auto* l = dynamic_cast<render::LineRenderer*>(&c))
+        liveLines_.push_back(l);
+      else if (auto* cam = dynamic_cast<render::Camera*>(&c))
+        liveCameras_.push_back(cam);
+      else if (auto* s = dynamic_cast<render::DirectionalLight*>(&c); s && !liveSun_)
+        liveSun_ = s;
       return true;
     });
   }
@@ -293,8 +294,7 @@ void ScenePass::collect(const Runtime& rt) {
   }
 }
 
-void ScenePass::drawCasters(const std::vector<const Drawable*>& casters, const Mat4& lightViewProj,
-                            FrameStats& stats) {
+void ScenePass::drawCasters(const std::vector<const Drawable*>& casters, const Mat4& lightViewProj, FrameStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -351,8 +351,8 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
   const int size = q.shadowMapSize;
   const bool moved = std::abs(c.x - shadowKey_.centre.x) > kShadowMargin ||
                      std::abs(c.y - shadowKey_.centre.y) > kShadowMargin || std::abs(c.z - shadowKey_.depth) > 200.0f;
-  const bool redraw = sunMoved || size != shadowKey_.size || staticVersion_ != shadowKey_.staticVersion || moved ||
-                      !copyImage_;
+  const bool redraw =
+      sunMoved || size != shadowKey_.size || staticVersion_ != shadowKey_.staticVersion || moved || !copyImage_;
   if (redraw) {
     // Snapped to whole texels, so the edges of shadows do not crawl from one map to the next.
     const float texel = 2 * kStaticShadowRadius / static_cast<float>(size);
@@ -519,8 +519,8 @@ void ScenePass::ensureTownMap(const Color& background, FrameStats& stats) {
   townQuad_.upload(quad);
 }
 
-void ScenePass::draw(const render::Camera& camera, int w, int h, const render::QualityLevel& q,
-                     TextureCache& textures, FrameStats& stats) {
+void ScenePass::draw(const render::Camera& camera, int w, int h, const render::QualityLevel& q, TextureCache& textures,
+                     FrameStats& stats) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const float drawDistance = std::min(camera.farClip, q.drawDistance);

@@ -35,10 +35,10 @@ namespace engine::gl {
 
 /// What a frame cost; the developer overlay and the benchmark print it.
 struct FrameStats {
-  int drawCalls = 0;        ///< every draw call of the frame, shadow and UI ones included
+  int drawCalls = 0;  ///< every draw call of the frame, shadow and UI ones included
   int shadowDrawCalls = 0;
-  long triangles = 0;       ///< triangles drawn in camera passes
-  int objectsDrawn = 0;     ///< single renderers and batches that passed culling
+  long triangles = 0;    ///< triangles drawn in camera passes
+  int objectsDrawn = 0;  ///< single renderers and batches that passed culling
   int objectsCulled = 0;
   int staticBatches = 0;
   /// The static town was drawn into its shadow map / its top-down picture this frame

@@ -30,11 +30,15 @@ FillShape fillShape(const ui::Image& image, const ui::Rect& r, Vec2 uv0, Vec2 uv
   Vec2 a = lo, b = lo + size;
   if (f >= 1 || image.type != ui::ImageType::Filled || image.fillMethod != ui::FillMethod::Radial) {
     if (f < 1 && image.fillMethod == ui::FillMethod::Horizontal) {
-      if (image.fillReversed) a.x = b.x - size.x * f;
-      else b.x = a.x + size.x * f;
+      if (image.fillReversed)
+        a.x = b.x - size.x * f;
+      else
+        b.x = a.x + size.x * f;
     } else if (f < 1 && image.fillMethod == ui::FillMethod::Vertical) {
-      if (image.fillReversed) a.y = b.y - size.y * f;
-      else b.y = a.y + size.y * f;
+      if (image.fillReversed)
+        a.y = b.y - size.y * f;
+      else
+        b.y = a.y + size.y * f;
     }
     for (Vec2 p : {a, Vec2(b.x, a.y), b, Vec2(a.x, b.y)}) add(p);
     return out;
@@ -79,9 +83,12 @@ void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textur
     const float scale = e.canvas->scaleFor(screen);
     for (const auto& c : e.object->components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* img = dynamic_cast<const ui::Image*>(c.get())) image(*img, e.rect, textures);
-      else if (auto* raw = dynamic_cast<const ui::RawImage*>(c.get())) rawImage(*raw, e.rect, textures);
-      else if (auto* t = dynamic_cast<const ui::Text*>(c.get())) text(*t, e.rect, scale);
+      if (auto* img = dynamic_cast<const ui::Image*>(c.get()))
+        image(*img, e.rect, textures);
+      else if (auto* raw = dynamic_cast<const ui::RawImage*>(c.get()))
+        rawImage(*raw, e.rect, textures);
+      else if (auto* t = dynamic_cast<const ui::Text*>(c.get()))
+        text(*t, e.rect, scale);
     }
   }
   stats.drawCalls += batch_.end();

@@ -34,8 +34,8 @@ struct Builder {
   bool isStatic;
   int count = 0;
 
-  MeshRenderer* shape(GameObject* parent, const std::string& name, PrimitiveKind kind, Vec3 size, Vec3 at,
-                      Material* m, Vec3 euler = Vec3(0), bool staticOne = true) {
+  MeshRenderer* shape(GameObject* parent, const std::string& name, PrimitiveKind kind, Vec3 size, Vec3 at, Material* m,
+                      Vec3 euler = Vec3(0), bool staticOne = true) {
     GameObject* o = rt.createObject(name, parent);
     o->transform().setLocalPosition(at);
     o->transform().setLocalEulerAngles(euler);
@@ -57,8 +57,8 @@ void house(Builder& b, GameObject* town, Vec3 at, float w, float d, float h, Mat
   o->transform().setLocalEulerAngles({0, turn, 0});
   b.shape(o, "Walls", PrimitiveKind::Box, {w, h, d}, {0, h / 2, 0}, wall);
   // A gable roof: a triangle outline raised along the house's depth, then turned upright.
-  MeshRenderer* roof = b.shape(o, "Roof", PrimitiveKind::Extrusion, {0, d + 0.6f, 0}, {0, h, d / 2 + 0.3f}, roofPaint,
-                               {-90, 0, 0});
+  MeshRenderer* roof =
+      b.shape(o, "Roof", PrimitiveKind::Extrusion, {0, d + 0.6f, 0}, {0, h, d / 2 + 0.3f}, roofPaint, {-90, 0, 0});
   roof->polygon = {{-w / 2 - 0.4f, 0}, {w / 2 + 0.4f, 0}, {0, h * 0.45f}};
   b.shape(o, "Door", PrimitiveKind::Box, {1.1f, 2.1f, 0.1f}, {0, 1.05f, -d / 2 - 0.05f}, roofPaint);
   for (float x : {-w / 4 - 0.3f, w / 4 + 0.3f})
@@ -171,7 +171,8 @@ SampleTown buildSampleTown(Runtime& rt, const SampleTownOptions& options) {
   }
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
-      const Vec3 centre(-half + (static_cast<float>(i) + 0.5f) * kBlock, 0, -half + (static_cast<float>(j) + 0.5f) * kBlock);
+      const Vec3 centre(-half + (static_cast<float>(i) + 0.5f) * kBlock, 0,
+                        -half + (static_cast<float>(j) + 0.5f) * kBlock);
       const float inner = kBlock - kRoad;
       b.shape(town, "Pavement", PrimitiveKind::Box, {inner, 0.15f, inner}, centre + Vec3(0, 0.075f, 0), pavement);
       const int k = i * 7 + j * 3;
@@ -194,7 +195,8 @@ SampleTown buildSampleTown(Runtime& rt, const SampleTownOptions& options) {
   GameObject* route = rt.createObject("RouteLine");
   auto* line = route->addComponent<LineRenderer>();
   const float z0 = -half + kBlock * 0.5f;
-  line->points = {{roadX + 2.2f, 0.05f, z0 + 3}, {roadX + 2.2f, 0.05f, z0 + kBlock * 0.5f + 2.2f},
+  line->points = {{roadX + 2.2f, 0.05f, z0 + 3},
+                  {roadX + 2.2f, 0.05f, z0 + kBlock * 0.5f + 2.2f},
                   {roadX + kBlock * 0.5f, 0.05f, z0 + kBlock * 0.5f + 2.2f}};
   line->width = 1.2f;
   line->color = {0.2f, 0.9f, 1.0f, 0.9f};

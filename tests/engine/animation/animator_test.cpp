@@ -1,10 +1,9 @@
 // Animators on our humanoid rig: state machine, root motion, IK pass, doors.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"WalkingClearedStops", {{"Walking", true}, {"Walking", false}}, "Idle"},
                       StateCase{"SittingWinsWhileWalkingStaysSet", {{"Walking", true}, {"Sitting", true}}, "Sitting"},
                       StateCase{"StandingUpWhileWalkingSetWalksOn",
-                                {{"Walking", true}, {"Sitting", true}, {"Sitting", false}}, "Walking"},
+                                {{"Walking", true}, {"Sitting", true}, {"Sitting", false}},
+                                "Walking"},
                       StateCase{"Waving", {{"Waving", true}}, "Waving"},
                       StateCase{"WalkingBreaksOffAWave", {{"Waving", true}, {"Walking", true}}, "Walking"},
                       StateCase{"OpeningADoor", {{"OpeningDoor", true}}, "OpeningDoor"},
@@ -139,14 +139,14 @@ TEST_P(RootMotionTest, DistanceIsSpeedTimesTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walk, RootMotionTest,
-    ::testing::Values(MotionCase{"WalkingAtItsSpeed", [](AnimatorTest&, Animator&) {}, 3.0f},
-                      MotionCase{"DisabledAnimatorMovesNothing", [](AnimatorTest&, Animator& a) { a.setEnabled(false); }, 0},
-                      MotionCase{"NotWalking", [](AnimatorTest&, Animator& a) { a.setBool("Walking", false); }, 0},
-                      MotionCase{"RootMotionOff", [](AnimatorTest&, Animator& a) { a.applyRootMotion = false; }, 0},
-                      MotionCase{"SittingStaysPut", [](AnimatorTest&, Animator& a) { a.setBool("Sitting", true); }, 0},
-                      MotionCase{"TimeScaleZero", [](AnimatorTest& fx, Animator&) { fx.rt().time().setTimeScale(0); }, 0},
-                      MotionCase{"HalfTimeScale", [](AnimatorTest& fx, Animator&) { fx.rt().time().setTimeScale(0.5f); },
-                                 1.5f}),
+    ::testing::Values(
+        MotionCase{"WalkingAtItsSpeed", [](AnimatorTest&, Animator&) {}, 3.0f},
+        MotionCase{"DisabledAnimatorMovesNothing", [](AnimatorTest&, Animator& a) { a.setEnabled(false); }, 0},
+        MotionCase{"NotWalking", [](AnimatorTest&, Animator& a) { a.setBool("Walking", false); }, 0},
+        MotionCase{"RootMotionOff", [](AnimatorTest&, Animator& a) { a.applyRootMotion = false; }, 0},
+        MotionCase{"SittingStaysPut", [](AnimatorTest&, Animator& a) { a.setBool("Sitting", true); }, 0},
+        MotionCase{"TimeScaleZero", [](AnimatorTest& fx, Animator&) { fx.rt().time().setTimeScale(0); }, 0},
+        MotionCase{"HalfTimeScale", [](AnimatorTest& fx, Animator&) { fx.rt().time().setTimeScale(0.5f); }, 1.5f}),
     [](const ::testing::TestParamInfo<MotionCase>& p) { return std::string(p.param.name); });
 
 TEST_F(AnimatorTest, WalkingSwingsTheLegsAgainstEachOther) {
@@ -178,24 +178,25 @@ TEST_P(PoseTest, ClipPosesTheRig) {
     EXPECT_NEAR(down(b).y, -1, 1e-4f) << b->name() << " back at rest";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Humanoid, PoseTest,
-    ::testing::Values(PoseCase{"SitPutsTheThighsForward", "Sitting",
-                               [](const HumanoidBones& b) {
-                                 EXPECT_GT(down(b.upperLeg[0]).z, 0.99f);
-                                 EXPECT_LT(down(b.lowerLeg[0]).y, -0.99f);
-                               }},
-                      PoseCase{"WaveRaisesTheRightHandAboveTheHead", "Waving",
-                               [](const HumanoidBones& b) {
-                                 EXPECT_GT(b.hand[1]->transform().position().y, b.head->transform().position().y);
-                                 EXPECT_LT(b.hand[0]->transform().position().y, 1.0f) << "the left arm hangs";
-                               }},
-                      PoseCase{"OpenDoorReachesForward", "OpeningDoor",
-                               [](const HumanoidBones& b) {
-                                 EXPECT_GT(b.hand[1]->transform().position().z, 0.25f);
-                                 EXPECT_NEAR(b.hand[0]->transform().position().z, 0, 1e-4f);
-                               }}),
-    [](const ::testing::TestParamInfo<PoseCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Humanoid, PoseTest,
+                         ::testing::Values(PoseCase{"SitPutsTheThighsForward", "Sitting",
+                                                    [](const HumanoidBones& b) {
+                                                      EXPECT_GT(down(b.upperLeg[0]).z, 0.99f);
+                                                      EXPECT_LT(down(b.lowerLeg[0]).y, -0.99f);
+                                                    }},
+                                           PoseCase{"WaveRaisesTheRightHandAboveTheHead", "Waving",
+                                                    [](const HumanoidBones& b) {
+                                                      EXPECT_GT(b.hand[1]->transform().position().y,
+                                                                b.head->transform().position().y);
+                                                      EXPECT_LT(b.hand[0]->transform().position().y, 1.0f)
+                                                          << "the left arm hangs";
+                                                    }},
+                                           PoseCase{"OpenDoorReachesForward", "OpeningDoor",
+                                                    [](const HumanoidBones& b) {
+                                                      EXPECT_GT(b.hand[1]->transform().position().z, 0.25f);
+                                                      EXPECT_NEAR(b.hand[0]->transform().position().z, 0, 1e-4f);
+                                                    }}),
+                         [](const ::testing::TestParamInfo<PoseCase>& p) { return std::string(p.param.name); });
 
 TEST_F(AnimatorTest, RigBonesAreDressedOnceEachWithTheirBlock) {
   std::vector<std::string> dressed;
@@ -444,12 +445,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"DefaultNotAState", R"({"default": "B", "states": [{"name": "A"}]})", "default state B"},
         BadController{"TransitionToNowhere", R"({"states": [{"name": "A"}], "transitions": [{"to": "B"}]})",
                       "unknown state B"},
-        BadController{"UndeclaredCondition",
-                      R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"to": "B", "when": {"Go": true}}]})",
-                      "undeclared parameter Go"},
+        BadController{
+            "UndeclaredCondition",
+            R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"to": "B", "when": {"Go": true}}]})",
+            "undeclared parameter Go"},
         BadController{"HingeWithoutChild", R"({"states": [{"name": "A", "clip": "hinge"}]})", "needs a \"hinge\""},
-        BadController{"ParameterNotBool", R"({"parameters": {"Go": 1}, "states": [{"name": "A"}]})",
-                      "true or false"}),
+        BadController{"ParameterNotBool", R"({"parameters": {"Go": 1}, "states": [{"name": "A"}]})", "true or false"}),
     [](const ::testing::TestParamInfo<BadController>& p) { return std::string(p.param.name); });
 
 TEST_F(AnimatorTest, ControllerReplacedInPlaceRestartsAtItsDefault) {

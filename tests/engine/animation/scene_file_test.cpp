@@ -1,4 +1,6 @@
 // Animators and controllers written in a scene file.
+#include "engine/scene/scene_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include "engine/animation/animation.h"
 #include "engine/core/assets.h"
 #include "engine/core/object.h"
-#include "engine/scene/scene_file.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine {

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -111,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const GameObject& o) { return o.transform().position() == kTarget; }},
         KindCase{"Rotate", [](GameObject& o, auto cb) { return tween::rotate(o, kTurn, 1, Ease::InOutSine, cb); },
                  // a unit quaternion is exact only to its rounding
-                 [](const GameObject& o) { return std::abs(glm::dot(o.transform().rotation(), glm::normalize(kTurn))) > 1 - 1e-6f; }},
+                 [](const GameObject& o) {
+                   return std::abs(glm::dot(o.transform().rotation(), glm::normalize(kTurn))) > 1 - 1e-6f;
+                 }},
         KindCase{"Scale", [](GameObject& o, auto cb) { return tween::scale(o, kTarget, 1, Ease::OutElastic, cb); },
                  [](const GameObject& o) { return o.transform().localScale() == kTarget; }}),
     [](const ::testing::TestParamInfo<KindCase>& p) { return std::string(p.param.name); });

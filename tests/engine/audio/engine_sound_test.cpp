@@ -1,9 +1,10 @@
 // The engine hum follows the speed of its object, holds its note while the game is
 // paused, and takes a teleport for no speed.
+#include "engine/audio/engine_sound.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/engine_sound.h"
 #include "engine/core/object.h"
 #include "tests/support/runtime_fixture.h"
 

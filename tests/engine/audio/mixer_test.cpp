@@ -1,5 +1,7 @@
 // The software mixer's arithmetic: sums and the limiter, source volume, mixer groups in
 // dB, the listener's master volume and pause, one-shots over a looping clip, pitch.
+#include "engine/audio/mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/mixer.h"
 #include "engine/core/assets.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -57,7 +58,8 @@ class MixerSum : public MixerTest, public ::testing::WithParamInterface<SumCase>
 
 TEST_P(MixerSum, AddsSourcesAtTheirVolumeAndLimits) {
   const SumCase& c = GetParam();
-  for (size_t i = 0; i < c.levels.size(); ++i) source(constant("c" + std::to_string(i), c.levels[i]), true, c.volumes[i]);
+  for (size_t i = 0; i < c.levels.size(); ++i)
+    source(constant("c" + std::to_string(i), c.levels[i]), true, c.volumes[i]);
   const std::vector<float> out = mixer.mix(rt(), 64);
   for (float v : out) ASSERT_NEAR(v, c.expected, 1e-5f);
   EXPECT_NEAR(mixer.lastPeak(), std::abs(c.expected), 1e-5f);
@@ -99,15 +101,13 @@ TEST_P(DbToGain, Converts) {
   EXPECT_NEAR(dbToGain(c.db), c.gain, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DbToGain,
-                         ::testing::Values(DbCase{"ZeroIsUnity", 0, 1}, DbCase{"Minus20IsATenth", -20, 0.1f},
-                                           DbCase{"Minus6IsAboutHalf", -6.0206f, 0.5f},
-                                           DbCase{"Plus6IsAboutDouble", 6.0206f, 2.0f},
-                                           DbCase{"MinusInfinityIsSilence", -kInf, 0},
-                                           DbCase{"NotANumberIsSilence", std::nanf(""), 0},
-                                           DbCase{"Minus80IsSilence", -80, 0},
-                                           DbCase{"Minus79IsStillHeard", -79, 1.122e-4f}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DbToGain,
+    ::testing::Values(DbCase{"ZeroIsUnity", 0, 1}, DbCase{"Minus20IsATenth", -20, 0.1f},
+                      DbCase{"Minus6IsAboutHalf", -6.0206f, 0.5f}, DbCase{"Plus6IsAboutDouble", 6.0206f, 2.0f},
+                      DbCase{"MinusInfinityIsSilence", -kInf, 0}, DbCase{"NotANumberIsSilence", std::nanf(""), 0},
+                      DbCase{"Minus80IsSilence", -80, 0}, DbCase{"Minus79IsStillHeard", -79, 1.122e-4f}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(GainToDb, IsTheInverseAndZeroIsMinusInfinity) {
   for (float g : {0.01f, 0.1f, 0.5f, 1.0f, 2.0f}) EXPECT_NEAR(dbToGain(gainToDb(g)), g, 1e-5f) << g;
@@ -168,8 +168,8 @@ TEST_F(MixerTest, MusicDucksUnderAClickAndComesBack) {
   EXPECT_EQ(mixer.duckLevel(), 0.0f);  // nothing to duck under
   sounds->playOneShot(constant("click", 0.1f, 4410));
   std::vector<float> out = mixer.mix(rt(), 4410);
-  EXPECT_NEAR(out[0], 0.5f + 0.1f, 0.01f);                   // glides down, no jump
-  EXPECT_NEAR(out[2 * 4409], 0.5f * 0.5f + 0.1f, 1e-3f);     // fully ducked after 100 ms
+  EXPECT_NEAR(out[0], 0.5f + 0.1f, 0.01f);                // glides down, no jump
+  EXPECT_NEAR(out[2 * 4409], 0.5f * 0.5f + 0.1f, 1e-3f);  // fully ducked after 100 ms
   for (size_t i = 2; i < out.size(); i += 2) ASSERT_LE(out[i], out[i - 2] + 1e-6f);
   mixer.mix(rt(), 44100);  // the click is over: back up within a second
   EXPECT_NEAR(first(), 0.5f, 2e-3f);
@@ -225,7 +225,7 @@ TEST_F(MixerTest, OneShotsPlayOverALoopWithoutRestartingIt) {
   EXPECT_NEAR(out[0], 0.25f + 0.125f + 0.125f, 1e-5f);
   EXPECT_EQ(mixer.lastVoiceCount(), 3);
   EXPECT_NEAR(music->time() * kSampleRate, 41, 1e-6);  // the loop went on, not from the start
-  mixer.mix(rt(), 60);  // both clicks are over; the loop wraps past its end and goes on
+  mixer.mix(rt(), 60);                                 // both clicks are over; the loop wraps past its end and goes on
   EXPECT_NEAR(first(), 0.25f, 1e-5f);
   EXPECT_EQ(mixer.lastVoiceCount(), 1);
   EXPECT_TRUE(music->isPlaying());
@@ -304,7 +304,8 @@ class MixerPitch : public MixerTest, public ::testing::WithParamInterface<PitchC
 
 TEST_P(MixerPitch, AdvancesAtPitchTimesRate) {
   const PitchCase& c = GetParam();
-  AudioClip& clip = Assets::emplace<AudioClip>("c", std::vector<float>(static_cast<size_t>(c.clipRate) * 4, 0.1f), c.clipRate);
+  AudioClip& clip =
+      Assets::emplace<AudioClip>("c", std::vector<float>(static_cast<size_t>(c.clipRate) * 4, 0.1f), c.clipRate);
   AudioSource* s = source(&clip, true);
   s->pitch = c.pitch;
   mixer.mix(rt(), kSampleRate);

@@ -57,13 +57,15 @@ TEST_P(AudioAssetFault, IsReportedInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioAssetFault,
-    ::testing::Values(BadSpec{"UnknownSound", "audioClips", R"({"synth": "Trumpet"})", "no synthesised sound named 'Trumpet'"},
-                      BadSpec{"OwnNameUnknown", "audioClips", "{}", "'Thing'"},
-                      BadSpec{"SynthNotAString", "audioClips", R"({"synth": 3})", "must name a sound"},
-                      BadSpec{"ClipNotAnObject", "audioClips", R"("ButtonClick")", "described by an object"},
-                      BadSpec{"LevelNotANumber", "audioMixers", R"({"parameters": {"MusicVol": "loud"}})", "'MusicVol'"},
-                      BadSpec{"GroupNotAName", "audioMixers", R"({"groups": {"Music": 1}})", "group 'Music'"},
-                      BadSpec{"DuckNotANumber", "audioMixers", R"({"groups": {"Music": {"volume": "V", "duck": "x"}}})", "group 'Music'"}),
+    ::testing::Values(
+        BadSpec{"UnknownSound", "audioClips", R"({"synth": "Trumpet"})", "no synthesised sound named 'Trumpet'"},
+        BadSpec{"OwnNameUnknown", "audioClips", "{}", "'Thing'"},
+        BadSpec{"SynthNotAString", "audioClips", R"({"synth": 3})", "must name a sound"},
+        BadSpec{"ClipNotAnObject", "audioClips", R"("ButtonClick")", "described by an object"},
+        BadSpec{"LevelNotANumber", "audioMixers", R"({"parameters": {"MusicVol": "loud"}})", "'MusicVol'"},
+        BadSpec{"GroupNotAName", "audioMixers", R"({"groups": {"Music": 1}})", "group 'Music'"},
+        BadSpec{"DuckNotANumber", "audioMixers", R"({"groups": {"Music": {"volume": "V", "duck": "x"}}})",
+                "group 'Music'"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AudioAssets, MixerGetsItsParametersAndGroups) {

@@ -85,7 +85,7 @@ TEST_F(StaticEvents, ListenersAreCopiedBeforeTheyAreCalledAndAThrowIsOneLine) {
   int second = 0;
   gCoinsChanged.subscribe([&](int) {
     calls.push_back("first");
-    gCoinsChanged.unsubscribe(second);   // still called in this raise
+    gCoinsChanged.unsubscribe(second);                               // still called in this raise
     gCoinsChanged.subscribe([&](int) { calls.push_back("late"); });  // from the next
     throw MissingReference("no coin text");
   });
@@ -127,9 +127,8 @@ class SceneEvents : public RuntimeTest {
     ComponentType& t = registerType<Receiver>("Receiver");
     addOperation(t, "Open", &Receiver::Open);
     addOperation(t, "Fail", &Receiver::Fail);
-    t.operations.push_back({"SetLevel", "int", [](Component& c, const Arg& a) {
-                              static_cast<Receiver&>(c).SetLevel(std::get<int>(a));
-                            }});
+    t.operations.push_back(
+        {"SetLevel", "int", [](Component& c, const Arg& a) { static_cast<Receiver&>(c).SetLevel(std::get<int>(a)); }});
     t.operations.push_back({"SetVolume", "float", [](Component& c, const Arg& a) {
                               static_cast<Receiver&>(c).SetVolume(std::get<float>(a));
                             }});
@@ -198,7 +197,10 @@ const BrokenCall kBrokenCalls[] = {
        return c;
      },
      "event listener Receiver.Open has no target object"},
-    {"NoSuchComponent", [](SceneEvents& t) { return PersistentCall{Ref<GameObject>(t.car), "Receiver", "Open", {}}; },
+    {"NoSuchComponent",
+     [](SceneEvents& t) {
+       return PersistentCall{Ref<GameObject>(t.car), "Receiver", "Open", {}};
+     },
      "event listener: no Receiver on Car"},
     {"NoSuchOperation", [](SceneEvents& t) { return t.call("Close"); }, "Receiver has no operation Close"},
     {"OperationThrows", [](SceneEvents& t) { return t.call("Fail"); },

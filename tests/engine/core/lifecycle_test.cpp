@@ -47,6 +47,7 @@ TEST_P(LifecycleOrder, HooksRunInOrder) {
   EXPECT_EQ(trace.without({"fixed", "ik", "late"}), c.expected) << trace.joined();
 }
 
+// clang-format off
 const LifeCase kLifeCases[] = {
     {"LivesTwoFramesThenDestroyed", true, true,
      [](RuntimeTest& t, GameObject& a, HookProbe&) {
@@ -110,13 +111,16 @@ const LifeCase kLifeCases[] = {
      },
      {"A.create", "A.enable", "A.start", "A.update", "A.disable", "A.destroy"}},
 };
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Core, LifecycleOrder, ::testing::ValuesIn(kLifeCases),
                          CaseName{});
 
 // ---- one frame's phases
 
 class FramePhases : public RuntimeTest {};
+// clang-format on
 
 TEST_F(FramePhases, PhysicsStepsThenUpdatesThenIkThenLateUpdates) {
   setFrameDelta(2 * kStepFrame);  // two physics steps in each frame
@@ -245,7 +249,8 @@ TEST_F(StartOrder, ObjectShownByAStartHookIsActiveForTheNextAndStartsInTheSamePh
       if (hook == "start") vehicle->setActive(true);
     };
     object("Reader")->addComponent<First>(trace, "R")->onHook = [&](HookProbe&, std::string_view hook) {
-      if (hook == "start") vehicleActiveForNext = vehicle->activeInHierarchy() && vehicle->getComponent<Middle>()->isActiveAndEnabled();
+      if (hook == "start")
+        vehicleActiveForNext = vehicle->activeInHierarchy() && vehicle->getComponent<Middle>()->isActiveAndEnabled();
     };
   });
   step(1);
@@ -287,7 +292,8 @@ TEST_F(StartOrder, ComponentShownDuringUpdateStartsNextFrameBeforeItsFirstUpdate
   });
   step(1);
   // shown during the update walk: no update, physics step or start in this frame
-  EXPECT_EQ(trace.without({"ik", "late"}), (Lines{"S.create", "S.enable", "S.start", "S.update", "L.create", "L.enable"}))
+  EXPECT_EQ(trace.without({"ik", "late"}),
+            (Lines{"S.create", "S.enable", "S.start", "S.update", "L.create", "L.enable"}))
       << trace.joined();
   trace.clear();
   step(1);
@@ -376,6 +382,7 @@ const DoubleDestroyCase kDoubleDestroyCases[] = {
      }},
 };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Core, DestroyTwice, ::testing::ValuesIn(kDoubleDestroyCases),
                          CaseName{});
 
@@ -387,6 +394,7 @@ TEST_F(Destruction, DestroyHookThatDestroysMoreIsFlushedInTheSameFrame) {
     a->addComponent<HookProbe>(trace, "A")->onHook = [&](HookProbe& self, std::string_view hook) {
       if (hook == "destroy") self.runtime().destroy(b);
     };
+    // clang-format on
     b = object("B");
     b->addComponent<HookProbe>(trace, "B");
   });
@@ -451,9 +459,12 @@ TEST_P(HookErrors, OneLineAndTheRestGoesOn) {
   const auto errs = errors();
   ASSERT_EQ(errs.size(), hook == "update" || hook == "fixed" || hook == "late" || hook == "ik" ? 3u : 1u)
       << ::testing::PrintToString(errs);
-  EXPECT_NE(errs[0].find("Thrower on Car/Wheel, " + std::string(GetParam().where) + ": "), std::string::npos) << errs[0];
-  if (hook == "update") EXPECT_NE(errs[0].find("index 5 outside a list of 2"), std::string::npos) << errs[0];
-  else EXPECT_NE(errs[0].find("reference not set"), std::string::npos) << errs[0];
+  EXPECT_NE(errs[0].find("Thrower on Car/Wheel, " + std::string(GetParam().where) + ": "), std::string::npos)
+      << errs[0];
+  if (hook == "update")
+    EXPECT_NE(errs[0].find("index 5 outside a list of 2"), std::string::npos) << errs[0];
+  else
+    EXPECT_NE(errs[0].find("reference not set"), std::string::npos) << errs[0];
   // the thrower's own lifecycle and the other component are untouched
   EXPECT_EQ(trace.count("O.update"), 3u);
   EXPECT_EQ(trace.count("T.update"), 3u);

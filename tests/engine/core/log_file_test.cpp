@@ -47,8 +47,8 @@ TEST_F(LogFileTest, TakesEveryLineThatGoesToStderrAndDebugOnlyWhenVerbose) {
   engine::log::info("after the close");
 
   const std::string text = read(path("state/kerbside.log"));
-  for (const char* line : {"Z level 1 started\n", "Z error: save: cannot write\n", "Z kerbside: no scenes folder at /nowhere\n",
-                           "Z debug: folders: shown\n"})
+  for (const char* line : {"Z level 1 started\n", "Z error: save: cannot write\n",
+                           "Z kerbside: no scenes folder at /nowhere\n", "Z debug: folders: shown\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " missing from\n" << text;
   EXPECT_EQ(text.find("hidden"), std::string::npos);
   EXPECT_EQ(text.find("after the close"), std::string::npos);
@@ -97,7 +97,8 @@ TEST(ShortLine, KeepsTheStartAndTheEndOfALongRefusalOnOneLine) {
       {std::string(150, 'a') + std::string(150, 'b'), std::string(65, 'a') + "..." + std::string(132, 'b')},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::log::shortLine(c.text), c.expected);
-  const std::string cut = engine::log::shortLine("scene " + longPath + " not loaded: " + longPath + ": too many small values");
+  const std::string cut =
+      engine::log::shortLine("scene " + longPath + " not loaded: " + longPath + ": too many small values");
   EXPECT_EQ(cut.size(), 200u);
   EXPECT_EQ(cut.rfind("scene /tmp/ppp", 0), 0u) << cut;
   EXPECT_TRUE(cut.ends_with(": too many small values")) << cut;

@@ -153,7 +153,8 @@ TEST_F(Scenes, AsyncLoadWithActivationHeldStopsAtNineTenthsUntilAllowed) {
   EXPECT_TRUE(op->isDone());
   EXPECT_FLOAT_EQ(op->progress(), 1.0f);
   EXPECT_EQ(rt().activeSceneName(), "Level");
-  EXPECT_EQ(trace.without(kNoise), (Lines{"Splash.disable", "Splash.destroy", "Level.create", "Level.enable", "Level.start"}))
+  EXPECT_EQ(trace.without(kNoise),
+            (Lines{"Splash.disable", "Splash.destroy", "Level.create", "Level.enable", "Level.start"}))
       << trace.joined();
 }
 

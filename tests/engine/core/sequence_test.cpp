@@ -128,8 +128,7 @@ const StopCase kStopCases[] = {
     {"StoppedByName", [](Runtime&, Sequencer& s, GameObject&) { s.stopAllSequences(); }, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Core, SequenceStops, ::testing::ValuesIn(kStopCases),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Core, SequenceStops, ::testing::ValuesIn(kStopCases), CaseName{});
 
 TEST_F(Sequences, ObjectHidingItselfFromItsOwnSequenceEndsIt) {
   struct SelfHider : Component {
@@ -291,7 +290,7 @@ TEST_F(Sequences, ResumeAfterUpdatesAndScheduledCallsAndEndOfFrameAfterTheFlush)
   trace.clear();
   step(1);
   EXPECT_EQ(trace.without({"fixed"}), (Lines{"S.update", "S.tick", "seq.resume", "S.ik", "S.late",
-                                            "seq.eof doomed:missing", "S.disable", "S.destroy"}))
+                                             "seq.eof doomed:missing", "S.disable", "S.destroy"}))
       << trace.joined();
   EXPECT_FALSE(self);
 }
@@ -395,8 +394,7 @@ const CancelCase kCancelCases[] = {
     {"TimeScaleZero", [](Runtime& rt, Sequencer&) { rt.time().setTimeScale(0); }, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Core, ScheduledCancel, ::testing::ValuesIn(kCancelCases),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Core, ScheduledCancel, ::testing::ValuesIn(kCancelCases), CaseName{});
 
 TEST_F(Scheduled, AFailingCallLogsOneLineEachTimeAndKeepsRepeating) {
   Sequencer* s = make("Timer");

@@ -1,10 +1,11 @@
 // Backends made lazily: one added from inside another backend's step joins at once.
+#include "engine/core/subsystem.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "engine/core/subsystem.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace {

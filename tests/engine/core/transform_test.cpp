@@ -105,8 +105,8 @@ TEST_F(Transforms, RotateLocalTurnsAboutItsOwnAxesAndWorldAxisAboutTheWorlds) {
   Transform& b = object("B")->transform();
   a.setEulerAngles({0, 90, 0});
   b.setEulerAngles({0, 90, 0});
-  a.rotateLocal({90, 0, 0});                 // pitch about its own right axis: looks down
-  b.rotateAroundWorldAxis({1, 0, 0}, 90);    // about world x, which is its forward: a roll
+  a.rotateLocal({90, 0, 0});               // pitch about its own right axis: looks down
+  b.rotateAroundWorldAxis({1, 0, 0}, 90);  // about world x, which is its forward: a roll
   EXPECT_TRUE(Near(a.forward(), {0, -1, 0}));
   EXPECT_TRUE(Near(b.forward(), {1, 0, 0}));
   EXPECT_TRUE(Near(b.up(), {0, 0, 1}));

@@ -1,11 +1,12 @@
 // The driving actions' bindings: their defaults, a key or button belonging to one action at a
 // time, the text kept in the preferences (and what a bad text does), and what help shows.
+#include "engine/input/bindings.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "tests/support/runtime_fixture.h"
 

@@ -1,12 +1,13 @@
 // The input state: one consistent state per frame, keys held/pressed/released, repeats,
 // named axes, pointers from the mouse and from fingers, and letting go on focus loss.
+#include "engine/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "engine/input/input.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine::input {

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace engine {
@@ -100,8 +99,8 @@ class NoPathTest : public NavMeshTest, public ::testing::WithParamInterface<NoPa
 
 TEST_P(NoPathTest, GivesFalseAndNoCorners) {
   NavGeometry g = ringTown();
-  addSlab(g, {100, 100, 120, 120});          // an island no road reaches
-  addSlab(g, {-28, -60, -20, -28}, 1);       // a side road of area 1 off the ring
+  addSlab(g, {100, 100, 120, 120});     // an island no road reaches
+  addSlab(g, {-28, -60, -20, -28}, 1);  // a side road of area 1 off the ring
   bake(g);
   ASSERT_TRUE(mesh.findPath({0, 0, -24}, {24, 0, 0}, kAllNavAreas, path));  // the reused path had corners
   const NoPathCase& c = GetParam();
@@ -110,15 +109,14 @@ TEST_P(NoPathTest, GivesFalseAndNoCorners) {
   EXPECT_FALSE(path.complete());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Unreachable, NoPathTest,
-    ::testing::Values(NoPathCase{"IslandNoRoadReaches", {0, 0, -24}, {110, 0, 110}, kAllNavAreas},
-                      NoPathCase{"EndFarOffTheMesh", {0, 0, -24}, {0, 0, 300}, kAllNavAreas},
-                      NoPathCase{"StartInsideTheBlock", {0, 0, 0}, {0, 0, 24}, kAllNavAreas},
-                      NoPathCase{"StartHighAboveTheRoad", {0, 30, -24}, {0, 0, 24}, kAllNavAreas},
-                      NoPathCase{"AreaLeftOutOfTheMask", {0, 0, -24}, {-24, 0, -50}, 1u << 0},
-                      NoPathCase{"EmptyMask", {0, 0, -24}, {0, 0, 24}, 0}),
-    caseName<NoPathCase>);
+INSTANTIATE_TEST_SUITE_P(Unreachable, NoPathTest,
+                         ::testing::Values(NoPathCase{"IslandNoRoadReaches", {0, 0, -24}, {110, 0, 110}, kAllNavAreas},
+                                           NoPathCase{"EndFarOffTheMesh", {0, 0, -24}, {0, 0, 300}, kAllNavAreas},
+                                           NoPathCase{"StartInsideTheBlock", {0, 0, 0}, {0, 0, 24}, kAllNavAreas},
+                                           NoPathCase{"StartHighAboveTheRoad", {0, 30, -24}, {0, 0, 24}, kAllNavAreas},
+                                           NoPathCase{"AreaLeftOutOfTheMask", {0, 0, -24}, {-24, 0, -50}, 1u << 0},
+                                           NoPathCase{"EmptyMask", {0, 0, -24}, {0, 0, 24}, 0}),
+                         caseName<NoPathCase>);
 
 TEST_F(NavMeshTest, AreaInTheMaskIsUsed) {
   NavGeometry g = ringTown();
@@ -181,16 +179,16 @@ NavGeometry tooNarrow() {
   return g;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadBakeTest,
-    ::testing::Values(BadBake{"NoGeometry", {}, {}, "no geometry"},
-                      BadBake{"OnlySteepTriangles", steepOnly(), {}, "no walkable surface"},
-                      BadBake{"OnlyObstacles", obstaclesOnly(), {}, "no walkable surface"},
-                      BadBake{"TooNarrowForTheAgent", tooNarrow(), {}, "too small or too narrow"},
-                      BadBake{"ZeroCellSize", ringTown(), NavBakeSettings{.cellSize = 0}, "cell sizes"},
-                      BadBake{"TooManyPolygonVertices", ringTown(), NavBakeSettings{.maxVertsPerPoly = 7},
-                              "vertices per polygon"}),
-    caseName<BadBake>);
+INSTANTIATE_TEST_SUITE_P(Cases, BadBakeTest,
+                         ::testing::Values(BadBake{"NoGeometry", {}, {}, "no geometry"},
+                                           BadBake{"OnlySteepTriangles", steepOnly(), {}, "no walkable surface"},
+                                           BadBake{"OnlyObstacles", obstaclesOnly(), {}, "no walkable surface"},
+                                           BadBake{"TooNarrowForTheAgent", tooNarrow(), {}, "too small or too narrow"},
+                                           BadBake{"ZeroCellSize", ringTown(), NavBakeSettings{.cellSize = 0},
+                                                   "cell sizes"},
+                                           BadBake{"TooManyPolygonVertices", ringTown(),
+                                                   NavBakeSettings{.maxVertsPerPoly = 7}, "vertices per polygon"}),
+                         caseName<BadBake>);
 
 TEST(NavGeometryTest, BadTriangleListsAddNothing) {
   NavGeometry g;

@@ -24,7 +24,8 @@ class PhysicsSceneFile : public RuntimeTest {
   std::unique_ptr<PhysicsWorld> world;
 
   std::vector<std::string> load(const std::string& assets, const std::string& objects) {
-    const std::string text = R"({"scene": "T", "assets": {"collisionMeshes": )" + assets + R"(}, "objects": [)" + objects + "]}";
+    const std::string text =
+        R"({"scene": "T", "assets": {"collisionMeshes": )" + assets + R"(}, "objects": [)" + objects + "]}";
     auto parsed = SceneFile::parse(text, "scenes/T.json", "T");
     EXPECT_TRUE(parsed) << parsed.error();
     if (!parsed) return {"unparsed"};

@@ -47,8 +47,10 @@ TEST_P(RestsOnGround, FallsThenStaysPut) {
   const RestCase& c = GetParam();
   GameObject* body = nullptr;
   stage([&] {
-    if (c.meshGround) meshGround(rt());
-    else addGround(rt());
+    if (c.meshGround)
+      meshGround(rt());
+    else
+      addGround(rt());
     body = object("Falling");
     body->transform().setLocalPosition({0, 5, 0});
     body->addComponent<RigidBody>()->setMass(5);
@@ -112,7 +114,9 @@ TEST_P(Drag, EachStepScalesVelocityByOneMinusDragTimesStep) {
   EXPECT_NEAR(body->velocity().x, expected, 1e-3 + expected * 1e-4);
 }
 INSTANTIATE_TEST_SUITE_P(Values, Drag, ::testing::Values(0.0f, 0.05f, 1.0f, 10.0f, 15.0f, 60.0f),
-                         [](const ::testing::TestParamInfo<float>& p) { return "Drag" + std::to_string(static_cast<int>(p.param * 100)); });
+                         [](const ::testing::TestParamInfo<float>& p) {
+                           return "Drag" + std::to_string(static_cast<int>(p.param * 100));
+                         });
 
 TEST_F(PhysicsTest, ParkedVehicleWithDragTenComesToRestWithinASecond) {
   GameObject* car = nullptr;

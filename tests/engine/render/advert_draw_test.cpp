@@ -181,9 +181,7 @@ class ClosingAdvert : public Adverts, public ::testing::WithParamInterface<Close
     switch (a) {
       case Act::ClickButton: mouse(SDL_MOUSEBUTTONDOWN, button), mouse(SDL_MOUSEBUTTONUP, button); break;
       case Act::ClickMiddle: mouse(SDL_MOUSEBUTTONDOWN, middle), mouse(SDL_MOUSEBUTTONUP, middle); break;
-      case Act::PressButtonReleaseMiddle:
-        mouse(SDL_MOUSEBUTTONDOWN, button), mouse(SDL_MOUSEBUTTONUP, middle);
-        break;
+      case Act::PressButtonReleaseMiddle: mouse(SDL_MOUSEBUTTONDOWN, button), mouse(SDL_MOUSEBUTTONUP, middle); break;
       case Act::TapButton: finger(SDL_FINGERDOWN, button), finger(SDL_FINGERUP, button); break;
       case Act::Escape: {
         SDL_Event e{};
@@ -211,16 +209,15 @@ TEST_P(ClosingAdvert, ClosesOnlyFromTheOfferedButtonOrEscape) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adverts, ClosingAdvert,
-    ::testing::Values(CloseCase{"ClickAfterTheEnd", Format::Interstitial, 5, Act::ClickButton, Outcome::Completed},
-                      CloseCase{"ClickBeforeTheButtonIsOffered", Format::Interstitial, 2, Act::ClickButton, {}},
-                      CloseCase{"ClickBesideTheButton", Format::Rewarded, 1, Act::ClickMiddle, {}},
-                      CloseCase{"PressOnTheButtonReleasedBeside", Format::Rewarded, 1,
-                                Act::PressButtonReleaseMiddle, {}},
-                      CloseCase{"ClickOnARewardedAdvertEarlySkipsIt", Format::Rewarded, 1, Act::ClickButton,
-                                Outcome::Skipped},
-                      CloseCase{"TapAfterTheEnd", Format::Rewarded, 5, Act::TapButton, Outcome::Completed},
-                      CloseCase{"EscapeAfterTheEnd", Format::Interstitial, 5, Act::Escape, Outcome::Completed},
-                      CloseCase{"EscapeDuringTheCountdown", Format::Interstitial, 2, Act::Escape, {}}),
+    ::testing::Values(
+        CloseCase{"ClickAfterTheEnd", Format::Interstitial, 5, Act::ClickButton, Outcome::Completed},
+        CloseCase{"ClickBeforeTheButtonIsOffered", Format::Interstitial, 2, Act::ClickButton, {}},
+        CloseCase{"ClickBesideTheButton", Format::Rewarded, 1, Act::ClickMiddle, {}},
+        CloseCase{"PressOnTheButtonReleasedBeside", Format::Rewarded, 1, Act::PressButtonReleaseMiddle, {}},
+        CloseCase{"ClickOnARewardedAdvertEarlySkipsIt", Format::Rewarded, 1, Act::ClickButton, Outcome::Skipped},
+        CloseCase{"TapAfterTheEnd", Format::Rewarded, 5, Act::TapButton, Outcome::Completed},
+        CloseCase{"EscapeAfterTheEnd", Format::Interstitial, 5, Act::Escape, Outcome::Completed},
+        CloseCase{"EscapeDuringTheCountdown", Format::Interstitial, 2, Act::Escape, {}}),
     CaseName{});
 
 // ---- banners
@@ -267,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BannerCase{"StandardAtTheBottom", marquee::AdSize::Banner, marquee::AdPosition::Bottom, {240, 0, 160, 25}},
         BannerCase{"SmartAtTheTop", marquee::AdSize::SmartBanner, marquee::AdPosition::Top, {0, 315, 640, 45}},
-        BannerCase{"StandardBottomRight", marquee::AdSize::Banner, marquee::AdPosition::BottomRight,
-                   {480, 0, 160, 25}}),
+        BannerCase{
+            "StandardBottomRight", marquee::AdSize::Banner, marquee::AdPosition::BottomRight, {480, 0, 160, 25}}),
     CaseName{});
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The procedural shapes: closed where they should be, facing outwards, the size asked.
+#include "engine/render/primitives.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/render/primitives.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine::render {
@@ -65,7 +66,8 @@ TEST_P(Shapes, HaveTheAskedBoundsAndOutwardUnitNormals) {
 INSTANTIATE_TEST_SUITE_P(Primitives, Shapes, ::testing::ValuesIn(kShapes), test::CaseName{});
 
 TEST(Primitives, AnLShapedExtrusionHasWallsAndAFlatTopAndBottom) {
-  const MeshData m = makePrimitive(shape(PrimitiveKind::Extrusion, {0, 5, 0}, 12, {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}));
+  const MeshData m =
+      makePrimitive(shape(PrimitiveKind::Extrusion, {0, 5, 0}, 12, {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}));
   // Six walls of two triangles, and four triangles each for the top and the bottom.
   EXPECT_EQ(m.triangleCount(), 6u * 2 + 4 * 2);
   double topArea = 0;

@@ -126,12 +126,14 @@ TEST_P(Shadows, GroundUnderASlabIsDarkerOnlyWhenTheQualityHasShadows) {
   draw();
   const Rgb under = atWorld(*cam, {0, 0, 0});
   const Rgb open = atWorld(*cam, {6, 0, 0});
-  if (GetParam().shadowed) EXPECT_LT(under.sum(), open.sum() * 0.8) << ::testing::PrintToString(under);
-  else EXPECT_TRUE(under.near(open, 6)) << ::testing::PrintToString(under) << " vs " << ::testing::PrintToString(open);
+  if (GetParam().shadowed)
+    EXPECT_LT(under.sum(), open.sum() * 0.8) << ::testing::PrintToString(under);
+  else
+    EXPECT_TRUE(under.near(open, 6)) << ::testing::PrintToString(under) << " vs " << ::testing::PrintToString(open);
 }
 
-const ShadowCase kShadowCases[] = {{"VeryLow", 0, false}, {"Low", 1, false}, {"Medium", 3, true}, {"High", 4, true},
-                                   {"Ultra", 5, true}};
+const ShadowCase kShadowCases[] = {
+    {"VeryLow", 0, false}, {"Low", 1, false}, {"Medium", 3, true}, {"High", 4, true}, {"Ultra", 5, true}};
 INSTANTIATE_TEST_SUITE_P(Quality, Shadows, ::testing::ValuesIn(kShadowCases), CaseName{});
 
 TEST_F(ScenePixels, EveryQualityLevelDrawsTheSameScene) {
@@ -144,7 +146,8 @@ TEST_F(ScenePixels, EveryQualityLevelDrawsTheSameScene) {
     render::QualitySettings::setQualityLevel(level);
     draw();
     const Rgb centre = at(kWidth / 2, kHeight / 2);
-    EXPECT_TRUE(red ? centre.isRed() : centre.near({0, 0, 255}, 10)) << "quality " << level << ": " << ::testing::PrintToString(centre);
+    EXPECT_TRUE(red ? centre.isRed() : centre.near({0, 0, 255}, 10))
+        << "quality " << level << ": " << ::testing::PrintToString(centre);
     EXPECT_FALSE(at(2, kHeight - 3).isRed()) << "quality " << level;
   }
 }
@@ -214,7 +217,8 @@ TEST_F(ScenePixels, ATextureCameraShowsInARawImage) {
     view->addComponent<ui::RawImage>()->texture = target;
   });
   draw();
-  EXPECT_TRUE(at(kWidth - 50, kHeight - 50).near({0, 255, 0}, 10)) << ::testing::PrintToString(at(kWidth - 50, kHeight - 50));
+  EXPECT_TRUE(at(kWidth - 50, kHeight - 50).near({0, 255, 0}, 10))
+      << ::testing::PrintToString(at(kWidth - 50, kHeight - 50));
   EXPECT_FALSE(at(kWidth / 2, kHeight / 2).near({0, 255, 0}, 60));  // the main view shows sky
 }
 

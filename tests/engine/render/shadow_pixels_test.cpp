@@ -72,8 +72,8 @@ TEST_P(StaticShadow, FallsAwayFromTheSunAndStaysWhileTheCameraTravels) {
   const Vec3 dark = shadowOf(house, sunDir()), bright = sunnySideOf(house, sunDir());
   draw();
   EXPECT_TRUE(renderer().lastFrame().staticShadowsDrawn);
-  EXPECT_TRUE(shadowed(*cam, dark, bright)) << ::testing::PrintToString(atWorld(*cam, dark)) << " vs "
-                                            << ::testing::PrintToString(atWorld(*cam, bright));
+  EXPECT_TRUE(shadowed(*cam, dark, bright))
+      << ::testing::PrintToString(atWorld(*cam, dark)) << " vs " << ::testing::PrintToString(atWorld(*cam, bright));
   const Rgb before = atWorld(*cam, dark);
   // The same view again: the static map is kept, and shows the same shadow.
   draw();

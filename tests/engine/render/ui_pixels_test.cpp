@@ -7,9 +7,9 @@
 
 #include "engine/core/assets.h"
 #include "engine/render/gl/glyph_atlas.h"
+#include "engine/render/gl/ui_pass.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
-#include "engine/render/gl/ui_pass.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_layout.h"
@@ -152,7 +152,8 @@ TEST_F(UiPixels, LongTextWrapsAtTheRectangleWidth) {
   const std::string font = render::defaultFontFile();
   const auto one = atlas.layout(font, 20, "Pick the passengers up at the stop", {0, 0}, {2000, 100}, {0, 1}, true);
   const auto wrapped = atlas.layout(font, 20, "Pick the passengers up at the stop", {0, 0}, {120, 100}, {0, 1}, true);
-  const auto unwrapped = atlas.layout(font, 20, "Pick the passengers up at the stop", {0, 0}, {120, 100}, {0, 1}, false);
+  const auto unwrapped =
+      atlas.layout(font, 20, "Pick the passengers up at the stop", {0, 0}, {120, 100}, {0, 1}, false);
   EXPECT_EQ(one.lines, 1);
   EXPECT_GT(wrapped.lines, 2);
   EXPECT_LE(wrapped.width, 120);

@@ -67,7 +67,8 @@ const Fault kFaults[] = {
      sceneWith(probe(R"("onDone": [{"target": "gone", "component": "Probe", "operation": "Bump"}])")),
      "scenes/T.json: Bus: Probe.onDone[0]: no object with id 'gone'"},
     {"DanglingListenerObjectArgument",
-     sceneWith(probe(R"("onDone": [{"target": "sign", "component": "Probe", "operation": "Aim", "arg": {"object": "gone"}}])")),
+     sceneWith(probe(
+         R"("onDone": [{"target": "sign", "component": "Probe", "operation": "Aim", "arg": {"object": "gone"}}])")),
      "scenes/T.json: Bus: Probe.onDone[0]: no object with id 'gone'"},
     {"UnknownAsset", sceneWith(probe(R"("paint": "Blue")")),
      "scenes/T.json: Bus: Probe.paint: no Paint asset named 'Blue'"},
@@ -87,7 +88,8 @@ const Fault kFaults[] = {
     {"ColourOfFiveNumbers", sceneWith(probe(R"("tint": [1, 1, 1, 1, 1])")),
      "scenes/T.json: Bus: Probe.tint: expected a list of 3 or 4 numbers, found [1,1,1,1,1]"},
     {"ListenerArgumentTooLargeForAnInt",
-     sceneWith(probe(R"("onDone": [{"target": "sign", "component": "Probe", "operation": "SetCount", "arg": 3000000000}])")),
+     sceneWith(
+         probe(R"("onDone": [{"target": "sign", "component": "Probe", "operation": "SetCount", "arg": 3000000000}])")),
      "scenes/T.json: Bus: Probe.onDone[0]: listener argument 3000000000 is out of the int range"},
     {"BadPosition", sceneWith(R"({"name": "Bus", "position": [1, "x", 3]})"),
      "scenes/T.json: Bus: 'position' must be a list of 3 numbers, found [1,\"x\",3]"},
@@ -100,12 +102,14 @@ const Fault kFaults[] = {
      "scenes/T.json: declares scene 'Other' but is the file of 'T'"},
     // a fault deep in the tree names the whole path
     {"FaultInANestedChild",
-     sceneWith(R"({"name": "Bus", "children": [{"name": "Door", "children": [{"name": "Hinge", "components": [{"type": "Rocket"}]}]}]})"),
+     sceneWith(
+         R"({"name": "Bus", "children": [{"name": "Door", "children": [{"name": "Hinge", "components": [{"type": "Rocket"}]}]}]})"),
      "scenes/T.json: Bus/Door/Hinge: unknown component type 'Rocket'"},
     // names and keys from the file cannot split a problem line (control bytes are escaped)
     {"NewlinesInANameAndAKey", sceneWith(R"({"name": "Bus\nStop", "col\nour\u001b": 1})"),
      R"(scenes/T.json: Bus\nStop: unknown key 'col\nour\x1b')"},
-    {"NewlineInAFieldName", sceneWith(probe(R"("col\nour": 1)")), R"(scenes/T.json: Bus: Probe.col\nour: no such field)"},
+    {"NewlineInAFieldName", sceneWith(probe(R"("col\nour": 1)")),
+     R"(scenes/T.json: Bus: Probe.col\nour: no such field)"},
 };
 
 class SceneFault : public engine::test::RuntimeTest, public ::testing::WithParamInterface<Fault> {
@@ -230,7 +234,10 @@ void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 const Hostile kHostile[] = {
     // a recursive reader of any kind would run out of stack on these
     {"AMillionNestedLists",
-     [] { return sceneWith(R"({"name": "Bus"})", R"("x": )" + std::string(1000000, '[') + std::string(1000000, ']') + ", "); },
+     [] {
+       return sceneWith(R"({"name": "Bus"})",
+                        R"("x": )" + std::string(1000000, '[') + std::string(1000000, ']') + ", ");
+     },
      true, "scenes/T.json: nested deeper than 128 levels", 0},
     {"TenThousandNestedChildren", [] { return sceneWith(nestedChildren(10000)); }, true,
      "scenes/T.json: nested deeper than 128 levels", 0},
@@ -245,17 +252,17 @@ const Hostile kHostile[] = {
     // Small values take many times their text: such a file is refused before its document is whole.
     {"TwoHundredThousandObjects",
      [] { return sceneWith(repeated(R"({"name": "o"})", engine::scene::kMaxSceneObjects)); }, true,
-     "scenes/T.json: its values would take more than 35 MiB to read (7 times its size plus 16 MiB); too many small values",
+     "scenes/T.json: its values would take more than 35 MiB to read (7 times its size plus 16 MiB); too many small "
+     "values",
      0},
-    {"AHundredThousandNumbersInAList",
-     [] { return sceneWith(probe(R"("ints": [)" + repeated("7", 100000) + "]")); }, false, "", 2},
-    {"AMillionNumbersInAList",
-     [] { return sceneWith(probe(R"("ints": [)" + repeated("7", 1000000) + "]")); }, true,
-     "scenes/T.json: its values would take more than 30 MiB to read (7 times its size plus 16 MiB); too many small values",
+    {"AHundredThousandNumbersInAList", [] { return sceneWith(probe(R"("ints": [)" + repeated("7", 100000) + "]")); },
+     false, "", 2},
+    {"AMillionNumbersInAList", [] { return sceneWith(probe(R"("ints": [)" + repeated("7", 1000000) + "]")); }, true,
+     "scenes/T.json: its values would take more than 30 MiB to read (7 times its size plus 16 MiB); too many small "
+     "values",
      0},
-    {"AHundredThousandFaultsInAList",
-     [] { return sceneWith(probe(R"("ints": [)" + repeated("\"x\"", 100000) + "]")); }, false,
-     "scenes/T.json: 99900 more problems not listed", 2},
+    {"AHundredThousandFaultsInAList", [] { return sceneWith(probe(R"("ints": [)" + repeated("\"x\"", 100000) + "]")); },
+     false, "scenes/T.json: 99900 more problems not listed", 2},
     {"AMillionUnknownKeys",
      [] {
        std::string keys;
@@ -319,7 +326,8 @@ TEST_F(SceneFaults, AFileThatFailsWholeLeavesThePreviousSceneActive) {
       EXPECT_FALSE(rt().loadSceneNow(name));
     }
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].rfind(std::string("scene ") + name + " not loaded: scenes/" + name + ".json", 0), 0u) << errors()[0];
+    EXPECT_EQ(errors()[0].rfind(std::string("scene ") + name + " not loaded: scenes/" + name + ".json", 0), 0u)
+        << errors()[0];
     EXPECT_EQ(rt().activeSceneName(), "Depot");
     EXPECT_NE(rt().findObject("Depot"), nullptr);
     EXPECT_EQ(rt().findObject("Sign")->parent()->name(), "Stop");  // the depot's own sign, not the file's

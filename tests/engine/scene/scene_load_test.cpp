@@ -142,8 +142,10 @@ TEST_F(SceneLoad, ParsingTouchesNoRuntimeAndRunsOnAnyThread) {
   std::string error;
   std::thread([&] {
     auto result = SceneFile::parse(scenetest::kDepotScene, "scenes/Depot.json", "Depot");
-    if (result) parsed = std::move(result.value());
-    else error = result.error();
+    if (result)
+      parsed = std::move(result.value());
+    else
+      error = result.error();
   }).join();
   ASSERT_NE(parsed, nullptr) << error;
   SceneFile& file = *parsed;

@@ -1,10 +1,11 @@
 // The check behind --validate-scenes: every scene file of a folder, one line per fault,
 // files in name order, and no hook of any scene runs.
+#include "engine/scene/scene_validate.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/scene/scene_validate.h"
 #include "scene_test_support.h"
 #include "test_classes.h"
 

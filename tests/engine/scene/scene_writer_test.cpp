@@ -1,10 +1,11 @@
 // Writing live objects back as a scene file: what is written loads again into the same
 // objects, fields and references, and writes out the same text.
+#include "engine/scene/scene_writer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_preparer.h"
-#include "engine/scene/scene_writer.h"
 #include "scene_test_support.h"
 #include "test_classes.h"
 #include "tests/support/runtime_fixture.h"

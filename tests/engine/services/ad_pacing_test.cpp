@@ -1,6 +1,8 @@
 // The interstitial cap of both house networks: none in the session's first minute, at
 // most one per 90 s, counted on unscaled game time (the game stands paused throughout);
 // a capped request is answered as one without fill; rewarded adverts are never capped.
+#include "engine/services/ad_pacing.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/ad_pacing.h"
 #include "engine/services/kiosk.h"
 #include "engine/services/marquee.h"
 #include "tests/engine/services/ads_fixture.h"
@@ -88,7 +89,7 @@ struct Ask {
 
 TEST_P(Cap, NoneInTheFirstMinuteThenAtMostOnePer90Seconds) {
   start();
-  const std::vector<Ask> asks = {{5, false},  {59.5, false}, {60.5, true},  {100, false},
+  const std::vector<Ask> asks = {{5, false},   {59.5, false}, {60.5, true}, {100, false},
                                  {150, false}, {150.6, true}, {200, false}, {241, true}};
   for (const Ask& a : asks) {
     runUntilSession(a.at);

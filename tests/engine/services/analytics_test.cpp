@@ -1,5 +1,7 @@
 // Analytics: the local event log survives the process, and the uploader sends batches to
 // a local server, retries with backoff and removes only what the server accepted.
+#include "engine/services/analytics.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/services/analytics.h"
 #include "engine/web/transfer.h"
 #include "tests/engine/web/local_server.h"
 
@@ -27,9 +28,8 @@ class AnalyticsTest : public ::testing::Test {
   AnalyticsTest() {
     engine::log::setEcho(false);
     engine::log::clear();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kerbside-analytics-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("kerbside-analytics-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -1,10 +1,10 @@
 // House-advert settings, the full-screen advert layer's viewers, and the loop step that
 // pauses the game behind an advert.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -34,20 +34,19 @@ TEST_P(SettingsFaults, AreRefusedWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, SettingsFaults,
-    ::testing::Values(BadSettings{"NotJson", "{fill", "not valid JSON"},
-                      BadSettings{"NotAnObject", "[1,2]", "object at the top"},
-                      BadSettings{"UnknownKey", R"({"fillrate": 1})", "unknown key 'fillrate'"},
-                      BadSettings{"UnknownNetworkKey", R"({"primary": {"latency": 1}})", "primary.latency"},
-                      BadSettings{"FillAboveOne", R"({"secondary": {"fillRate": 1.5}})", "secondary.fillRate"},
-                      BadSettings{"NegativeLatency", R"({"primary": {"loadLatency": -1}})", "primary.loadLatency"},
-                      BadSettings{"FillAsText", R"({"primary": {"fillRate": "all"}})", "must be a number"},
-                      BadSettings{"UnknownViewer", R"({"viewer": "sleepy"})", "'viewer'"},
-                      BadSettings{"KeyWithANewline", R"({"vie\nwer": 1})", R"(unknown key 'vie\nwer')"},
-                      BadSettings{"NetworkKeyWithANewline", R"({"primary": {"a\nb": 1}})", R"(primary.a\nb)"},
-                      BadSettings{"CapNotAnObject", R"({"interstitialCap": 90})", "'interstitialCap' must be an object"},
-                      BadSettings{"UnknownCapKey", R"({"interstitialCap": {"every": 90}})", "interstitialCap.every"},
-                      BadSettings{"NegativeCap", R"({"interstitialCap": {"everySeconds": -1}})",
-                                  "interstitialCap.everySeconds"}),
+    ::testing::Values(
+        BadSettings{"NotJson", "{fill", "not valid JSON"}, BadSettings{"NotAnObject", "[1,2]", "object at the top"},
+        BadSettings{"UnknownKey", R"({"fillrate": 1})", "unknown key 'fillrate'"},
+        BadSettings{"UnknownNetworkKey", R"({"primary": {"latency": 1}})", "primary.latency"},
+        BadSettings{"FillAboveOne", R"({"secondary": {"fillRate": 1.5}})", "secondary.fillRate"},
+        BadSettings{"NegativeLatency", R"({"primary": {"loadLatency": -1}})", "primary.loadLatency"},
+        BadSettings{"FillAsText", R"({"primary": {"fillRate": "all"}})", "must be a number"},
+        BadSettings{"UnknownViewer", R"({"viewer": "sleepy"})", "'viewer'"},
+        BadSettings{"KeyWithANewline", R"({"vie\nwer": 1})", R"(unknown key 'vie\nwer')"},
+        BadSettings{"NetworkKeyWithANewline", R"({"primary": {"a\nb": 1}})", R"(primary.a\nb)"},
+        BadSettings{"CapNotAnObject", R"({"interstitialCap": 90})", "'interstitialCap' must be an object"},
+        BadSettings{"UnknownCapKey", R"({"interstitialCap": {"every": 90}})", "interstitialCap.every"},
+        BadSettings{"NegativeCap", R"({"interstitialCap": {"everySeconds": -1}})", "interstitialCap.everySeconds"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Settings, ReadEveryKeyOverTheBase) {
@@ -123,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ViewerCase{"WatchInterstitial", Viewer::Watch, Format::Interstitial, 2.0, Outcome::Completed},
                       ViewerCase{"WatchRewarded", Viewer::Watch, Format::Rewarded, 2.0, Outcome::Completed},
                       ViewerCase{"SkipRewarded", Viewer::Skip, Format::Rewarded, 0.5, Outcome::Skipped},
-                      ViewerCase{"SkipCannotSkipInterstitial", Viewer::Skip, Format::Interstitial, 2.0, Outcome::Completed},
+                      ViewerCase{"SkipCannotSkipInterstitial", Viewer::Skip, Format::Interstitial, 2.0,
+                                 Outcome::Completed},
                       ViewerCase{"PlayerWaitsForTheButton", Viewer::Player, Format::Rewarded, -1, Outcome::Skipped}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -188,8 +188,8 @@ TEST(SettingsFile, MissingOrBrokenFilesKeepTheSettings) {
   engine::ads::settings() = {};
   std::ofstream(dir / "huge.json") << "{" << std::string((1 << 20) + 1, ' ') << "}";
   // Files that cannot be settings, each refused with one line naming it, before a read.
-  for (const std::string& unusable : {(dir / "absent.json").string(), dir.string(), std::string("/dev/zero"),
-                                     (dir / "huge.json").string()}) {
+  for (const std::string& unusable :
+       {(dir / "absent.json").string(), dir.string(), std::string("/dev/zero"), (dir / "huge.json").string()}) {
     SCOPED_TRACE(unusable);
     const auto refused = engine::ads::loadSettings(unusable);
     ASSERT_FALSE(refused.ok());

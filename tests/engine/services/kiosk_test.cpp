@@ -1,11 +1,12 @@
 // The second network: placements that load by themselves, listener calls that arrive on
 // the main thread only, completion states, and forgotten listeners.
+#include "engine/services/kiosk.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
-#include "engine/services/kiosk.h"
 #include "tests/engine/services/ads_fixture.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // The first network: answers on a thread of its own, an executor that runs actions on the
 // main thread during a frame update, fill rate, rewarded outcomes and banners.
+#include "engine/services/marquee.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "engine/core/component.h"
-#include "engine/services/marquee.h"
 #include "tests/engine/services/ads_fixture.h"
 
 namespace {

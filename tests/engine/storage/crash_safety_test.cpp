@@ -2,10 +2,9 @@
 // had written, and the file it leaves opens cleanly with no log line.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sqlite3.h>
 
 #include <chrono>
 #include <random>
@@ -15,8 +14,8 @@
 #include "engine/core/log.h"
 #include "engine/storage/save_store.h"
 #include "engine/storage/sqlite_kv_store.h"
-#include "tests/support/killed_child.h"
 #include "temp_dir.h"
+#include "tests/support/killed_child.h"
 
 namespace {
 using storage_test::TempDir;
@@ -106,7 +105,8 @@ int64_t rowCount(const std::string& file) {
   int64_t rows = -1;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM kv", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM kv", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
       rows = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
   }

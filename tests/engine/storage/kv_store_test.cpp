@@ -118,12 +118,12 @@ TEST_P(KvStoreSemantics, DeleteRemovesOneKeyAndDeleteAllEvery) {
 TEST_P(KvStoreSemantics, KeysAndTextAreStoredVerbatim) {
   KvStore& s = *store_;
   const std::string keys[] = {
-      "",                                 // empty key is a key like any other
-      "it's",                             // quote
-      "\"double\"",                       // double quotes
-      "100%_done",                        // LIKE wildcards
-      "a'; DROP TABLE kv; --",            // would break SQL built from text
-      "Größe-車-🚌",                       // unicode
+      "",                       // empty key is a key like any other
+      "it's",                   // quote
+      "\"double\"",             // double quotes
+      "100%_done",              // LIKE wildcards
+      "a'; DROP TABLE kv; --",  // would break SQL built from text
+      "Größe-車-🚌",             // unicode
       "trailing space ",
       "coins",
   };

@@ -1,5 +1,7 @@
 // Finding and opening the player's save file: where it lives, and what happens to a file
 // the game cannot use (moved aside and kept, one log line, the game starts on defaults).
+#include "engine/storage/save_store.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 #include "engine/core/log.h"
 #include "engine/storage/memory_kv_store.h"
 #include "engine/storage/save_schema.h"
-#include "engine/storage/save_store.h"
 #include "engine/storage/sqlite_kv_store.h"
 #include "temp_dir.h"
 
@@ -277,7 +278,8 @@ TEST(DamagedSave, TwoBreakagesInARowAreBothKept) {
   }
   std::vector<std::string> kept;
   for (const auto& entry : fs::directory_iterator(dir.path()))
-    if (entry.path().filename().string().starts_with("kerbside.db.broken-")) kept.push_back(readFile(entry.path().string()));
+    if (entry.path().filename().string().starts_with("kerbside.db.broken-"))
+      kept.push_back(readFile(entry.path().string()));
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"first broken file", "second broken file"}));
 }

@@ -1,5 +1,7 @@
 // The save file itself: what lands on disk, reopening, reads that bypass any cache, values
 // from edited files, the file of today's format, and the checkpoint thread.
+#include "engine/storage/sqlite_kv_store.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,7 +13,6 @@
 #include "engine/core/log.h"
 #include "engine/storage/save_schema.h"
 #include "engine/storage/save_store.h"
-#include "engine/storage/sqlite_kv_store.h"
 #include "temp_dir.h"
 
 namespace {
@@ -28,7 +29,9 @@ std::unique_ptr<SqliteKvStore> openAt(const std::string& path, SqliteKvStore::Op
 struct RawDb {
   explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db); }
   ~RawDb() { sqlite3_close(db); }
-  void exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db); }
+  void exec(const std::string& sql) {
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  }
   std::string text(const std::string& sql) {
     sqlite3_stmt* s = nullptr;
     std::string out = "<no row>";
@@ -218,7 +221,8 @@ TEST(SqliteKvStore, CheckpointThreadLosesNoWrites) {
     for (int i = 0; i < written[w]; ++i)
       if (store->getInt("w" + std::to_string(w) + "_" + std::to_string(i), -1) != i) ++missing;
     EXPECT_EQ(missing, 0);
-    EXPECT_EQ(store->getString("last" + std::to_string(w)), "w" + std::to_string(w) + "_" + std::to_string(written[w] - 1));
+    EXPECT_EQ(store->getString("last" + std::to_string(w)),
+              "w" + std::to_string(w) + "_" + std::to_string(written[w] - 1));
   }
 }
 

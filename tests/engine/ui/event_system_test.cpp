@@ -3,8 +3,8 @@
 // several fingers at once, and sliders following their pointer.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -109,35 +109,32 @@ TEST_P(PointerCover, DecidesWhetherTheButtonUnderneathClicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointerCover,
-    ::testing::Values(
-        CoverCase{"ImageCatchingPointersBlocks", [](GameObject&, Button&) {}, false},
-        CoverCase{"ImageNotCatchingLetsThrough",
-                  [](GameObject& c, Button&) { c.getComponent<Image>()->raycastTarget = false; }, true},
-        CoverCase{"HiddenCoverLetsThrough", [](GameObject& c, Button&) { c.setActive(false); }, true},
-        CoverCase{"DisabledImageLetsThrough", [](GameObject& c, Button&) { c.getComponent<Image>()->setEnabled(false); }, true},
-        CoverCase{"TextLetsThrough",
-                  [](GameObject& c, Button&) {
-                    c.getComponent<Image>()->setEnabled(false);
-                    c.addComponent<Text>()->text = "Level 1";
-                  },
-                  true},
-        CoverCase{"NotInteractableButtonGivesNoClick",
-                  [](GameObject& c, Button& b) {
-                    c.setActive(false);
-                    b.setInteractable(false);
-                  },
-                  false},
-        CoverCase{"NotInteractableButtonOnTopStillCatches",
-                  [](GameObject& c, Button&) {
-                    c.addComponent<Button>()->interactable = false;
-                  },
-                  false},
-        CoverCase{"HiddenButtonGivesNoClick",
-                  [](GameObject& c, Button& b) {
-                    c.setActive(false);
-                    b.gameObject().setActive(false);
-                  },
-                  false}),
+    ::testing::Values(CoverCase{"ImageCatchingPointersBlocks", [](GameObject&, Button&) {}, false},
+                      CoverCase{"ImageNotCatchingLetsThrough",
+                                [](GameObject& c, Button&) { c.getComponent<Image>()->raycastTarget = false; }, true},
+                      CoverCase{"HiddenCoverLetsThrough", [](GameObject& c, Button&) { c.setActive(false); }, true},
+                      CoverCase{"DisabledImageLetsThrough",
+                                [](GameObject& c, Button&) { c.getComponent<Image>()->setEnabled(false); }, true},
+                      CoverCase{"TextLetsThrough",
+                                [](GameObject& c, Button&) {
+                                  c.getComponent<Image>()->setEnabled(false);
+                                  c.addComponent<Text>()->text = "Level 1";
+                                },
+                                true},
+                      CoverCase{"NotInteractableButtonGivesNoClick",
+                                [](GameObject& c, Button& b) {
+                                  c.setActive(false);
+                                  b.setInteractable(false);
+                                },
+                                false},
+                      CoverCase{"NotInteractableButtonOnTopStillCatches",
+                                [](GameObject& c, Button&) { c.addComponent<Button>()->interactable = false; }, false},
+                      CoverCase{"HiddenButtonGivesNoClick",
+                                [](GameObject& c, Button& b) {
+                                  c.setActive(false);
+                                  b.gameObject().setActive(false);
+                                },
+                                false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- click delivery

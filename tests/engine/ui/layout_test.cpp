@@ -1,5 +1,7 @@
 // Rect layout resolved for several screen sizes: canvas scaling from the 1920x1080
 // reference, anchors and pivots, nesting, and the draw order of canvases and elements.
+#include "engine/ui/layout.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,7 +10,6 @@
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/layout.h"
 #include "engine/ui/safe_area.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -52,8 +53,8 @@ struct ScreenCase {
   Vec2 screen;
   float match;  // 0 follows the width, 1 the height
   float scale;
-  Rect pause;   // 200x100 in the top-right corner, 40 in from both edges
-  Rect bar;     // stretched along the bottom, 100 in from each side, 80 high
+  Rect pause;              // 200x100 in the top-right corner, 40 in from both edges
+  Rect bar;                // stretched along the bottom, 100 in from each side, 80 high
   bool expand = false;     // the smaller ratio: the whole reference area fits
   float bannerPixels = 0;  // a strip kept clear along the bottom
 };
@@ -79,6 +80,7 @@ TEST_P(LayoutOnScreen, PlacesCornerAndStretchedElements) {
 }
 
 // Expected values worked out by hand from the reference resolution 1920x1080.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Screens, LayoutOnScreen,
     ::testing::Values(
@@ -155,3 +157,5 @@ TEST_F(LayoutTest, DrawOrderIsCanvasSortingThenHierarchyAndSkipsHidden) {
 
 }  // namespace
 }  // namespace engine::ui
+
+// clang-format on

@@ -1,5 +1,7 @@
 // Menus on a game controller: the d-pad moves the highlight to the button in that
 // direction, A presses it, B presses the way back; covered or hidden buttons are skipped.
+#include "engine/ui/pad_navigation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/pad_navigation.h"
 #include "tests/support/ui_fixture.h"
 
 namespace engine::ui {
@@ -70,7 +71,9 @@ TEST_F(PadMenu, TheDpadWalksTheButtonsAndAPressesTheHighlightedOne) {
   press(PadButton::DpadDown);
   EXPECT_EQ(focusedName(), "Settings") << "the first press starts at the top left";
   const std::vector<std::pair<PadButton, const char*>> walk = {
-      {PadButton::DpadRight, "Quit"}, {PadButton::DpadDown, "Shop"}, {PadButton::DpadLeft, "Play"},
+      {PadButton::DpadRight, "Quit"},
+      {PadButton::DpadDown, "Shop"},
+      {PadButton::DpadLeft, "Play"},
       {PadButton::DpadLeft, "Play"},  // nothing further left: it stays
       {PadButton::DpadUp, "Settings"}};
   for (const auto& [b, expected] : walk) {

@@ -42,6 +42,7 @@ TEST_P(SchemeInput, CombinesTouchAndKeyboard) {
 }
 
 using input::Key;
+// clang-format off
 const SchemeCase kSchemeCases[] = {
     {"NothingHeld", 0, [](input::Input&) {}, {}},
     {"ArrowsGasAndRight", 0,
@@ -135,6 +136,7 @@ const SchemeCase kSchemeCases[] = {
      },
      {.steer = -1}},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Schemes, SchemeInput, ::testing::ValuesIn(kSchemeCases),
                          [](const ::testing::TestParamInfo<SchemeCase>& p) { return std::string(p.param.name); });
 
@@ -208,7 +210,9 @@ TEST_F(ControlsTest, SchemeViewShowsTheControlsOfTheCurrentScheme) {
     int scheme;
     bool arrows, pedals, wheel, stick;
   };
-  const Row rows[] = {{0, true, true, false, false}, {1, false, true, false, false}, {2, false, true, true, false},
+  const Row rows[] = {{0, true, true, false, false},
+                      {1, false, true, false, false},
+                      {2, false, true, true, false},
                       {3, false, false, false, true}};
   for (const Row& r : rows) {
     VehicleControls::setScheme(r.scheme);
@@ -325,9 +329,9 @@ TEST_F(CameraRigTest, HeadingTakesTheShortWayRoundThroughBehind) {
 
 struct SceneryCase {
   const char* name;
-  Vec3 at, size;                // a static box
+  Vec3 at, size;  // a static box
   DrivingCamera::View view;
-  bool blocks;                  // whether it stands between the target and the camera's spot
+  bool blocks;  // whether it stands between the target and the camera's spot
 };
 void PrintTo(const SceneryCase& c, std::ostream* os) { *os << c.name; }
 
@@ -346,8 +350,10 @@ TEST_P(CameraScenery, NeverEndsInsideStaticSceneryAndComesInFrontOfIt) {
   const auto gap = [&] {
     return glm::length(cam->transform().position() - (target->transform().position() + Vec3(0, cam->lookHeight, 0)));
   };
-  if (c.blocks) EXPECT_LT(gap(), free - 0.5f) << "it came in front of the box";
-  else EXPECT_NEAR(gap(), free, 0.05f) << "nothing in the way: the full distance";
+  if (c.blocks)
+    EXPECT_LT(gap(), free - 0.5f) << "it came in front of the box";
+  else
+    EXPECT_NEAR(gap(), free, 0.05f) << "nothing in the way: the full distance";
   // The target drives on, so the camera sweeps past and through where the box is.
   for (int i = 0; i < 240; ++i) {
     target->transform().setLocalPosition({0, 1, 5 + i * 0.05f});
@@ -383,7 +389,10 @@ TEST_F(CameraRigTest, ParkingViewIsHighAndSteepAndRemembered) {
 
   // A camera of the next scene starts in the view the player chose.
   DrivingCamera* next = nullptr;
-  stage([&] { next = object("Next Camera")->addComponent<DrivingCamera>(); next->target = target; });
+  stage([&] {
+    next = object("Next Camera")->addComponent<DrivingCamera>();
+    next->target = target;
+  });
   EXPECT_EQ(next->view(), DrivingCamera::View::Parking);
   next->toggleView();
   EXPECT_EQ(KvStore::prefs().getString(DrivingCamera::kViewPreference), "chase");

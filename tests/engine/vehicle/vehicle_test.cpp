@@ -22,8 +22,10 @@ class VehicleTest : public RuntimeTest {
 
   void build(const std::function<void(VehicleController&)>& tune = {}, bool boxGround = false) {
     stage([&] {
-      if (boxGround) addGround(rt(), 2000);
-      else addRoad(rt());
+      if (boxGround)
+        addGround(rt(), 2000);
+      else
+        addRoad(rt());
       car = addCar(rt());
       if (tune) tune(*car);
     });
@@ -68,11 +70,13 @@ class ReachesTopSpeed : public VehicleTest, public ::testing::WithParamInterface
 
 TEST_P(ReachesTopSpeed, AcceleratesToAboutItsTopSpeedAndNoFurther) {
   const TopSpeedCase& c = GetParam();
-  build([&](VehicleController& v) {
-    v.topSpeed = c.topSpeed;
-    v.engineForce = c.engineForce;
-    v.driveAxle = c.driveAxle;
-  }, c.boxGround);
+  build(
+      [&](VehicleController& v) {
+        v.topSpeed = c.topSpeed;
+        v.engineForce = c.engineForce;
+        v.driveAxle = c.driveAxle;
+      },
+      c.boxGround);
   drive({}, 1);
   drive({.throttle = 1}, 2);
   const float early = car->speedKmh();
@@ -308,7 +312,6 @@ TEST_F(VehicleTest, KeyboardSteeringRampsInAndReturnsToCentre) {
   EXPECT_NEAR(car->playerSteer(), -1, 1e-4f);
   VehicleControls::setKeySource({});
 }
-
 
 }  // namespace
 }  // namespace engine::test

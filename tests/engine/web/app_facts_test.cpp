@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
 #include <string>
 #include <vector>
 
@@ -46,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UrlCase{"http://example.org/app", true}, UrlCase{"https://example.org/a?b=c&d=e#f", true},
                       UrlCase{"HTTPS://example.org/", true}, UrlCase{"https://user@example.org:8080/x", true},
                       UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
-                      UrlCase{"ftp://example.org/file", false}, UrlCase{"example.org/page", false},
-                      UrlCase{"", false}, UrlCase{"http://", false}, UrlCase{"https:///path", false},
+                      UrlCase{"ftp://example.org/file", false}, UrlCase{"example.org/page", false}, UrlCase{"", false},
+                      UrlCase{"http://", false}, UrlCase{"https:///path", false},
                       UrlCase{"http://example.org/a b", false}, UrlCase{"http://example.org/\nrm -rf", false},
                       UrlCase{"https://example.org/\t", false}, UrlCase{"http://example.org/;$(reboot)", true},
                       UrlCase{std::string("http://example.org/\x7f", 20), false}));

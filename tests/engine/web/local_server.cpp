@@ -169,16 +169,15 @@ void LocalServer::serve(int fd) {
       sendAll(fd, out + "\r\n" + res.body);
       return;
     case HttpResponse::Mode::Redirect:
-      sendAll(fd, "HTTP/1.1 302 Found\r\nLocation: " + res.location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      sendAll(fd,
+              "HTTP/1.1 302 Found\r\nLocation: " + res.location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
       return;
     case HttpResponse::Mode::Stall:
       out += "Content-Length: 100\r\n\r\n";
       sendAll(fd, out + res.body);
       holdUntilClientLeaves(fd);
       return;
-    case HttpResponse::Mode::Silent:
-      holdUntilClientLeaves(fd);
-      return;
+    case HttpResponse::Mode::Silent: holdUntilClientLeaves(fd); return;
     case HttpResponse::Mode::Trickle:
       if (!sendAll(fd, out + "\r\n")) return;
       while (!stopping_ && sendAll(fd, "x")) {

@@ -1,5 +1,7 @@
 // Web requests against a local server: what counts as success, and that every way a
 // server can misbehave ends in a failure with a reason, delivered on the main thread.
+#include "engine/web/web_request.h"
+
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"
 #include "engine/web/transfer.h"
-#include "engine/web/web_request.h"
 #include "tests/engine/web/local_server.h"
 
 namespace {
@@ -55,6 +56,7 @@ HttpResponse failing(int status, std::string body) {
 HttpResponse route(const HttpRequest& req, const std::string& base) {
   HttpResponse r;
   const std::string& p = req.path;
+  // clang-format off
   if (p == "/ok") r.body = "https://example.org/promo";
   else if (p == "/missing") r = failing(404, "no such page");
   else if (p == "/broken") r = failing(500, "oops");
@@ -75,6 +77,7 @@ HttpResponse route(const HttpRequest& req, const std::string& base) {
   else if (p == "/img-missing") r = failing(404, encodePng(4, 3));
   else if (p == "/img-truncated") r.body = encodePng(64, 64).substr(0, 60);
   else r = failing(404, "");
+  // clang-format on
   return r;
 }
 
@@ -109,7 +112,9 @@ struct FetchCase {
   bool ok;
   int status;
   std::string errorFragment;
-  friend void PrintTo(const FetchCase& c, std::ostream* os) { *os << c.path << (c.image ? " as an image" : " as text"); }
+  friend void PrintTo(const FetchCase& c, std::ostream* os) {
+    *os << c.path << (c.image ? " as an image" : " as text");
+  }
 };
 
 class FetchTest : public WebRequestTest, public ::testing::WithParamInterface<FetchCase> {};
@@ -133,6 +138,7 @@ TEST_P(FetchTest, OutcomeMatchesTheResponse) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Responses, FetchTest,
     ::testing::Values(FetchCase{"/ok", false, true, 200, ""}, FetchCase{"/missing", false, false, 404, "HTTP status 404"},
@@ -155,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FetchCase{"/img-missing", true, false, 404, "HTTP status 404"},
                       FetchCase{"/ok", true, false, 200, "not an image"},
                       FetchCase{"/img-truncated", true, false, 200, "image"}),
+    // clang-format on
     [](const auto& p) {
       std::string n = p.param.path.substr(1) + (p.param.image ? "_image" : "_text");
       for (char& ch : n)
@@ -179,8 +186,8 @@ TEST_F(WebRequestTest, BodiesAndPixelsArriveIntact) {
 
 TEST_F(WebRequestTest, RefusedAddressesFailWithoutAnyRequest) {
   engine::Runtime rt;
-  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1", "127.0.0.1/ok",
-                          "http://127.0.0.1/a b"}) {
+  for (const char* url :
+       {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1", "127.0.0.1/ok", "http://127.0.0.1/a b"}) {
     auto req = WebRequest::get(url);
     finish(rt, *req);
     EXPECT_FALSE(req->ok()) << url;

@@ -1,5 +1,7 @@
 // The window: offscreen opening, the one-line failure without a display, and its events
 // reaching the input state (y flipped to bottom-left pixels) unless a listener takes them.
+#include "engine/window/window.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "engine/input/input.h"
-#include "engine/window/window.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine::test {
@@ -29,12 +30,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -88,9 +93,8 @@ TEST_F(WindowTest, EventsReachTheInputWithYUpUnlessAListenerTakesThem) {
   input::Input in;
   w->attachInput(in);
   bool swallowEscape = true;
-  w->addListener([&](const SDL_Event& e) {
-    return swallowEscape && e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE;
-  });
+  w->addListener(
+      [&](const SDL_Event& e) { return swallowEscape && e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE; });
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_a;

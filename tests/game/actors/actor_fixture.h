@@ -50,24 +50,12 @@ class ActorTest : public engine::test::RuntimeTest {
                                                                            : "foot";
       const std::string w = std::to_string(static_cast<int>(c.value.x));
       switch (c.kind) {
-        case K::PositionWeight:
-          out.push_back("posW " + hand + " " + w);
-          break;
-        case K::RotationWeight:
-          out.push_back("rotW " + hand + " " + w);
-          break;
-        case K::Position:
-          out.push_back("pos " + hand);
-          break;
-        case K::Rotation:
-          out.push_back("rot " + hand);
-          break;
-        case K::LookAtWeight:
-          out.push_back("lookW " + w);
-          break;
-        case K::LookAtPosition:
-          out.push_back("look");
-          break;
+        case K::PositionWeight: out.push_back("posW " + hand + " " + w); break;
+        case K::RotationWeight: out.push_back("rotW " + hand + " " + w); break;
+        case K::Position: out.push_back("pos " + hand); break;
+        case K::Rotation: out.push_back("rot " + hand); break;
+        case K::LookAtWeight: out.push_back("lookW " + w); break;
+        case K::LookAtPosition: out.push_back("look"); break;
       }
     }
     return out;

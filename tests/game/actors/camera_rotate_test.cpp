@@ -19,9 +19,7 @@ struct ClampCase {
   const char* name;
   float angle, min, max, expected;
 };
-void PrintTo(const ClampCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 
 class Clamp : public ::testing::TestWithParam<ClampCase> {};
 
@@ -98,9 +96,7 @@ struct ZoomCase {
   float wheel;
   float expected;
 };
-void PrintTo(const ZoomCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
 class ZoomLimits : public Orbit, public ::testing::WithParamInterface<ZoomCase> {};
 
 TEST_P(ZoomLimits, KeepTheDesiredDistanceWithinMinAndMax) {

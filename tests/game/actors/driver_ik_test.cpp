@@ -26,9 +26,7 @@ struct PassCase {
   bool ikActive, left, right, look;
   Calls calls;
 };
-void PrintTo(const PassCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 class Driver : public ActorTest {
  public:

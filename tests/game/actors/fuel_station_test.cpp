@@ -95,9 +95,7 @@ struct GlideCase {
   bool star;
   float fractionCovered;  // of the way from A to B
 };
-void PrintTo(const GlideCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const GlideCase& c, std::ostream* os) { *os << c.name; }
 
 class Glide : public ActorTest, public ::testing::WithParamInterface<GlideCase> {};
 

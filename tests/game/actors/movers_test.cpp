@@ -55,9 +55,7 @@ struct TurnCase {
   float speedX, speedY, speedZ;
   float degreesPerSecond;
 };
-void PrintTo(const TurnCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class PlaneTurn : public Movers, public ::testing::WithParamInterface<TurnCase> {};
 

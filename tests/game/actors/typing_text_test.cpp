@@ -19,15 +19,11 @@ struct CutCase {
   std::string text;
   std::vector<size_t> cuts;
 };
-void PrintTo(const CutCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class Cuts : public ::testing::TestWithParam<CutCase> {};
 
-TEST_P(Cuts, GiveOneCutPerUtf16UnitAndNeverSplitACharacter) {
-  EXPECT_EQ(utf16Cuts(GetParam().text), GetParam().cuts);
-}
+TEST_P(Cuts, GiveOneCutPerUtf16UnitAndNeverSplitACharacter) { EXPECT_EQ(utf16Cuts(GetParam().text), GetParam().cuts); }
 
 INSTANTIATE_TEST_SUITE_P(Utf16, Cuts,
                          ::testing::Values(CutCase{"Empty", "", {0}}, CutCase{"Ascii", "Go!", {0, 1, 2, 3}},

@@ -107,9 +107,7 @@ struct TagCase {
   Then then;
 };
 
-void PrintTo(const TagCase& c, std::ostream* os) {
-  *os << c.member << " enters \"" << c.tag << "\"";
-}
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.member << " enters \"" << c.tag << "\""; }
 
 const TagCase kTagCases[] = {
     {"PassengerAnimation", "target", 0, Then::Nothing},
@@ -186,9 +184,7 @@ struct FieldCase {
   const char* member;
   std::vector<std::string> fields;
 };
-void PrintTo(const FieldCase& c, std::ostream* os) {
-  *os << c.member;
-}
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.member; }
 
 class AuthorFields : public ::testing::TestWithParam<FieldCase> {};
 

@@ -68,7 +68,7 @@ TEST_F(Mediation, TheFacadeIsInertForItsFirstSecond) {
 TEST_F(Mediation, BannersAtOnceInterstitialAfterThreeSecondsRewardedAfterSix) {
   build();
   primary->TwoBanners = true;  // read when the adapter starts, in the first frame
-  loop(2);  // the adapters start; the network comes up and answers on the next update
+  loop(2);                     // the adapters start; the network comes up and answers on the next update
   EXPECT_EQ(count("Banner Ad 1 Req"), 1u);
   EXPECT_EQ(count("Banner Ad 2 Req"), 1u);
   loop();
@@ -177,8 +177,10 @@ TEST_P(InterstitialOrder, ServesTheFirstLoadedNetworkInItsOrder) {
   ready();
   if (!c.primaryLoaded) primary->interstitial->destroy();
   secondary->secondaryinterstitialLoaded = c.secondaryLoaded;
-  if (c.primaryFirst) calls->ShowInterstitialPrimaryFirst();
-  else calls->ShowInterstitialSecondaryFirst();
+  if (c.primaryFirst)
+    calls->ShowInterstitialPrimaryFirst();
+  else
+    calls->ShowInterstitialSecondaryFirst();
   if (*c.served == '\0') {
     EXPECT_FALSE(advertUp());
   } else {

@@ -1,8 +1,9 @@
 // The advert glue as a scene file writes it: every field name and value kind binds, and
 // the scene plays a rewarded offer through to its label.
+#include "engine/scene/scene_file.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/scene/scene_file.h"
 #include "engine/ui/image.h"
 #include "engine/ui/register_ui.h"
 #include "engine/ui/text.h"

@@ -92,7 +92,7 @@ TEST_F(SoundManagerTest, EnteringTheMainMenuAgainKeepsOneManagerAndTheMusicGoesO
   load("KV_MainMenu");
   mixer.mix(rt(), 4410);
   load("KV_LevelSelection");
-  load("KV_MainMenu");  // the scene's own copy meets the survivor
+  load("KV_MainMenu");                             // the scene's own copy meets the survivor
   KV_SoundManager::instance->playMainMenuSound();  // as the main menu does when it starts
   step();
   ASSERT_EQ(managers.size(), 2u);
@@ -100,7 +100,7 @@ TEST_F(SoundManagerTest, EnteringTheMainMenuAgainKeepsOneManagerAndTheMusicGoesO
   EXPECT_EQ(liveManagers(), 1);
   EXPECT_EQ(rt().findObject("SoundManager"), &managers[0]->gameObject());
   EXPECT_NEAR(sourceOf("MenuMusic")->time(), 0.1, 1e-6);  // not restarted
-  EXPECT_NEAR(hear(), 0.25f, 1e-6f);  // one menu music, not two
+  EXPECT_NEAR(hear(), 0.25f, 1e-6f);                      // one menu music, not two
 }
 
 TEST_F(SoundManagerTest, GameplayMusicGoesOnUntilTheMainMenuAgain) {

@@ -69,7 +69,9 @@ class LevelController : public GameTest {
       o->setActive(active);
       return engine::Ref<GameObject>(o);
     };
-    auto text = [&](const char* name) { return engine::Ref<engine::ui::Text>(rt.createObject(name, root)->addComponent<engine::ui::Text>()); };
+    auto text = [&](const char* name) {
+      return engine::Ref<engine::ui::Text>(rt.createObject(name, root)->addComponent<engine::ui::Text>());
+    };
     ui.levelCompleteText = panel("CompleteBanner");
     ui.LevelComplete = panel("CompletePanel");
     ui.levelFailedText = panel("FailedBanner");
@@ -331,11 +333,11 @@ TEST_F(LevelController, CompletingUnlocksOnlyAtTheFrontier) {
     int unlocked, current, playable, expected;
   };
   const Case cases[] = {
-      {1, 0, 3, 2},  // the first level of a fresh game
-      {4, 0, 6, 4},  // an earlier level again
-      {5, 4, 6, 6},  // the frontier
-      {6, 5, 6, 7},  // the last playable level: one past the count
-      {7, 5, 6, 7},  // everything already unlocked
+      {1, 0, 3, 2},   // the first level of a fresh game
+      {4, 0, 6, 4},   // an earlier level again
+      {5, 4, 6, 6},   // the frontier
+      {6, 5, 6, 7},   // the last playable level: one past the count
+      {7, 5, 6, 7},   // everything already unlocked
       {-5, 0, 3, 2},  // a save edited below the first level: completing it unlocks the second
   };
   for (const Case& k : cases) {

@@ -191,11 +191,12 @@ TEST_F(Customization, TabsPickTheCameraPoseAndTheEngineTabKeepsTheSpoilerButtonA
     bool color, tyre, spoiler, decals;
     engine::Ref<GameObject> KV_Customization::*pose;
   };
-  const Tab tabs[] = {{&KV_Customization::tyres, false, true, false, false, &KV_Customization::cameraTyrePosition},
-                      {&KV_Customization::Decals, false, false, false, true, &KV_Customization::cameraDecalsPosition},
-                      {&KV_Customization::Spoilers, false, false, true, false, &KV_Customization::cameraSpoilerPosition},
-                      {&KV_Customization::engines, false, false, true, false, &KV_Customization::cameraSpoilerPosition},
-                      {&KV_Customization::colors, true, false, false, false, &KV_Customization::cameraColorPosition}};
+  const Tab tabs[] = {
+      {&KV_Customization::tyres, false, true, false, false, &KV_Customization::cameraTyrePosition},
+      {&KV_Customization::Decals, false, false, false, true, &KV_Customization::cameraDecalsPosition},
+      {&KV_Customization::Spoilers, false, false, true, false, &KV_Customization::cameraSpoilerPosition},
+      {&KV_Customization::engines, false, false, true, false, &KV_Customization::cameraSpoilerPosition},
+      {&KV_Customization::colors, true, false, false, false, &KV_Customization::cameraColorPosition}};
   open(0);
   engine::Transform& camera = selection->mainCamera->transform();
   for (const Tab& t : tabs) {

@@ -152,7 +152,9 @@ class GarageTest : public MenuTest {
   }
   static bool shown(const engine::Ref<engine::GameObject>& o) { return o->activeSelf(); }
   template <class C>
-  static bool shown(const engine::Ref<C>& c) { return c->gameObject().activeSelf(); }
+  static bool shown(const engine::Ref<C>& c) {
+    return c->gameObject().activeSelf();
+  }
 
   KV_PlayerSelection* selection = nullptr;
   KV_Customization* view = nullptr;

@@ -77,11 +77,12 @@ TEST_F(LevelSelection, LocksFollowProgressAndThePlayableCount) {
     int unlocked, playable, open;
   };
   // A Level of 0 or less (a save edited by hand) still opens the first level.
-  const Case cases[] = {{true, 1, 6, 1}, {true, 4, 6, 4},  {true, 9, 6, 6},
+  const Case cases[] = {{true, 1, 6, 1},  {true, 4, 6, 4}, {true, 9, 6, 6},
                         {false, 1, 3, 3}, {true, 0, 6, 1}, {true, -5, 6, 1}};
   const std::vector<std::string> names{"1", "2", "3", "4", "5", "6", "7", "8"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "locked " << c.locked << ", Level " << c.unlocked << ", playable " << c.playable);
+    SCOPED_TRACE(testing::Message() << "locked " << c.locked << ", Level " << c.unlocked << ", playable "
+                                    << c.playable);
     KV_SaveData::instance.Level(c.unlocked);
     build(names, c.locked, c.playable);
     for (int i = 0; i < 8; ++i) {

@@ -100,7 +100,8 @@ TEST_F(MainMenu, ControlSchemeButtons) {
     const char* shown;
     int scheme;
   };
-  const Case cases[] = {{1, 1, "Tilt", 1}, {2, 2, "Wheel", 2}, {0, 0, "Arrows", 0}, {3, 0, "Arrows", 3}, {7, 0, "Arrows", 3}};
+  const Case cases[] = {
+      {1, 1, "Tilt", 1}, {2, 2, "Wheel", 2}, {0, 0, "Arrows", 0}, {3, 0, "Arrows", 3}, {7, 0, "Arrows", 3}};
   for (const Case& c : cases) {
     menu->SetMobileController(c.index);
     EXPECT_EQ(store().getInt(keys::control, -1), c.stored) << c.index;
@@ -165,7 +166,8 @@ TEST_F(MainMenu, QualityButtonsAndStoredLevels) {
     int selected;  // 0 low, 1 medium, 2 high, -1 none
   };
   const Case cases[] = {
-      {"Low", -1, 1, 0}, {"Medium", -1, 3, 1}, {"High", -1, 4, 2}, {"Ultra", -1, 2, -1}, {nullptr, 1, 3, 1}, {nullptr, 5, 2, -1},
+      {"Low", -1, 1, 0},    {"Medium", -1, 3, 1}, {"High", -1, 4, 2},
+      {"Ultra", -1, 2, -1}, {nullptr, 1, 3, 1},   {nullptr, 5, 2, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : std::to_string(c.button));

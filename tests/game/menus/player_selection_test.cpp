@@ -96,7 +96,7 @@ TEST_F(Selection, AnAdvertVehicleIsUnlockedWhenItsRewardComesBackForTheVehicleIt
   EXPECT_FALSE(unlockedInStore(3));
   EXPECT_EQ(clicks(), before);
 
-  selection->Previous();  // the player browses on while the advert plays
+  selection->Previous();                      // the player browses on while the advert plays
   AdCalls::OnRewardCompleted.raise("Mode3");  // another screen's reward
   EXPECT_FALSE(unlockedInStore(3));
   AdCalls::OnRewardCompleted.raise("buyWithWatchVideo");
@@ -149,9 +149,12 @@ TEST_F(Selection, BrowsingShowsOneVehicleHidesTheEndButtonsAndWrapsOnADirectCall
     const char* unlockLabel;  // null: the gem / advert unlock button is hidden
   };
   using S = KV_PlayerSelection;
-  const Step steps[] = {{&S::Next, 1, true, true, nullptr},        {&S::Next, 2, true, true, "Buy \u25c6 20 gems"},
-                        {&S::Next, 3, true, false, "Watch advert"}, {&S::Next, 0, false, true, nullptr},
-                        {&S::Previous, 3, true, false, "Watch advert"}, {&S::Previous, 2, true, true, "Buy \u25c6 20 gems"}};
+  const Step steps[] = {{&S::Next, 1, true, true, nullptr},
+                        {&S::Next, 2, true, true, "Buy \u25c6 20 gems"},
+                        {&S::Next, 3, true, false, "Watch advert"},
+                        {&S::Next, 0, false, true, nullptr},
+                        {&S::Previous, 3, true, false, "Watch advert"},
+                        {&S::Previous, 2, true, true, "Buy \u25c6 20 gems"}};
   build(roster(), 0);
   EXPECT_FALSE(shown(selection->Selection_UI.PrevBtn));
   EXPECT_TRUE(shown(selection->Selection_UI.NextBtn));
@@ -163,7 +166,8 @@ TEST_F(Selection, BrowsingShowsOneVehicleHidesTheEndButtonsAndWrapsOnADirectCall
     EXPECT_EQ(clicks(), ++expectedClicks);
     EXPECT_EQ(shown(selection->Selection_UI.PrevBtn), s.prev);
     EXPECT_EQ(shown(selection->Selection_UI.NextBtn), s.next);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(selection->Players[static_cast<size_t>(i)].PlayerObject->activeSelf(), i == s.current) << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(selection->Players[static_cast<size_t>(i)].PlayerObject->activeSelf(), i == s.current) << i;
     EXPECT_EQ(PlayerCustomization::instance.get(), applierOf(s.current));
     EXPECT_EQ(shown(selection->Selection_UI.UnlockButton), s.unlockLabel != nullptr);
     if (s.unlockLabel) {

@@ -4,9 +4,8 @@
 // its rigid body and the script. Every object field of the script gets its own object
 // (with an animator, and the fuel scene's lerp on "lerp"), named after the field; every
 // pose field a distinct value, so a table of stops can check each row's effects.
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,12 +38,12 @@ struct Stop {
   double wait;  // seconds from entering to handing control back (or completing)
   Outcome outcome;
   bool revealsDropOff, revealsCharacters;
-  const char* canvas;         // the canvas the row hides and the sequence shows again ("" none)
-  const char* sceneCamera;    // shown by the row, hidden again at the end ("" none)
-  const char* drivingView;    // hidden by the row, shown again at the end
+  const char* canvas;       // the canvas the row hides and the sequence shows again ("" none)
+  const char* sceneCamera;  // shown by the row, hidden again at the end ("" none)
+  const char* drivingView;  // hidden by the row, shown again at the end
   bool opensDoors;
   std::vector<const char*> walkers;
-  const char* hiddenAtEnd;    // a marker the sequence hides ("" none)
+  const char* hiddenAtEnd;  // a marker the sequence hides ("" none)
 };
 
 inline void PrintTo(const Stop& s, std::ostream* os) { *os << s.tag; }
@@ -88,66 +87,67 @@ class MissionTest : public GameTest {
   void checkStop(const mission_test::Stop& s) {
     using mission_test::Outcome;
 
-  if (s.outcome == Outcome::RouteToCharacters) {  // the characters come after the drop-off
-    guide->pick1 = false;
-    guide->Drop1 = true;
-  }
-  for (const char* o : {s.canvas, s.drivingView, s.hiddenAtEnd})
-    if (*o) field(o)->setActive(true);
-  if (*s.sceneCamera) field(s.sceneCamera)->setActive(false);
-  vehicle->transform().setPosition({50, 0, 50});
+    if (s.outcome == Outcome::RouteToCharacters) {  // the characters come after the drop-off
+      guide->pick1 = false;
+      guide->Drop1 = true;
+    }
+    for (const char* o : {s.canvas, s.drivingView, s.hiddenAtEnd})
+      if (*o) field(o)->setActive(true);
+    if (*s.sceneCamera) field(s.sceneCamera)->setActive(false);
+    vehicle->transform().setPosition({50, 0, 50});
 
-  enter(s.tag);
-  EXPECT_TRUE(errors().empty());
-  EXPECT_FLOAT_EQ(body->linearDrag(), s.drag);
-  EXPECT_NEAR(glm::distance(vehicle->transform().localPosition(), pose(s.posePosition)), 0, 1e-5);
-  EXPECT_NEAR(std::abs(glm::dot(vehicle->transform().rotation(), engine::quatFromEuler(pose(s.poseRotation)))), 1, 1e-5);
-  EXPECT_EQ(dropOff->activeSelf(), s.revealsDropOff);
-  EXPECT_EQ(characters->activeSelf(), s.revealsCharacters);
-  if (*s.canvas) {
-    EXPECT_FALSE(shown(s.canvas));
-  }
-  if (*s.sceneCamera) {
-    EXPECT_TRUE(shown(s.sceneCamera));
-  }
-  if (*s.drivingView) {
-    EXPECT_FALSE(shown(s.drivingView));
-  }
-  if (s.opensDoors) {
-    EXPECT_TRUE(animatorOn("Door") && animatorOn("Door1"));
-    EXPECT_TRUE(flag("Door", "open") && flag("Door1", "Open"));
-  }
-  for (const char* w : s.walkers) EXPECT_TRUE(flag(w, "Walking")) << w;
+    enter(s.tag);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_FLOAT_EQ(body->linearDrag(), s.drag);
+    EXPECT_NEAR(glm::distance(vehicle->transform().localPosition(), pose(s.posePosition)), 0, 1e-5);
+    EXPECT_NEAR(std::abs(glm::dot(vehicle->transform().rotation(), engine::quatFromEuler(pose(s.poseRotation)))), 1,
+                1e-5);
+    EXPECT_EQ(dropOff->activeSelf(), s.revealsDropOff);
+    EXPECT_EQ(characters->activeSelf(), s.revealsCharacters);
+    if (*s.canvas) {
+      EXPECT_FALSE(shown(s.canvas));
+    }
+    if (*s.sceneCamera) {
+      EXPECT_TRUE(shown(s.sceneCamera));
+    }
+    if (*s.drivingView) {
+      EXPECT_FALSE(shown(s.drivingView));
+    }
+    if (s.opensDoors) {
+      EXPECT_TRUE(animatorOn("Door") && animatorOn("Door1"));
+      EXPECT_TRUE(flag("Door", "open") && flag("Door1", "Open"));
+    }
+    for (const char* w : s.walkers) EXPECT_TRUE(flag(w, "Walking")) << w;
 
-  seconds(s.wait - 0.1);
-  EXPECT_FLOAT_EQ(body->linearDrag(), s.drag) << "still parked just before the end of the wait";
-  EXPECT_EQ(completions, 0);
-  seconds(0.2);
-  EXPECT_FLOAT_EQ(body->linearDrag(), kDriving);
-  switch (s.outcome) {
-    case Outcome::Completed: EXPECT_EQ(completions, 1); break;
-    case Outcome::RouteToDropOff: EXPECT_TRUE(!guide->pick1 && guide->Drop1); break;
-    case Outcome::RouteToCharacters: EXPECT_TRUE(!guide->Drop1 && guide->Drop2); break;
-  }
-  if (s.outcome != Outcome::Completed) {
+    seconds(s.wait - 0.1);
+    EXPECT_FLOAT_EQ(body->linearDrag(), s.drag) << "still parked just before the end of the wait";
     EXPECT_EQ(completions, 0);
-  }
-  if (*s.canvas) {
-    EXPECT_TRUE(shown(s.canvas));
-  }
-  if (*s.sceneCamera) {
-    EXPECT_FALSE(shown(s.sceneCamera));
-  }
-  if (*s.drivingView) {
-    EXPECT_TRUE(shown(s.drivingView));
-  }
-  if (s.opensDoors) {
-    EXPECT_FALSE(flag("Door", "open") || flag("Door1", "Open"));
-  }
-  if (*s.hiddenAtEnd) {
-    EXPECT_FALSE(shown(s.hiddenAtEnd));
-  }
-  EXPECT_TRUE(errors().empty()) << errors().front();
+    seconds(0.2);
+    EXPECT_FLOAT_EQ(body->linearDrag(), kDriving);
+    switch (s.outcome) {
+      case Outcome::Completed: EXPECT_EQ(completions, 1); break;
+      case Outcome::RouteToDropOff: EXPECT_TRUE(!guide->pick1 && guide->Drop1); break;
+      case Outcome::RouteToCharacters: EXPECT_TRUE(!guide->Drop1 && guide->Drop2); break;
+    }
+    if (s.outcome != Outcome::Completed) {
+      EXPECT_EQ(completions, 0);
+    }
+    if (*s.canvas) {
+      EXPECT_TRUE(shown(s.canvas));
+    }
+    if (*s.sceneCamera) {
+      EXPECT_FALSE(shown(s.sceneCamera));
+    }
+    if (*s.drivingView) {
+      EXPECT_TRUE(shown(s.drivingView));
+    }
+    if (s.opensDoors) {
+      EXPECT_FALSE(flag("Door", "open") || flag("Door1", "Open"));
+    }
+    if (*s.hiddenAtEnd) {
+      EXPECT_FALSE(shown(s.hiddenAtEnd));
+    }
+    EXPECT_TRUE(errors().empty()) << errors().front();
   }
 
   engine::GameObject* field(const std::string& name) const { return fieldObjects.at(name); }
@@ -205,8 +205,8 @@ class MissionTest : public GameTest {
     controller->levels[0].SpawnPoint = rt.createObject("Spawn", level);
     Game_Dialogues& ui = controller->Game_Elements;
     for (auto* ref : {&ui.levelCompleteText, &ui.LevelComplete, &ui.levelFailedText, &ui.LevelFailed,
-                      &ui.gameCompleteRewardCoinsObj, &ui.doubleRewardBtn, &ui.PauseMenu, &ui.LoadingScreen,
-                      &ui.Timer, &ui.objectivePanel})
+                      &ui.gameCompleteRewardCoinsObj, &ui.doubleRewardBtn, &ui.PauseMenu, &ui.LoadingScreen, &ui.Timer,
+                      &ui.objectivePanel})
       *ref = rt.createObject("Ui", level);
     for (auto* ref : {&ui.levelCompleteReward, &ui.Timer_txt, &ui.objectiveText})
       *ref = rt.createObject("UiText", level)->template addComponent<engine::ui::Text>();
@@ -242,8 +242,10 @@ class MissionTest : public GameTest {
     Ids ids(fieldObjects);
     for (const auto& f : cls->fields) {
       engine::Component* owner = script;
-      if (f.kind == "object" || f.kind == "Text") f.read(owner, nlohmann::json(f.name), ids);
-      else if (f.kind == "vector3") f.read(owner, nlohmann::json::array({poses[f.name].x, 0, poses[f.name].z}), ids);
+      if (f.kind == "object" || f.kind == "Text")
+        f.read(owner, nlohmann::json(f.name), ids);
+      else if (f.kind == "vector3")
+        f.read(owner, nlohmann::json::array({poses[f.name].x, 0, poses[f.name].z}), ids);
     }
   }
 };

@@ -15,6 +15,7 @@ using mission_test::Outcome;
 using mission_test::Stop;
 using mission_test::stopName;
 
+// clang-format off
 const Stop kStops[] = {
     {"Level_1", "position_1", "rotation_1", 7, 7.5, Outcome::Completed, true, false, "canvas", "Camera6", "Camera5", false, {}, "Element"},
     {"Level_2", "position", "rotation", 10, 8, Outcome::RouteToDropOff, true, false, "Canvas", "Camera1", "Camera2", true, {"Walk", "Walk1"}, "Pick"},
@@ -30,6 +31,7 @@ const Stop kStops[] = {
     {"Drop2", "position__6", "rotation__6", 10, 8, Outcome::Completed, true, false, "", "", "", true, {"walk13", "walk14"}, ""},
     {"SecurityCheckPoint", "position__7", "rotation__7", 15, 20, Outcome::RouteToCharacters, true, false, "Canvas", "Camera11", "Camera12", true, {"Walk5"}, ""},
 };
+// clang-format on
 
 class Stops : public MissionTest<OnTrigerPlayScript>, public ::testing::WithParamInterface<Stop> {};
 

@@ -12,6 +12,7 @@ using mission_test::Outcome;
 using mission_test::Stop;
 using mission_test::stopName;
 
+// clang-format off
 const Stop kSecondScriptStops[] = {
     {"Level6", "level6Position", "level6Rotation", 10, 8, Outcome::RouteToDropOff, true, false, "Canvas", "Camera1", "Camera2", true, {"Walk", "Walk1"}, "level6Pickup"},
     {"Level6Drop", "level6DropPosition", "level6DropRotation", 10, 5, Outcome::Completed, false, false, "Canvas", "Level6Camera1", "Level6Camera2", true, {"Walk2", "Walk3"}, "level6Droop"},
@@ -26,6 +27,7 @@ const Stop kSecondScriptStops[] = {
     {"level10", "level10Position", "level10Rotation", 10, 8, Outcome::RouteToDropOff, true, false, "Canvas", "Camera", "Camera5", true, {"Walk8"}, ""},
     {"Level10Drop", "level10DropPosition", "level10DropRotation", 10, 5, Outcome::Completed, false, false, "Canvas", "Camera13", "Camera14", true, {"Walk11"}, "level10Droop"},
 };
+// clang-format on
 
 class SecondStops : public MissionTest<OnTrigerPlay>, public ::testing::WithParamInterface<Stop> {};
 

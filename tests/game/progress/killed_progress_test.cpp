@@ -49,18 +49,12 @@ using Step = std::variant<EarnCoins, EarnGem, UnlockNextLevel, BuyPart, BuyVehic
 Step stepAt(int64_t n) {
   const int k = static_cast<int>(n / 6);
   switch (n % 6) {
-    case 0:
-      return EarnCoins{250};
-    case 1:
-      return EarnGem{};
-    case 2:
-      return UnlockNextLevel{};
-    case 3:
-      return BuyPart{k % 2 ? keys::colorPurchased(k % 4, k / 4 % 8) : keys::tyrePurchased(k % 4, k / 4 % 4)};
-    case 4:
-      return BuyVehicle{k % 4};
-    default:
-      return EarnCoins{-200};
+    case 0: return EarnCoins{250};
+    case 1: return EarnGem{};
+    case 2: return UnlockNextLevel{};
+    case 3: return BuyPart{k % 2 ? keys::colorPurchased(k % 4, k / 4 % 8) : keys::tyrePurchased(k % 4, k / 4 % 4)};
+    case 4: return BuyVehicle{k % 4};
+    default: return EarnCoins{-200};
   }
 }
 
@@ -171,9 +165,9 @@ TEST(KilledWhilePlaying, KeepsEveryProgressWriteThatReturnedAndNothingElse) {
     // Every other kill counts its delay from the first returned write (see the save store's
     // own kill test): at least half of them land among the writes on a loaded machine.
     const auto from = round % 2 ? kill_test::DelayFrom::FirstWrite : kill_test::DelayFrom::Ready;
-    const auto returned =
-        kill_test::killAfter(std::chrono::microseconds(delayMicros(rng)),
-                             [&](kill_test::ChildReport& report) { playUntilKilled(dir, done, report); }, from);
+    const auto returned = kill_test::killAfter(
+        std::chrono::microseconds(delayMicros(rng)),
+        [&](kill_test::ChildReport& report) { playUntilKilled(dir, done, report); }, from);
     ASSERT_TRUE(returned) << "round " << round;
     roundsWithWrites += *returned > 0;
     // Killed with a purchase next in line: it was in flight, or about to be.

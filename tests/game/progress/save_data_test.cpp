@@ -97,12 +97,10 @@ TEST_P(Saturation, AddAndSubtractStopAtTheInt32Limits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, Saturation,
-                         ::testing::Values(SaturationCase{100, 250, 350, -150},
-                                           SaturationCase{kMax, 1, kMax, kMax - 1},
+                         ::testing::Values(SaturationCase{100, 250, 350, -150}, SaturationCase{kMax, 1, kMax, kMax - 1},
                                            SaturationCase{kMax - 10, 500, kMax, kMax - 510},
                                            SaturationCase{kMin, -1, kMin, kMin + 1},
-                                           SaturationCase{0, kMin, kMin, kMax},
-                                           SaturationCase{kMax, kMax, kMax, 0},
+                                           SaturationCase{0, kMin, kMin, kMax}, SaturationCase{kMax, kMax, kMax, 0},
                                            SaturationCase{kMin, kMin, kMin, 0},
                                            SaturationCase{-5, kMax, kMax - 5, kMin}));
 

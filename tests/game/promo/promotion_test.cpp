@@ -39,18 +39,30 @@ std::string png(int w, int h) {
 
 HttpResponse route(const HttpRequest& req) {
   HttpResponse r;
-  if (req.path == "/img") r.body = png(4, 4), r.contentType = "image/png";
-  else if (req.path == "/big") r.body = png(64, 64), r.contentType = "image/png";
-  else if (req.path == "/link") r.body = "https://example.org/app\n";
-  else if (req.path == "/status") r.body = "1.5";
-  else if (req.path == "/banner") r.body = "on";
-  else if (req.path == "/text") r.body = "soon";
-  else if (req.path == "/script-link") r.body = "javascript:alert(1)\n";
-  else if (req.path == "/error-image") r.status = 500, r.body = png(4, 4), r.contentType = "image/png";
-  else if (req.path == "/error-link") r.status = 500, r.body = "https://error.example/";
-  else if (req.path == "/silent") r.mode = HttpResponse::Mode::Silent;
-  else if (req.path == "/to-file") r.mode = HttpResponse::Mode::Redirect, r.location = "file:///etc/passwd";
-  else r.status = 404, r.body = "no such page";
+  if (req.path == "/img")
+    r.body = png(4, 4), r.contentType = "image/png";
+  else if (req.path == "/big")
+    r.body = png(64, 64), r.contentType = "image/png";
+  else if (req.path == "/link")
+    r.body = "https://example.org/app\n";
+  else if (req.path == "/status")
+    r.body = "1.5";
+  else if (req.path == "/banner")
+    r.body = "on";
+  else if (req.path == "/text")
+    r.body = "soon";
+  else if (req.path == "/script-link")
+    r.body = "javascript:alert(1)\n";
+  else if (req.path == "/error-image")
+    r.status = 500, r.body = png(4, 4), r.contentType = "image/png";
+  else if (req.path == "/error-link")
+    r.status = 500, r.body = "https://error.example/";
+  else if (req.path == "/silent")
+    r.mode = HttpResponse::Mode::Silent;
+  else if (req.path == "/to-file")
+    r.mode = HttpResponse::Mode::Redirect, r.location = "file:///etc/passwd";
+  else
+    r.status = 404, r.body = "no such page";
   return r;
 }
 
@@ -223,6 +235,7 @@ TEST_P(FailedDownloads, LeaveTheTileHiddenAndTheEntryAsItWas) {
   EXPECT_EQ(opened, std::vector<std::string>{"https://kept.example/"});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(All, FailedDownloads,
                          ::testing::Values(FailureCase{"NetworkError", "dead", "/missing", false},
                                            FailureCase{"NotFound", "/missing", "/missing", false},
@@ -252,6 +265,7 @@ TEST_P(Links, OnlyHttpAddressesOpen) {
   EXPECT_EQ(opened.size(), GetParam().opens ? 1u : 0u);
   if (GetParam().opens) EXPECT_EQ(opened[0], GetParam().link);
   else EXPECT_TRUE(engine::log::contains("refused"));
+  // clang-format on
   EXPECT_TRUE(engine::log::contains("link is "));
   untilQuiet();  // the tile's image download ends before the runtime does
 }
@@ -332,10 +346,13 @@ class Versions : public ::testing::TestWithParam<VersionCase> {};
 TEST_P(Versions, ReadAsNumbers) {
   float v = -1;
   EXPECT_EQ(parseVersionNumber(GetParam().text, v), GetParam().ok);
-  if (GetParam().ok) EXPECT_FLOAT_EQ(v, GetParam().value);
-  else EXPECT_FLOAT_EQ(v, -1);
+  if (GetParam().ok)
+    EXPECT_FLOAT_EQ(v, GetParam().value);
+  else
+    EXPECT_FLOAT_EQ(v, -1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(All, Versions,
                          ::testing::Values(VersionCase{"Decimal", "1.5", true, 1.5f},
                                            VersionCase{"ThreeParts", "0.1.0", true, 0.1f},
@@ -347,3 +364,5 @@ INSTANTIATE_TEST_SUITE_P(All, Versions,
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+// clang-format on

@@ -22,10 +22,11 @@ class SceneFlow : public GameTest {
     rt.setBuildList(kerbsideBuildList());
     // The gameplay scene comes from a file preparer (below), read off the main thread.
     for (const std::string& name : kerbsideBuildList())
-      if (name != sceneName(Scenes::KV_Gameplay)) rt.addSceneBuilder(name, [this, name](engine::Runtime& r) {
-        ++builds[name];
-        r.createObject("In " + name);
-      });
+      if (name != sceneName(Scenes::KV_Gameplay))
+        rt.addSceneBuilder(name, [this, name](engine::Runtime& r) {
+          ++builds[name];
+          r.createObject("In " + name);
+        });
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) rt.frame(kFrame);
@@ -104,8 +105,8 @@ class HeldScene final : public engine::PreparedScene {
 class Loader : public SceneFlow {
  protected:
   Loader() {
-    rt.setScenePreparer([gate = release.get_future().share()](const std::string& name)
-                            -> engine::Result<std::unique_ptr<engine::PreparedScene>> {
+    rt.setScenePreparer([gate = release.get_future().share()](
+                            const std::string& name) -> engine::Result<std::unique_ptr<engine::PreparedScene>> {
       gate.wait();
       if (name != "KV_Gameplay") return engine::Error{"no scene named " + name};
       return std::unique_ptr<engine::PreparedScene>(std::make_unique<HeldScene>());
@@ -182,7 +183,8 @@ TEST_P(ContinueButton, AppearsAtNineTenthsAndLetsTheSceneIn) {
   EXPECT_TRUE(engine::log::lines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ContinueButton, ::testing::Values(PanelCase{"WithBar", true}, PanelCase{"WithoutBar", false}),
+INSTANTIATE_TEST_SUITE_P(All, ContinueButton,
+                         ::testing::Values(PanelCase{"WithBar", true}, PanelCase{"WithoutBar", false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Loader, ContinueStartsAnAdvertBreakThatOutlivesTheLoad) {

@@ -1,10 +1,11 @@
 // The scene enumeration: names, build order, and reading values from scene files.
+#include "game/sceneflow/scenes.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/errors.h"
 #include "engine/scene/bind.h"
 #include "engine/scene/class_registry.h"
-#include "game/sceneflow/scenes.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The player's preferences: odd stored values read as sound ones, every Settings row cycles
 // through its values and stores them, the driving assists do what they say, and a key
 // rebound in Settings drives the vehicle after a restart of the game.
+#include "game/settings/preferences.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,20 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
-#include "engine/storage/save_store.h"
-#include "engine/ui/text.h"
-#include "engine/vehicle/vehicle_controls.h"
-#include "engine/core/assets.h"
 #include "engine/render/material.h"
+#include "engine/storage/save_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_layout.h"
+#include "engine/ui/text.h"
+#include "engine/vehicle/vehicle_controls.h"
 #include "game/settings/BindingRow.h"
 #include "game/settings/OneHandedLayout.h"
 #include "game/settings/PaletteApplier.h"
 #include "game/settings/preference_choices.h"
-#include "game/settings/preferences.h"
 #include "tests/engine/storage/temp_dir.h"
 #include "tests/game/game_fixture.h"
 

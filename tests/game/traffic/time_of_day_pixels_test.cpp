@@ -62,13 +62,14 @@ TEST_P(TimeOfDayPixels, LampsWindowsAndHeadlightsGlowOnlyInTheEveningAndAtNight)
   const Rgb plain = atWorld(*cam, {3, 1.5f, -0.6f});
   const Rgb sky = at(kWidth / 2, kHeight - 2);
   if (c.lightsOn) {
-    EXPECT_GT(lamp.sum(), plain.sum() + 120) << "the lamp glows: " << ::testing::PrintToString(lamp) << " against "
-                                             << ::testing::PrintToString(plain);
+    EXPECT_GT(lamp.sum(), plain.sum() + 120)
+        << "the lamp glows: " << ::testing::PrintToString(lamp) << " against " << ::testing::PrintToString(plain);
     EXPECT_GT(window.r, window.b) << "windows are lit warm: " << ::testing::PrintToString(window);
     EXPECT_GT(headlight.sum(), 700) << ::testing::PrintToString(headlight);
   } else {
     EXPECT_TRUE(lamp.near(plain, 12)) << "by day the lamp is just its colour, lit by the sun: "
-                                      << ::testing::PrintToString(lamp) << " against " << ::testing::PrintToString(plain);
+                                      << ::testing::PrintToString(lamp) << " against "
+                                      << ::testing::PrintToString(plain);
     EXPECT_LT(window.r, window.b) << "by day the windows are blue glass: " << ::testing::PrintToString(window);
   }
   if (c.darkSky) {

@@ -1,6 +1,8 @@
 // The traffic rules on small road networks and on the town's: following and stopping
 // behind what is ahead, one car at a time through a junction, and the town's traffic
 // never overlapping, never on a closed lane, never two in a junction.
+#include "game/traffic/traffic_sim.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "game/traffic/lane_network.h"
-#include "game/traffic/traffic_sim.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace {
@@ -44,9 +45,9 @@ float gapBetween(const traffic::Car& behind, const traffic::Car& ahead) {
 
 struct FollowCase {
   const char* name;
-  float followerSpeed;   // m/s when the run starts
-  float followerStart;   // m along the lane
-  bool playerAhead;      // the thing that stops is the player's vehicle, not a car
+  float followerSpeed;  // m/s when the run starts
+  float followerStart;  // m along the lane
+  bool playerAhead;     // the thing that stops is the player's vehicle, not a car
 };
 void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
 
@@ -81,8 +82,8 @@ TEST_P(Following, StopsBehindWhatStopsAheadWithinTheSpacing) {
   }
   const traffic::Car& f = *sim.car(follower);
   EXPECT_LT(f.speed, 0.05f) << "the follower has stopped";
-  const float gap = c.playerAhead ? glm::length(player[0].rear - f.position) - f.traits.length / 2
-                                  : gapBetween(f, *sim.car(leader));
+  const float gap =
+      c.playerAhead ? glm::length(player[0].rear - f.position) - f.traits.length / 2 : gapBetween(f, *sim.car(leader));
   EXPECT_GE(closest, TrafficSim::kMinGap * 0.6f) << "it never came closer than the spacing allows";
   EXPECT_LE(gap, TrafficSim::kMinGap + 3.0f) << "it closed up behind instead of stopping far off";
 }
@@ -174,8 +175,8 @@ TEST(TownTraffic, NeverOverlapsNeverUsesAClosedLaneNeverTwoInAJunction) {
         if (apart < bodies) {
           const float side = std::abs(cars[p].direction.x * (cars[q].position - cars[p].position).y -
                                       cars[p].direction.y * (cars[q].position - cars[p].position).x);
-          ASSERT_GT(side, (cars[p].traits.width + cars[q].traits.width) / 2) << "cars " << cars[p].id << " and "
-                                                                           << cars[q].id << " overlap at step " << i;
+          ASSERT_GT(side, (cars[p].traits.width + cars[q].traits.width) / 2)
+              << "cars " << cars[p].id << " and " << cars[q].id << " overlap at step " << i;
         }
       }
     }

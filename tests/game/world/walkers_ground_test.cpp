@@ -83,14 +83,14 @@ TEST(TownGround, FollowsTheStreetPlan) {
   struct Case {
     float x, z, height;
   } const cases[] = {
-      {-37, -40, world::kRoadTop},         // a lane of road x = -40
-      {-32, -40, 0.12f},                   // its pavement
-      {-20, -40, world::kYardTop},         // inside the block
-      {-40, 80, world::kRoadTop},          // the roundabout's ring (its island is no path)
-      {150, 100, world::kForecourtTop},    // the fuel station's forecourt
-      {0, -244, 0.12f},                    // the south bank's pavement
-      {40, -228, world::kRoadTop},         // the bridge's road where it meets the south bank
-      {240, 60, 0},                        // grass beyond the ring road
+      {-37, -40, world::kRoadTop},       // a lane of road x = -40
+      {-32, -40, 0.12f},                 // its pavement
+      {-20, -40, world::kYardTop},       // inside the block
+      {-40, 80, world::kRoadTop},        // the roundabout's ring (its island is no path)
+      {150, 100, world::kForecourtTop},  // the fuel station's forecourt
+      {0, -244, 0.12f},                  // the south bank's pavement
+      {40, -228, world::kRoadTop},       // the bridge's road where it meets the south bank
+      {240, 60, 0},                      // grass beyond the ring road
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(world::groundHeight(c.x, c.z), c.height) << c.x << ", " << c.z;
 }

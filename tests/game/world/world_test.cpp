@@ -53,8 +53,10 @@ TEST_F(TownFile, BuildsDrivableRoadsSolidBuildingsAndWaterVolumes) {
   EXPECT_EQ(obstacles, 5) << "the roundabout's island and the fuel canopy's four pillars";
   int water = 0, solid = 0;
   for (auto* c : all<engine::Collider>()) {
-    if (c->isTrigger) water += c->gameObject().compareTag("Water") ? 1 : 0;
-    else ++solid;
+    if (c->isTrigger)
+      water += c->gameObject().compareTag("Water") ? 1 : 0;
+    else
+      ++solid;
   }
   EXPECT_EQ(water, 3) << "the river either side of the bridge, and the pond";
   EXPECT_GT(solid, 100) << "buildings, trunks, pumps and railings stop a vehicle";
@@ -87,14 +89,16 @@ const BadEntry kBadEntries[] = {
     {"ShelterBeyondTheGround", R"({"type": "Town", "shelters": [[10, 20, 0], [5000, 0, 0]]})", "Town.shelters[1]"},
     {"ShelterAtInfinity", R"({"type": "Town", "shelters": [[1e300, 0, 0]]})", "Town.shelters[0]"},
     {"ShelterYawOfNoAngle", R"({"type": "Town", "shelters": [[0, 0, -1e30]]})", "Town.shelters[0]"},
-    {"TooManyShelters", R"({"type": "Town", "shelters": [)"
-                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
-                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
-                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
-                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
-                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
-                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
-                        R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})", "at most 64"},
+    {"TooManyShelters",
+     R"({"type": "Town", "shelters": [)"
+     R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+     R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+     R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+     R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+     R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+     R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],)"
+     R"([0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})",
+     "at most 64"},
 };
 INSTANTIATE_TEST_SUITE_P(World, BadTownEntry, ::testing::ValuesIn(kBadEntries), engine::test::CaseName{});
 
