@@ -11,7 +11,7 @@ namespace kerbside {
 
 void SaveNoteBanner::onUpdate() {
   if (std::optional<std::string> note = engine::takeSaveNote()) {
-    text->setText(std::move(*note));
+    text->setKey(std::move(*note));
     panel->setActive(true);
     shownFor_ = 0;
     return;

@@ -11,6 +11,7 @@
 #include "game/progress/register_progress.h"
 #include "game/promo/register_promo.h"
 #include "game/sceneflow/register_sceneflow.h"
+#include "game/settings/languages.h"
 #include "game/settings/register_settings.h"
 #include "game/traffic/register_traffic.h"
 #include "game/world/register_world.h"
@@ -31,4 +32,5 @@ void registerGameComponents() {
   registerWorldComponents();
   registerSettingsComponents();
   registerTrafficComponents();
+  languages::load();
 }

@@ -14,6 +14,7 @@ import argparse
 import json
 import math
 import os
+from string_keys import fields_of
 
 WHITE = [1, 1, 1, 1]
 INK = [0.11, 0.13, 0.19, 1]
@@ -65,7 +66,7 @@ def IMG(color, ray=True, **extra):
 
 
 def TXT(s, size=40, color=WHITE, align="MiddleCenter", font="Bold", wrap=None):
-    f = {"text": s, "fontSize": size, "color": color, "alignment": align, "font": font}
+    f = {"text": s, "fontSize": size, "color": color, "alignment": align, "font": font, **fields_of(s)}
     if wrap is not None:
         f["wrap"] = wrap
     return {"type": "Text", "fields": f}
@@ -390,21 +391,33 @@ def preferences_dialogue(close):
         label("PadHeading", "Pad button", R((0.5, 1), (465, 30), (530, 40), pivot=(0.5, 1)), size=30, color=SOFT, font="Regular"),
     ] + [binding_row(a, t, i) for i, (a, t) in enumerate(DRIVING_ACTIONS)], id="keysPage", active=False)
 
-    def show(page, other):
-        return [call(page, "PanelSwitch", "Show"), call(other, "PanelSwitch", "Hide")]
+    speech = O("LanguagePage", [R((0.5, 1), (0, -262), (1700, 740), pivot=(0.5, 1)), {"type": "PanelSwitch"}], [
+        label("LanguageHeading", "Language", R((0.5, 1), (-430, 0), (780, 60), pivot=(0.5, 1)), size=44, color=YELLOW),
+        pref_row("language", "Language", -430, -64),
+        label("SubtitlesHeading", "Subtitles", R((0.5, 1), (430, 0), (780, 60), pivot=(0.5, 1)), size=44, color=YELLOW),
+        pref_row("subtitles", "Subtitles", 430, -64),
+        label("SubtitlesAbout", "Stop captions and the sounds of your vehicle, written in a box on screen.",
+              R((0.5, 1), (430, -210), (780, 120), pivot=(0.5, 1)), size=32, font="Regular", color=SOFT),
+    ], id="languagePage", active=False)
+
+    def show(page, *others):
+        return [call(page, "PanelSwitch", "Show")] + [call(o, "PanelSwitch", "Hide") for o in others]
 
     return O("PreferencesDialogue", [FILL(), IMG(DIM), {"type": "PanelSwitch"}], [
         O("Panel", [R((0.5, 0.5), (0, 0), (1800, 1040)), IMG(PANEL[:3] + [1])], [
             label("Title", "More settings", R((0.5, 1), (0, -24), (900, 90), pivot=(0.5, 1)), size=60),
             button("Close", "\u2715", R((1, 1), (-20, -20), (130, 130), pivot=(1, 1)), RED, close("preferencesDialogue"), size=52),
-            button("GeneralTab", "Display and access", R((0.5, 1), (-300, -120), (540, 126), pivot=(0.5, 1)), BLUE,
-                   show("generalPage", "keysPage"), size=38),
-            button("KeysTab", "Keys and pad", R((0.5, 1), (300, -120), (540, 126), pivot=(0.5, 1)), BLUE,
-                   show("keysPage", "generalPage"), size=38),
+            button("GeneralTab", "Display and access", R((0.5, 1), (-410, -120), (390, 126), pivot=(0.5, 1)), BLUE,
+                   show("generalPage", "keysPage", "languagePage"), size=34),
+            button("KeysTab", "Keys and pad", R((0.5, 1), (0, -120), (390, 126), pivot=(0.5, 1)), BLUE,
+                   show("keysPage", "generalPage", "languagePage"), size=34),
+            button("LanguageTab", "Language", R((0.5, 1), (410, -120), (390, 126), pivot=(0.5, 1)), BLUE,
+                   show("languagePage", "generalPage", "keysPage"), size=34),
             button("ResetKeys", "Reset keys", R((0, 1), (30, -20), (260, 130), pivot=(0, 1)), GREY,
                    [call("bind_SteerLeft", "BindingRow", "ResetAll")], size=34),
             general,
             keys,
+            speech,
         ]),
     ], id="preferencesDialogue", active=False)
 
@@ -535,9 +548,9 @@ def main_menu_scene():
         # low enough to stay clear of the tagline when a banner takes the bottom strip
         O("MoreGames", [R((0, 0), (70, 330), (600, 180), pivot=(0, 0))],
           [tile(0, "Harbour Ferry"), tile(1, "Tow Truck Rescue"), tile(2, "Airport Shuttle")]),
-        button("PrivacyLink", "Privacy", R((0, 0), (60, 170), (220, 130), pivot=(0, 0)), [0.3, 0.38, 0.52, 1],
+        button("PrivacyLink", "Privacy", R((0, 0), (60, 170), (260, 130), pivot=(0, 0)), [0.3, 0.38, 0.52, 1],
                [menu("openLink", "https://kerbside.game/privacy")], size=36),
-        button("WebsiteLink", "kerbside.game", R((0, 0), (300, 170), (360, 130), pivot=(0, 0)), [0.3, 0.38, 0.52, 1],
+        button("WebsiteLink", "kerbside.game", R((0, 0), (340, 170), (360, 130), pivot=(0, 0)), [0.3, 0.38, 0.52, 1],
                [menu("openLink", "https://kerbside.game")], size=36),
         settings,
         preferences_dialogue(close),

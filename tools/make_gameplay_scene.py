@@ -14,6 +14,7 @@ import argparse
 import json
 import math
 import os
+from string_keys import fields_of
 
 # ---- the street plan (game/world/town_layout.h)
 ROAD_WIDTH = 12
@@ -171,6 +172,8 @@ class Scene:
 
 
 def comp(type_, enabled=True, **fields):
+    if type_ == "Text":
+        fields = {**fields, **fields_of(fields.get("text", ""))}
     c = {"type": type_, "fields": fields}
     if not enabled:
         c["enabled"] = False
@@ -1294,6 +1297,19 @@ class Gameplay:
         loading = panel(dialogs, "LoadingScreen", "loadingScreen", (0.5, 0.5), (1280, 720), (0, 0), [0.05, 0.08, 0.12, 1],
                         active=False)
         label(loading, "Text", None, "Loading...", (600, 90), font=48)
+
+        # Subtitles: a canvas of their own over the stop scenes' captions and under the
+        # dialogs, the box low in the middle between the arrows and the pedals, over the
+        # speedometer and the caption strip; a row holds two lines (a caption is long).
+        words = s.obj("SubtitleCanvas", id="subtitleCanvas", components=[
+            comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
+                 screenMatchMode="Expand", sortingOrder=4)])
+        box = panel(words, "SubtitleBox", "subtitleBox", (0.5, 0), (496, 164), (0, 112), [0, 0, 0, 0.8], active=False)
+        for i in range(3):
+            label(box, "Line%d" % (i + 1), "subtitleLine%d" % (i + 1), "", (480, 52), font=20, anchor=(0.5, 1),
+                  pos=(0, -4 - 52 * i), pivot=(0.5, 1), color=(1, 1, 0.85, 1))
+        s.obj("Subtitles", parent=words, components=[
+            comp("SubtitleBox", panel="subtitleBox", rows=["subtitleLine1", "subtitleLine2", "subtitleLine3"])])
 
         # Driving controls: arrows left and right on the left, pedals on the right.
         drive = s.obj("DrivingCanvas", id="drivingCanvas", components=[

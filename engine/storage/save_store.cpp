@@ -105,7 +105,7 @@ std::unique_ptr<KvStore> readOnly(const std::string& path, const std::string& wh
                     "); the file is left as it is and " + kNotSaved);
   log::error("save: " + path + " is read only (" + why +
              "); progress this session is kept in memory and the file is left as it is");
-  postSaveNote("Your save cannot be written: progress this session will not be saved");
+  postSaveNote("save.cannot_write");
   return std::move(opened.store);
 }
 

@@ -375,8 +375,7 @@ void SqliteKvStore::writeFailed(int code, const std::string& why) {
              (full ? "space is freed" : "the file takes writes again"));
   if (!playerTold_) {
     playerTold_ = true;
-    postSaveNote(full ? "Progress cannot be saved until space is freed on the disk"
-                      : "Progress cannot be saved just now: the game keeps it and saves it when it can");
+    postSaveNote(full ? "save.disk_full" : "save.retrying");
   }
   // No write may come for a long while (a level takes minutes): the queue is tried on a timer
   // too. What the game reads is the same either way, so a headless run stays the same run.

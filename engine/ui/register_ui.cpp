@@ -70,6 +70,8 @@ void registerUiComponents() {
   auto text = bind::component<Text>("Text");
   graphicFields(text)
       .field("text", &Text::text)
+      .field("key", &Text::key)
+      .field("args", &Text::args)
       .field("fontSize", &Text::fontSize)
       .field("alignment", &Text::alignment)
       .field("font", &Text::font)

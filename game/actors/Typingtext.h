@@ -4,6 +4,7 @@
 /// in all. A step that would split a surrogate pair shows the text up to the pair.
 /// Hiding the object mid-way leaves the partial caption for good.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/task.h"
@@ -16,6 +17,10 @@ class Typingtext : public engine::Component {
   std::string FullText;
   /// The part shown so far.
   std::string CurrentText;
+  /// The string-table key (and slots) of the caption, taken from the UI text at the start: each
+  /// step types the caption in the language shown then.
+  std::string Key;
+  std::vector<std::string> Args;
 
  protected:
   void onStart() override;

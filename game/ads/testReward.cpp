@@ -13,7 +13,7 @@ void testReward::Reward() {
 
 void testReward::GiveReward(std::string rewardvalue) {
   if (rewardvalue == "x2")
-    cashs->setText("cash x2");
+    cashs->setKey("advert.cash_x2");
   else if (rewardvalue == "x4")
-    cashs->setText("cash x4");
+    cashs->setKey("advert.cash_x4");
 }

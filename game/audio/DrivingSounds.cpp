@@ -11,6 +11,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/progress/KV_SaveData.h"
+#include "game/settings/subtitles.h"
 #include "game/world/stop_hold.h"
 
 namespace {
@@ -34,11 +35,24 @@ void DrivingSounds::play(engine::audio::AudioClip* clip, float volume) {
     ++it->times;
 }
 
-void DrivingSounds::coinsPaid() { play(coinClip); }
+void DrivingSounds::subtitle(const engine::audio::AudioClip* clip, bool opening) {
+  if (!clip) return;
+  if (clip == hornClip) subtitles::sound("sound.horn");
+  if (clip == doorClip) subtitles::sound(opening ? "sound.door_opens" : "sound.door_closes");
+  if (clip == coinClip) subtitles::sound("sound.coins");
+  if (clip == thumpClip) subtitles::sound("sound.thud");
+  if (clip == splashClip) subtitles::sound("sound.splash");
+}
+
+void DrivingSounds::coinsPaid() {
+  play(coinClip);
+  subtitle(coinClip);
+}
 
 void DrivingSounds::onEnable() {
   KV_SaveData::allCashUpdate.subscribe(this, &DrivingSounds::coinsPaid);
   doorsWereOpen_ = doorsOpen();
+  if (engineSource) subtitles::sound("sound.engine_starts");
 }
 
 void DrivingSounds::onDisable() { KV_SaveData::allCashUpdate.unsubscribe(this, &DrivingSounds::coinsPaid); }
@@ -64,13 +78,20 @@ void DrivingSounds::onUpdate() {
     hum->volume = std::min(1.0f, idleVolume + (topVolume - idleVolume) * k + 0.15f * throttle);
   }
   const engine::input::Input* in = engine::input::Input::find();
-  if (in && !held && engine::input::Bindings::pressed(*in, engine::input::Action::Horn)) play(hornClip);
+  if (in && !held && engine::input::Bindings::pressed(*in, engine::input::Action::Horn)) {
+    play(hornClip);
+    subtitle(hornClip);
+  }
 
   const bool open = doorsOpen();
-  if (open != doorsWereOpen_) play(doorClip, 0.8f);
+  if (open != doorsWereOpen_) {
+    play(doorClip, 0.8f);
+    subtitle(doorClip, open);
+  }
   doorsWereOpen_ = open;
   if (engine::audio::AudioSource* steps = footstepsSource.get()) {
     const bool walking = open && held;
+    if (walking && !steps->isPlaying()) subtitles::sound("sound.footsteps");
     if (walking && !steps->isPlaying()) steps->play();
     if (!walking && steps->isPlaying()) steps->stop();
   }
@@ -84,8 +105,12 @@ void DrivingSounds::onContactBegin(engine::GameObject& other) {
   if (closing < thumpSpeed || other.tag() == "Water") return;
   lastThump_ = now;
   play(thumpClip, 0.4f + closing / 15.0f);
+  subtitle(thumpClip);
 }
 
 void DrivingSounds::onTriggerEnter(engine::GameObject& other) {
-  if (other.tag() == "Water") play(splashClip);
+  if (other.tag() == "Water") {
+    play(splashClip);
+    subtitle(splashClip);
+  }
 }

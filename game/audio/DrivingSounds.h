@@ -48,6 +48,8 @@ class DrivingSounds : public engine::Component {
 
  private:
   void play(engine::audio::AudioClip* clip, float volume = 1);
+  /// The subtitle of a one-shot just played ("[horn]"); a door says whether it opened.
+  void subtitle(const engine::audio::AudioClip* clip, bool opening = false);
   void coinsPaid();
   bool doorsOpen() const;
   float pitch_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/services/analytics.h"
 #include "engine/storage/kv_store.h"
+#include "engine/ui/strings.h"
 #include "engine/ui/text.h"
 #include "game/ads/AdCalls.h"
 #include "game/ads/adsManager.h"
@@ -107,7 +108,13 @@ void KV_GameController::activeLevelObjective() {
   const Level_Data& level = currentLevel();
   if (level.Objectives.empty()) return;
   show(Game_Elements.objectivePanel, true);
-  Game_Elements.objectiveText->setText(level.Objectives);
+  // Each level's objective has its key by the level's number; a level the table does not know
+  // (a scene of one's own) shows its text as it stands.
+  const std::string key = "objective." + std::to_string(KV_SaveData::instance.CurrentLevel + 1);
+  if (engine::ui::strings::textIn(engine::ui::strings::kFallback, key) == level.Objectives)
+    Game_Elements.objectiveText->setKey(key);
+  else
+    Game_Elements.objectiveText->setText(level.Objectives);
 }
 
 void KV_GameController::GameTimer() {
@@ -198,11 +205,11 @@ void KV_GameController::labelDoubleReward(const Level_Data& level) {
   engine::GameObject* button = Game_Elements.doubleRewardBtn.get();
   engine::ui::Text* label = button ? firstText(*button) : nullptr;
   if (!label) return;
-  const std::string gems = std::to_string(level.gemReward) + " gems";
+  const std::string gems = std::to_string(level.gemReward);
   if (level.gemReward > 0)
-    label->setText(level.coinReward > 0 ? "2x coins + " + gems : gems);
+    label->setKey(level.coinReward > 0 ? "level.double_coins_and_gems" : "level.gems", {gems});
   else
-    label->setText("2x coins");
+    label->setKey("level.double_coins");
 }
 
 engine::Task KV_GameController::completeDialogue() {

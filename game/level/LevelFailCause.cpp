@@ -20,12 +20,12 @@ FailCause& current() {
 void record(FailCause cause) { current() = cause; }
 FailCause last() { return current(); }
 
-std::string_view text(FailCause cause) {
+std::string_view key(FailCause cause) {
   switch (cause) {
-    case FailCause::River: return "You drove into the river";
-    case FailCause::RoadWorks: return "Three knocks into the road works";
-    case FailCause::TimeUp: return "Time is up";
-    case FailCause::ClosedRoad: return "You drove into the closed road";
+    case FailCause::River: return "fail.river";
+    case FailCause::RoadWorks: return "fail.road_works";
+    case FailCause::TimeUp: return "fail.time_up";
+    case FailCause::ClosedRoad: return "fail.closed_road";
     case FailCause::None: break;
   }
   return "";
@@ -36,6 +36,9 @@ std::string_view text(FailCause cause) {
 void FailReasonText::show() {
   engine::ui::Text* t = label ? label.get() : gameObject().getComponent<engine::ui::Text>();
   if (!t) return;
-  const std::string_view reason = fail_cause::text(fail_cause::last());
-  if (t->text != reason) t->setText(std::string(reason));
+  const std::string_view reason = fail_cause::key(fail_cause::last());
+  if (reason.empty())
+    t->setText("");
+  else if (t->key != reason)
+    t->setKey(std::string(reason));
 }

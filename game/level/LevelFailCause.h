@@ -14,9 +14,10 @@ enum class FailCause { None, River, RoadWorks, TimeUp, ClosedRoad };
 namespace fail_cause {
 void record(FailCause cause);
 FailCause last();
-/// "You drove into the river", "Three knocks into the road works", "Time is up",
-/// "You drove into the closed road"; "" for None.
-std::string_view text(FailCause cause);
+/// The string-table key of what the failed panel says: "fail.river" ("You drove into the
+/// river"), "fail.road_works" ("Three knocks into the road works"), "fail.time_up" ("Time is
+/// up"), "fail.closed_road" ("You drove into the closed road"); "" for None.
+std::string_view key(FailCause cause);
 }  // namespace fail_cause
 
 class FailReasonText : public engine::Component {

@@ -158,7 +158,7 @@ void KV_Customization::labelPrices(const std::vector<engine::Ref<engine::GameObj
     engine::ui::Text* text = label->getComponent<engine::ui::Text>();
     if (!text) throw engine::MissingReference("price label '" + label->path() + "' has no Text");
     const bool bought = playerSave().getInt(boughtKey(vehicle, static_cast<int>(n))) == keys::bought;
-    text->setText(bought ? "Purchased" : "Price:100");
+    text->setKey(bought ? "garage.purchased" : "garage.price");
     // A coin goes with a price, not with a part that is paid for.
     for (engine::GameObject* child : buttons[n]->children())
       if (child->name() == "Coin") child->setActive(!bought);

@@ -97,9 +97,9 @@ void KV_PlayerSelection::showUnlockButton(const PlayerAttributes& p) {
   if (engine::ui::Text* label = Selection_UI.UnlockLabel.get()) {
     // the gem mark, as the buy button has the coin
     if (gems)
-      label->setText("Buy \u25c6 " + std::to_string(p.CoinsPrice) + " gems");
+      label->setKey("garage.buy_for_gems", {std::to_string(p.CoinsPrice)});
     else if (advert)
-      label->setText("Watch advert");
+      label->setKey("garage.watch_advert");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_layout.h"
+#include "engine/ui/strings.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/mission/OnTrigerPlayScript.h"
 #include "game/navigation/MapeLine1.h"
@@ -26,7 +27,11 @@ float pathLength(const std::vector<engine::Vec3>& c) {
 }
 
 void setText(const engine::Ref<engine::ui::Text>& t, const std::string& text) {
-  if (t && t->text != text) t->setText(text);
+  if (t && (t->text != text || !t->key.empty())) t->setText(text);
+}
+
+void setKey(const engine::Ref<engine::ui::Text>& t, const std::string& key, std::vector<std::string> args = {}) {
+  if (t && (t->key != key || t->args != args)) t->setKey(key, std::move(args));
 }
 
 // The road works fail the level on the third knock.
@@ -35,12 +40,16 @@ constexpr int kKnocksAllowed = 3;
 }  // namespace
 
 std::string DrivingHud::hintFor(const std::string& tag, bool towardsDropOff) {
-  if (tag == "Pump" || tag == "Pump1") return "Pull into the pump";
-  if (tag == "SpeedCheckCamera") return "Stop at the speed camera";
-  if (tag == "SecurityCheckPoint" || tag == "SecurityCheck") return "Wait at the checkpoint";
-  if (tag.find("Drop") != std::string::npos) return "Drive to the drop-off";
-  if (tag.empty() && towardsDropOff) return "Drive to the drop-off";
-  return "Drive to the stop";
+  return engine::ui::strings::textIn(engine::ui::strings::kFallback, hintKeyFor(tag, towardsDropOff));
+}
+
+const char* DrivingHud::hintKeyFor(const std::string& tag, bool towardsDropOff) {
+  if (tag == "Pump" || tag == "Pump1") return "hint.pump";
+  if (tag == "SpeedCheckCamera") return "hint.speed_camera";
+  if (tag == "SecurityCheckPoint" || tag == "SecurityCheck") return "hint.checkpoint";
+  if (tag.find("Drop") != std::string::npos) return "hint.drop_off";
+  if (tag.empty() && towardsDropOff) return "hint.drop_off";
+  return "hint.stop";
 }
 
 engine::GameObject* DrivingHud::objective(bool* towardsDropOff) const {
@@ -142,10 +151,8 @@ void DrivingHud::onUpdate() {
   engine::GameObject* vehicle = route ? route->active_Bus.get() : nullptr;
   if (!vehicle) return;
   const float dt = runtime().time().deltaTime();
-  char text[48];
   if (auto* wheels = vehicle->getComponent<engine::VehicleController>()) {
-    std::snprintf(text, sizeof text, "%d km/h", static_cast<int>(std::lround(wheels->speedKmh())));
-    setText(speedText, text);
+    setKey(speedText, "hud.speed", {std::to_string(static_cast<int>(std::lround(wheels->speedKmh())))});
   }
   // A stop's scene has the bottom of the screen for its captions: the speedometer steps aside.
   if (speedText) {
@@ -158,16 +165,17 @@ void DrivingHud::onUpdate() {
   engine::GameObject* goal = objective(&towardsDropOff);
   updateGuide(*vehicle, goal, dt);
   if (goal) {
-    std::snprintf(text, sizeof text, "%d m", static_cast<int>(std::lround(distanceTo(*vehicle, *goal))));
-    setText(distanceText, text);
-    setText(hintText, hintFor(tagOf(*goal), towardsDropOff));
+    setKey(distanceText, "hud.distance", {std::to_string(static_cast<int>(std::lround(distanceTo(*vehicle, *goal))))});
+    setKey(hintText, hintKeyFor(tagOf(*goal), towardsDropOff));
   } else {
     setText(distanceText, "");
   }
   updateArrow(goal);
   if (auto* script = vehicle->getComponent<OnTrigerPlayScript>()) {
     const int knocks = std::clamp(script->Counter, 0, kKnocksAllowed);
-    if (knocks > 0) std::snprintf(text, sizeof text, "Knock %d of %d", knocks, kKnocksAllowed);
-    setText(knockText, knocks > 0 ? text : "");
+    if (knocks > 0)
+      setKey(knockText, "hud.knock_count", {std::to_string(knocks), std::to_string(kKnocksAllowed)});
+    else
+      setText(knockText, "");
   }
 }

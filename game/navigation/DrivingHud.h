@@ -41,6 +41,8 @@ class DrivingHud : public engine::Component {
   /// The hint for an objective whose volume carries `tag` ("" when it has none; then
   /// `towardsDropOff` says whether the route is on its way to the drop-off).
   static std::string hintFor(const std::string& tag, bool towardsDropOff);
+  /// The string-table key of that hint.
+  static const char* hintKeyFor(const std::string& tag, bool towardsDropOff);
   /// The current texts, for tests.
   bool offRoad() const { return roadPoint_.has_value(); }
 

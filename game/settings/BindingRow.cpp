@@ -13,8 +13,15 @@ using engine::input::Key;
 using engine::input::PadButton;
 
 namespace {
-constexpr const char* kWaiting = "press a key\u2026";
-constexpr const char* kWaitingPad = "press a button\u2026";
+constexpr const char* kWaiting = "settings.press_a_key";
+constexpr const char* kWaitingPad = "settings.press_a_button";
+
+// The keys' and buttons' names are shown as the keyboard and the pad call them.
+void show(engine::ui::Text& label, const char* key, std::string names) {
+  std::vector<std::string> args;
+  if (!names.empty()) args.push_back(std::move(names));
+  if (label.key != key || label.args != args) label.setKey(key, std::move(args));
+}
 }  // namespace
 
 void BindingRow::ListenKey() {
@@ -71,11 +78,15 @@ void BindingRow::refresh() {
   const auto a = engine::input::actionFromName(action);
   if (!a) return;
   if (keys) {
-    std::string shown = listening_ == Listening::Key ? kWaiting : Bindings::describeKeys(*a);
-    if (shown != keys->text) keys->setText(std::move(shown));
+    if (listening_ == Listening::Key)
+      show(*keys, kWaiting, {});
+    else
+      show(*keys, "settings.key_names", Bindings::describeKeys(*a));
   }
   if (pad) {
-    std::string shown = listening_ == Listening::Pad ? kWaitingPad : Bindings::describePad(*a);
-    if (shown != pad->text) pad->setText(std::move(shown));
+    if (listening_ == Listening::Pad)
+      show(*pad, kWaitingPad, {});
+    else
+      show(*pad, "settings.key_names", Bindings::describePad(*a));
   }
 }

@@ -2,28 +2,44 @@
 
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
+#include "engine/ui/strings.h"
 
 using engine::input::Action;
 using engine::input::Bindings;
 
+namespace {
+// The actions in the order the help names them.
+constexpr Action kHelpOrder[] = {Action::Accelerate, Action::Brake,     Action::SteerLeft,
+                                 Action::SteerRight, Action::Handbrake, Action::Reset,
+                                 Action::Camera,     Action::Horn,      Action::Pause};
+
+std::vector<std::string> keysOf(bool pad) {
+  std::vector<std::string> out;
+  if (pad) {
+    // The pad's help names the steering actions first (after the stick), then the pedals.
+    for (Action a : {Action::SteerLeft, Action::SteerRight, Action::Accelerate, Action::Brake, Action::Handbrake,
+                     Action::Reset, Action::Camera, Action::Horn, Action::Pause})
+      out.push_back(Bindings::describePad(a));
+  } else {
+    for (Action a : kHelpOrder) out.push_back(Bindings::describeKeys(a));
+  }
+  return out;
+}
+}  // namespace
+
 std::string KeyHelp::keyboardHelp() {
-  auto k = [](Action a) { return Bindings::describeKeys(a); };
-  return "Keys: drive " + k(Action::Accelerate) + ", brake " + k(Action::Brake) + ", steer " + k(Action::SteerLeft) +
-         " and " + k(Action::SteerRight) + ", handbrake " + k(Action::Handbrake) + ", reset " + k(Action::Reset) +
-         ", camera " + k(Action::Camera) + ", horn " + k(Action::Horn) + ", pause " + k(Action::Pause) + ".";
+  return engine::ui::strings::textIn(engine::ui::strings::kFallback, "settings.keys_help", keysOf(false));
 }
 
 std::string KeyHelp::padHelp() {
-  auto p = [](Action a) { return Bindings::describePad(a); };
-  return "Pad: steer left stick or " + p(Action::SteerLeft) + " and " + p(Action::SteerRight) + ", drive RT or " +
-         p(Action::Accelerate) + ", brake LT or " + p(Action::Brake) + ", handbrake " + p(Action::Handbrake) +
-         ", reset " + p(Action::Reset) + ", camera " + p(Action::Camera) + ", horn " + p(Action::Horn) + ", pause " +
-         p(Action::Pause) + ".";
+  return engine::ui::strings::textIn(engine::ui::strings::kFallback, "settings.pad_help", keysOf(true));
 }
 
 void KeyHelp::refresh() {
   if (!label) return;
   const engine::input::Input* in = engine::input::Input::find();
-  std::string shown = in && in->padCount() > 0 ? padHelp() : keyboardHelp();
-  if (shown != label->text) label->setText(std::move(shown));
+  const bool pad = in && in->padCount() > 0;
+  std::vector<std::string> keys = keysOf(pad);
+  const char* key = pad ? "settings.pad_help" : "settings.keys_help";
+  if (label->key != key || label->args != keys) label->setKey(key, std::move(keys));
 }

@@ -14,6 +14,10 @@ void PreferenceRow::Next() {
 // fullscreen off), changes what this row shows. One read of the prefs table, a few us.
 void PreferenceRow::refresh() {
   if (!value) return;
-  std::string shown = prefs::describe(setting, engine::KvStore::prefs());
-  if (shown != value->text) value->setText(std::move(shown));
+  prefs::Choice now = prefs::choice(setting, engine::KvStore::prefs());
+  if (now.key.empty()) {
+    if (!value->text.empty()) value->setText("");
+  } else if (now.key != value->key || now.args != value->args) {
+    value->setKey(std::move(now.key), std::move(now.args));
+  }
 }

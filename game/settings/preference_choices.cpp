@@ -3,14 +3,14 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/ui/strings.h"
+#include "game/settings/languages.h"
 #include "game/settings/preferences.h"
 
 namespace prefs {
 namespace {
 
-const char* onOff(bool on) { return on ? "On" : "Off"; }
-
-std::string sizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+Choice onOff(bool on) { return {on ? "choice.on" : "choice.off", {}}; }
 
 // The step after `value` among `steps` (the first when it is none of them).
 template <class T, size_t N>
@@ -22,22 +22,37 @@ T stepAfter(const T (&steps)[N], T value) {
 
 }  // namespace
 
-std::string describe(std::string_view name, engine::KvStore& store) {
+Choice choice(std::string_view name, engine::KvStore& store) {
   if (name == "fullscreen" || name == "windowSize" || name == "vsync") {
     const Display d = readDisplay(store);
     if (name == "fullscreen") return onOff(d.fullscreen);
     if (name == "vsync") return onOff(d.vsync);
-    return sizeText(d.width, d.height);
+    return {"choice.window_size", {std::to_string(d.width), std::to_string(d.height)}};
   }
   const Access a = readAccess(store);
   if (name == "colourBlind") return onOff(a.colourBlind);
   if (name == "autoAccelerate") return onOff(a.autoAccelerate);
-  if (name == "steering") return std::to_string(static_cast<int>(std::lround(a.steering * 100))) + " %";
-  if (name == "textSize") return a.textSize == 0 ? "Small" : a.textSize == 2 ? "Large" : "Normal";
+  if (name == "steering") return {"choice.percent", {std::to_string(static_cast<int>(std::lround(a.steering * 100)))}};
+  if (name == "textSize")
+    return {a.textSize == 0 ? "choice.small" : a.textSize == 2 ? "choice.large" : "choice.normal", {}};
   if (name == "oneHanded")
-    return a.oneHanded == OneHanded::Left ? "Left" : a.oneHanded == OneHanded::Right ? "Right" : "Off";
-  if (name == "handbrakeToggle") return a.handbrakeToggle ? "Toggle" : "Hold";
+    return {a.oneHanded == OneHanded::Left    ? "choice.left"
+            : a.oneHanded == OneHanded::Right ? "choice.right"
+                                              : "choice.off",
+            {}};
+  if (name == "handbrakeToggle") return {a.handbrakeToggle ? "choice.toggle" : "choice.hold", {}};
+  if (name == "subtitles") return onOff(a.subtitles);
+  // Each language is named in its own words, whatever the language shown: a player who cannot
+  // read the current one still finds theirs.
+  if (name == "language") return {"language.name", {}};
   return {};
+}
+
+std::string describe(std::string_view name, engine::KvStore& store) {
+  const Choice c = choice(name, store);
+  if (c.key.empty()) return {};
+  if (name == "language") return engine::ui::strings::textIn(readAccess(store).language, c.key);
+  return engine::ui::strings::textIn(engine::ui::strings::kFallback, c.key, c.args);
 }
 
 bool next(std::string_view name, engine::KvStore& store) {
@@ -73,6 +88,10 @@ bool next(std::string_view name, engine::KvStore& store) {
     a.oneHanded = static_cast<OneHanded>((static_cast<int>(a.oneHanded) + 1) % 3);
   else if (name == "handbrakeToggle")
     a.handbrakeToggle = !a.handbrakeToggle;
+  else if (name == "subtitles")
+    a.subtitles = !a.subtitles;
+  else if (name == "language")
+    a.language = languages::nextAfter(a.language);
   else
     return false;
   writeAccess(store, a);

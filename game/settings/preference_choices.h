@@ -2,9 +2,10 @@
 /// The choices of the Settings rows: each preference by its name, what its button reads now,
 /// and the next value a press of the button picks (stored at once and put into effect).
 ///   "fullscreen", "windowSize", "vsync", "colourBlind", "autoAccelerate", "steering",
-///   "textSize", "oneHanded", "handbrakeToggle"
+///   "textSize", "oneHanded", "handbrakeToggle", "language", "subtitles"
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class KvStore;
@@ -12,8 +13,13 @@ class KvStore;
 
 namespace prefs {
 
-/// What the row's button reads ("On", "1280x720", "100 %", "Large"); "" for a
-/// name that is no preference.
+/// What the row's button reads, as a string-table key and what fills its slots.
+struct Choice {
+  std::string key;  ///< "choice.on", "choice.window_size"; empty for a name that is no preference
+  std::vector<std::string> args;
+};
+Choice choice(std::string_view name, engine::KvStore& store);
+/// The same in English ("On", "1280x720", "100 %", "Large"); "" for a name that is no preference.
 std::string describe(std::string_view name, engine::KvStore& store);
 /// Picks the next value (wrapping round), stores it and applies it; false for an unknown name.
 bool next(std::string_view name, engine::KvStore& store);

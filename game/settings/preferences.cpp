@@ -7,8 +7,10 @@
 #include "engine/core/log.h"
 #include "engine/input/bindings.h"
 #include "engine/storage/kv_store.h"
+#include "engine/ui/strings.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controls.h"
+#include "game/settings/subtitles.h"
 
 namespace prefs {
 namespace {
@@ -24,6 +26,8 @@ constexpr const char* kSteering = "steering";
 constexpr const char* kTextSize = "textSize";
 constexpr const char* kOneHanded = "oneHanded";
 constexpr const char* kHandbrakeToggle = "handbrakeToggle";
+constexpr const char* kLanguage = "language";
+constexpr const char* kSubtitles = "subtitles";
 
 constexpr int kSmallestSide = 320, kLargestSide = 16384;
 
@@ -65,6 +69,10 @@ Access readAccess(engine::KvStore& s) {
   const std::string hand = s.getString(kOneHanded, "off");
   a.oneHanded = hand == "left" ? OneHanded::Left : hand == "right" ? OneHanded::Right : OneHanded::Off;
   a.handbrakeToggle = flag(s, kHandbrakeToggle, a.handbrakeToggle);
+  // A language this copy does not ship (a save from a newer one) reads as English.
+  a.language = s.getString(kLanguage, a.language);
+  if (!engine::ui::strings::hasLanguage(a.language)) a.language = std::string(engine::ui::strings::kFallback);
+  a.subtitles = flag(s, kSubtitles, a.subtitles);
   return a;
 }
 
@@ -75,6 +83,8 @@ void writeAccess(engine::KvStore& s, const Access& a) {
   s.setInt(kTextSize, a.textSize);
   s.setString(kOneHanded, a.oneHanded == OneHanded::Left ? "left" : a.oneHanded == OneHanded::Right ? "right" : "off");
   s.setInt(kHandbrakeToggle, a.handbrakeToggle ? 1 : 0);
+  s.setString(kLanguage, a.language);
+  s.setInt(kSubtitles, a.subtitles ? 1 : 0);
 }
 
 void readBindings(engine::KvStore& s) {
@@ -108,6 +118,8 @@ void applyAccess(const Access& a) {
   assists.handbrakeToggle = a.handbrakeToggle;
   engine::VehicleControls::setAssists(assists);
   engine::ui::Text::setGlobalScale(kTextScale[std::clamp(a.textSize, 0, 2)]);
+  engine::ui::strings::setLanguage(a.language);
+  subtitles::setEnabled(a.subtitles);
 }
 
 void applyAll(engine::KvStore& s) {

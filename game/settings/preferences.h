@@ -28,6 +28,8 @@ struct Access {
   int textSize = 1;             ///< 0 small, 1 normal, 2 large
   OneHanded oneHanded = OneHanded::Off;
   bool handbrakeToggle = false;  ///< a press pulls the handbrake, the next releases it
+  std::string language = "en";   ///< the code of the language texts are shown in
+  bool subtitles = false;        ///< stop captions and sounds written in a box on screen
   bool operator==(const Access&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include "game/settings/PaletteApplier.h"
 #include "game/settings/PauseAction.h"
 #include "game/settings/PreferenceRow.h"
+#include "game/settings/SubtitleBox.h"
 
 void registerSettingsComponents() {
   using engine::scene::bind;
@@ -28,4 +29,5 @@ void registerSettingsComponents() {
       .field("leftGroup", &OneHandedLayout::leftGroup)
       .field("rightGroup", &OneHandedLayout::rightGroup)
       .field("gap", &OneHandedLayout::gap);
+  bind::component<SubtitleBox>("SubtitleBox").field("panel", &SubtitleBox::panel).field("rows", &SubtitleBox::rows);
 }

@@ -209,7 +209,7 @@ void TrafficSystem::knockedBy(const engine::GameObject& /*car*/) {
   lastKnock_ = now;
   ++knocks_;
   engine::log::info("traffic: knock " + std::to_string(knocks_));
-  if (knockText.get()) knockText->setText("Knocked a car! Car knocks: " + std::to_string(knocks_));
+  if (knockText.get()) knockText->setKey("hud.car_knock", {std::to_string(knocks_)});
   if (knockWarning.get()) knockWarning->setActive(true);
   warningUntil_ = now + kWarningSeconds;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/storage/save_notice.h"
 #include "engine/ui/text.h"
+#include "game/settings/languages.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 class SaveNoteTest : public engine::test::RuntimeTest {
  protected:
   SaveNoteTest() {
+    languages::load();
     while (engine::takeSaveNote()) {
     }
     rt().addSubsystem(&notes_);
@@ -23,7 +25,7 @@ class SaveNoteTest : public engine::test::RuntimeTest {
   }
   ~SaveNoteTest() override { rt().removeSubsystem(&notes_); }
   engine::GameObject* panel() { return rt().findObject("SaveNote")->findChild("Panel"); }
-  std::string shown() { return panel()->findChild("Text")->getComponent<engine::ui::Text>()->text; }
+  std::string shown() { return panel()->findChild("Text")->getComponent<engine::ui::Text>()->shown(); }
   kerbside::SaveNotes notes_;
 };
 
@@ -32,7 +34,7 @@ TEST_F(SaveNoteTest, ANoteIsShownOverEveryScreenThenGoes) {
   ASSERT_NE(rt().findObject("SaveNote"), nullptr);
   EXPECT_FALSE(panel()->activeSelf()) << "nothing to say yet";
 
-  engine::postSaveNote("Progress cannot be saved until space is freed on the disk");
+  engine::postSaveNote("save.disk_full");
   step();
   EXPECT_TRUE(panel()->activeSelf());
   EXPECT_EQ(shown(), "Progress cannot be saved until space is freed on the disk");
@@ -46,10 +48,10 @@ TEST_F(SaveNoteTest, ANoteIsShownOverEveryScreenThenGoes) {
   stepFor(kerbside::SaveNoteBanner::kShowSeconds + 0.5);
   EXPECT_FALSE(panel()->activeSelf());
 
-  engine::postSaveNote("Your save cannot be written");
+  engine::postSaveNote("save.cannot_write");
   step();
   EXPECT_TRUE(panel()->activeSelf());
-  EXPECT_EQ(shown(), "Your save cannot be written");
+  EXPECT_EQ(shown(), "Your save cannot be written: progress this session will not be saved");
 }
 
 }  // namespace

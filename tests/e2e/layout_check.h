@@ -54,12 +54,13 @@ inline bool contains(const engine::ui::Rect& outer, const engine::ui::Rect& inne
 /// The box the glyphs of a shown text cover; none when nothing is drawn.
 inline std::optional<engine::ui::Rect> inkOf(engine::gl::GlyphAtlas& atlas, const engine::ui::Text& t,
                                              const engine::ui::Rect& r, float scale) {
-  if (t.text.empty() || t.drawColor().a <= 0.02f) return std::nullopt;
-  const int px = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
+  if (t.shown().empty() || t.drawColor().a <= 0.02f) return std::nullopt;
+  int px = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
   if (px < 1) return std::nullopt;
   const std::string file = t.font ? t.font->resolvedFile() : engine::render::defaultFontFile();
+  if (t.wrap) px = engine::gl::fittedPixelSize(atlas, file, px, t.shown(), r.width);  // as the renderer draws it
   const engine::gl::TextBlock block =
-      atlas.layout(file, px, t.text, {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
+      atlas.layout(file, px, t.shown(), {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
   if (block.quads.empty()) return std::nullopt;
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   for (const auto& q : block.quads) {
@@ -69,6 +70,19 @@ inline std::optional<engine::ui::Rect> inkOf(engine::gl::GlyphAtlas& atlas, cons
     y1 = std::max(y1, q.max.y);
   }
   return engine::ui::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+/// The first word of a shown text too wide for its rectangle even at the smallest size the
+/// renderer fits it to, which the wrap breaks in two ("Privacida" over "d"); none when every
+/// word fits on a line of its own.
+inline std::optional<std::string> brokenWordOf(engine::gl::GlyphAtlas& atlas, const engine::ui::Text& t,
+                                               const engine::ui::Rect& r, float scale) {
+  if (!t.wrap || t.shown().empty()) return std::nullopt;
+  const int px = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
+  if (px < 1) return std::nullopt;
+  const std::string file = t.font ? t.font->resolvedFile() : engine::render::defaultFontFile();
+  return engine::gl::wordWiderThan(atlas, file, engine::gl::fittedPixelSize(atlas, file, px, t.shown(), r.width),
+                                   t.shown(), r.width);
 }
 
 /// The texts and buttons on screen now, in draw order, those out of sight left out.

@@ -1,10 +1,14 @@
 // Every screen of the game laid out on a 16:9 monitor, a 19.5:9 phone and a 4:3 tablet:
 // no two texts or buttons a player sees at once collide, no text runs off the screen or
 // out of its button. Each screen is brought up the way the game brings it up; then every
-// hidden panel, popup and label of its canvases is shown in turn over it.
+// hidden panel, popup and label of its canvases is shown in turn over it. In English and,
+// on the monitor, in Spanish (its texts run longer): every text of words shown comes from
+// the string tables, under a key each language has.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -25,11 +29,14 @@
 #include "engine/services/network_thread.h"
 #include "engine/ui/safe_area.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/strings.h"
 #include "engine/window/window.h"
+#include "game/actors/Typingtext.h"
 #include "game/ads/adsManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/KV_GameController.h"
 #include "game/progress/KV_SaveData.h"
+#include "game/settings/subtitles.h"
 #include "tests/e2e/layout_check.h"
 #include "tests/e2e/screen_session.h"
 
@@ -138,6 +145,16 @@ const Screenful kScreenfuls[] = {
        s.controller().levelCompleted();
        s.seconds(2.5);
      }},
+    // Subtitles at their fullest: a stop's caption and two sounds, over the driving screen.
+    {"Subtitles", "KV_Gameplay",
+     [](Session& s) {
+       subtitles::setEnabled(true);
+       const char* caption = "caption.guard_security";
+       subtitles::caption(caption, {}, engine::ui::strings::text(caption));
+       subtitles::sound("sound.door_opens");
+       subtitles::sound("sound.footsteps");
+       s.rt.frame(kFrame);
+     }},
     {"Failed", "KV_Gameplay",
      [](Session& s) {
        s.controller().failedLevel();
@@ -148,10 +165,27 @@ const Screenful kScreenfuls[] = {
 struct Case {
   const Screenful* screenful;
   e2e::Screen shape;
-  bool banner = false;  // a banner along the bottom
+  bool banner = false;          // a banner along the bottom
+  const char* language = "en";  // the language the texts are shown in
 };
 void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.screenful->name << " on " << c.shape.name << (c.banner ? " over a banner" : "");
+  *os << c.screenful->name << " on " << c.shape.name << (c.banner ? " over a banner" : "") << " in " << c.language;
+}
+
+// What is wrong with a shown text's words, if anything: a text with a letter in it that no
+// key of the string tables gives, or a key some language lacks.
+std::string tableFault(const GameObject& o) {
+  const auto* t = o.getComponent<engine::ui::Text>();
+  if (!t) return {};
+  const std::string& shown = t->shown();
+  if (std::none_of(shown.begin(), shown.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+    return {};
+  std::string key = t->key;
+  if (const auto* typing = o.getComponent<Typingtext>(); key.empty() && typing) key = typing->Key;
+  if (key.empty()) return " shows \"" + shown + "\", which no string-table key gives";
+  for (const engine::ui::strings::Language& l : engine::ui::strings::languages())
+    if (!engine::ui::strings::has(l.code, key)) return " shows the key \"" + key + "\", which " + l.name + " lacks";
+  return {};
 }
 
 // The glyphs are laid out by the renderer's own atlas, which needs a GL context.
@@ -195,6 +229,9 @@ class Layout : public ::testing::TestWithParam<Case> {
     session_.reset();  // one runtime at a time
     session_ = std::make_unique<Session>(saveDir_, shape);
     Session& game = *session_;
+    engine::ui::strings::setLanguage(GetParam().language);
+    if (engine::ui::strings::language() != GetParam().language)
+      throw std::runtime_error(std::string("no language ") + GetParam().language);
     if (std::string_view(s.scene) == "KV_Gameplay") {
       // As level selection leaves things: the level number that survives the load.
       GameObject* manager = game.rt.createObject("GameManager");
@@ -232,6 +269,16 @@ class Layout : public ::testing::TestWithParam<Case> {
     for (const e2e::Seen& s : seen)
       if ((!onlyUnder || e2e::within(*s.object, *onlyUnder)) && s.box.y < strip - 1)
         ADD_FAILURE() << what << ": " << s.object->path() << " is under the banner";
+    for (const e2e::Seen& s : seen) {
+      if (!s.text || (onlyUnder && !e2e::within(*s.object, *onlyUnder))) continue;
+      if (std::string fault = tableFault(*s.object); !fault.empty())
+        ADD_FAILURE() << what << ": " << s.object->path() << fault;
+      const auto& t = *s.object->getComponent<engine::ui::Text>();
+      if (auto word = e2e::brokenWordOf(*glyphs().atlas, t, game.rectOf(*s.object), s.canvas->scaleFor(game.size)))
+        ADD_FAILURE() << what << ": " << s.object->path() << " breaks the word \"" << *word << "\" in two";
+    }
+    for (const auto& line : engine::log::lines())
+      if (line.text.find("no text for the key") != std::string::npos) ADD_FAILURE() << what << ": " << line.text;
   }
 
   // Each hidden object under a canvas (a hidden canvas too) shown with the hidden objects
@@ -307,7 +354,9 @@ TEST_P(Objectives, EveryLevelsObjectiveFitsItsPanel) {
   c.Game_Elements.objectivePanel->setActive(true);
   const engine::ui::Rect panel = game.rectOf(*c.Game_Elements.objectivePanel);
   for (size_t i = 0; i < c.levels.size(); ++i) {
-    c.Game_Elements.objectiveText->setText(c.levels[i].Objectives);
+    const std::string key = "objective." + std::to_string(i + 1);
+    ASSERT_EQ(engine::ui::strings::textIn("en", key), c.levels[i].Objectives) << "level " << i + 1;
+    c.Game_Elements.objectiveText->setKey(key);
     const engine::GameObject& label = c.Game_Elements.objectiveText->gameObject();
     const float scale = engine::ui::rootCanvasOf(label)->scaleFor(game.size);
     const auto ink = e2e::inkOf(*glyphs().atlas, *c.Game_Elements.objectiveText, game.rectOf(label), scale);
@@ -317,19 +366,24 @@ TEST_P(Objectives, EveryLevelsObjectiveFitsItsPanel) {
   }
 }
 
+// Each screen on each shape in English (over a banner too, when asked), and on the monitor
+// in Spanish.
 std::vector<Case> casesOf(std::string_view only = {}, bool withBanner = false) {
   std::vector<Case> out;
   for (const Screenful& s : kScreenfuls)
-    if (only.empty() || only == s.name)
+    if (only.empty() || only == s.name) {
       for (const e2e::Screen& shape : kShapes) {
         out.push_back({&s, shape});
         if (withBanner) out.push_back({&s, shape, true});
       }
+      out.push_back({&s, kShapes[0], false, "es"});
+    }
   return out;
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& p) {
-  return std::string(p.param.screenful->name) + "On" + p.param.shape.name + (p.param.banner ? "OverABanner" : "");
+  return std::string(p.param.screenful->name) + "On" + p.param.shape.name + (p.param.banner ? "OverABanner" : "") +
+         (std::string_view(p.param.language) == "en" ? "" : std::string("In_") + p.param.language);
 }
 
 // ---- the gameplay screen's own faults, as a player met them

@@ -245,4 +245,28 @@ TextBlock GlyphAtlas::layout(const std::string& fontFile, int pixelSize, std::st
   return block;
 }
 
+std::optional<std::string> wordWiderThan(GlyphAtlas& atlas, const std::string& fontFile, int pixelSize,
+                                         std::string_view text, float width) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find_first_of(" \n", start), text.size());
+    if (end > start) {
+      const std::string_view word = text.substr(start, end - start);
+      if (atlas.layout(fontFile, pixelSize, word, {0, 0}, {1e6f, 1e6f}, {0, 1}, false).width > width + 1)
+        return std::string(word);
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+int fittedPixelSize(GlyphAtlas& atlas, const std::string& fontFile, int pixelSize, std::string_view text, float width) {
+  // A text that fits on one line has no word to break: one layout, the common case.
+  if (atlas.layout(fontFile, pixelSize, text, {0, 0}, {1e6f, 1e6f}, {0, 1}, false).width <= width + 1) return pixelSize;
+  const int smallest = std::max(1, static_cast<int>(static_cast<float>(pixelSize) * kSmallestFit));
+  int px = pixelSize;
+  while (px > smallest && wordWiderThan(atlas, fontFile, px, text, width))
+    px = std::max(smallest, static_cast<int>(static_cast<float>(px) * 0.94f));
+  return px;
+}
+
 }  // namespace engine::gl

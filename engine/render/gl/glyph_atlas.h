@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -70,5 +71,14 @@ class GlyphAtlas {
 
 /// Decode UTF-8 into code points; a broken byte reads as U+FFFD.
 std::vector<uint32_t> decodeUtf8(std::string_view s);
+
+/// The first word of `text` wider at `pixelSize` than `width` (one the wrap would break in
+/// two), if any; words part at spaces and line breaks.
+std::optional<std::string> wordWiderThan(GlyphAtlas& atlas, const std::string& fontFile, int pixelSize,
+                                         std::string_view text, float width);
+/// The size a text is drawn at so that each of its words fits the width: `pixelSize`, or
+/// smaller (down to kSmallestFit of it) for a long word, as a translation may have.
+inline constexpr float kSmallestFit = 0.7f;
+int fittedPixelSize(GlyphAtlas& atlas, const std::string& fontFile, int pixelSize, std::string_view text, float width);
 
 }  // namespace engine::gl

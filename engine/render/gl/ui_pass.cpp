@@ -131,12 +131,23 @@ void UiPass::rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& 
 
 void UiPass::text(const ui::Text& t, const ui::Rect& r, float scale) {
   const Vec4 color = toVec4(t.drawColor());
-  if (t.text.empty() || color.a <= 0) return;
-  const int basePx = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
+  if (t.shown().empty() || color.a <= 0) return;
+  int basePx = static_cast<int>(std::lround(static_cast<float>(t.fontSize) * scale));
   if (basePx < 1) return;
   const std::string file = t.font ? t.font->resolvedFile() : render::defaultFontFile();
+  if (t.wrap) {
+    // A word too long for its box (a translation's) is drawn smaller rather than broken in two.
+    std::string key =
+        t.shown() + '\n' + file + '\n' + std::to_string(basePx) + 'x' + std::to_string(std::lround(r.width));
+    auto it = fitted_.find(key);
+    if (it == fitted_.end()) {
+      if (fitted_.size() > 4096) fitted_.clear();
+      it = fitted_.emplace(std::move(key), fittedPixelSize(*atlas_, file, basePx, t.shown(), r.width)).first;
+    }
+    basePx = it->second;
+  }
   auto layoutAt = [&](int px) {
-    return atlas_->layout(file, px, t.text, {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
+    return atlas_->layout(file, px, t.shown(), {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
   };
   TextBlock block = layoutAt(basePx);
   // The player's larger text grows each label only as far as its box allows: a size that

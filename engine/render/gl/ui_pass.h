@@ -4,6 +4,8 @@
 /// (solid, sprite, filled horizontally, vertically or radially), raw images (camera
 /// targets) and text. Quads are batched until the texture changes. Needs the GL context.
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -49,6 +51,8 @@ class UiPass {
 
   UiBatch batch_;
   std::unique_ptr<GlyphAtlas> atlas_;
+  /// The fitted size of each text, wrap width and size drawn lately (see fittedPixelSize).
+  std::unordered_map<std::string, int> fitted_;
 };
 
 }  // namespace engine::gl

@@ -81,7 +81,7 @@ TEST_F(FullDisk, KeepsEveryWriteInMemoryAndWritesThemTogetherWhenSpaceIsBack) {
   EXPECT_EQ(lines, 1);
   const auto note = engine::takeSaveNote();
   ASSERT_TRUE(note);
-  EXPECT_NE(note->find("space is freed"), std::string::npos) << *note;
+  EXPECT_EQ(*note, "save.disk_full");
   EXPECT_FALSE(engine::takeSaveNote()) << "the player is told once";
 
   // Space is back: the next write takes everything with it.

@@ -86,6 +86,8 @@ const CycleCase kCycles[] = {
     {"textSize", {"Normal", "Large", "Small"}},
     {"oneHanded", {"Off", "Left", "Right"}},
     {"handbrakeToggle", {"Hold", "Toggle"}},
+    {"language", {"English", "Español"}},
+    {"subtitles", {"Off", "On"}},
 };
 INSTANTIATE_TEST_SUITE_P(Settings, Cycle, ::testing::ValuesIn(kCycles),
                          [](const auto& p) { return std::string(p.param.setting); });
