@@ -2,13 +2,14 @@
 // the entered tag plays, in order; a fault ends its row, the rows after it and the sequence
 // it would start; a sequence that faults ends at the failing step; every field is read when
 // its step runs.
+#include "game/mission/stop_table.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/animation/animation.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
-#include "game/mission/stop_table.h"
 #include "tests/game/game_fixture.h"
 
 namespace stop_table_test {
@@ -43,8 +44,11 @@ class StopTable : public GameTest {
     body = vehicle->addComponent<engine::RigidBody>();
     body->setLinearDrag(mission::kDrivingDrag);
     script = vehicle->addComponent<Shuttle>();
-    for (auto [field, name] : {std::pair{&S::Door, "Door"}, {&S::Door1, "Door1"}, {&S::Lamp, "Lamp"},
-                               {&S::Sign, "Sign"}, {&S::Walker, "Walker"}}) {
+    for (auto [field, name] : {std::pair{&S::Door, "Door"},
+                               {&S::Door1, "Door1"},
+                               {&S::Lamp, "Lamp"},
+                               {&S::Sign, "Sign"},
+                               {&S::Walker, "Walker"}}) {
       engine::GameObject* o = rt.createObject(name);
       o->addComponent<engine::Animator>()->setEnabled(false);
       script->*field = o;
