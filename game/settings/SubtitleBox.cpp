@@ -1,7 +1,10 @@
 #include "game/settings/SubtitleBox.h"
 
+#include <algorithm>
+
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/rect_layout.h"
 #include "game/settings/subtitles.h"
 
 void SubtitleBox::onUpdate() {
@@ -13,16 +16,18 @@ void SubtitleBox::show() {
   const auto& lines = subtitles::lines();
   const bool up = subtitles::enabled() && !lines.empty();
   if (panel && panel->activeSelf() != up) panel->setActive(up);
-  // The newest line at the bottom, rows above it filled older first.
-  const size_t first = rows.size() > lines.size() ? rows.size() - lines.size() : 0;
+  // The newest lines, oldest at the top; the box just tall enough for them.
+  const size_t shown = std::min(lines.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     engine::ui::Text* row = rows[i].get();
     if (!row) continue;
-    if (i < first) {
+    if (i >= shown) {
       if (!row->text.empty() || !row->key.empty()) row->setText("");
       continue;
     }
-    const subtitles::Line& line = lines[lines.size() - (rows.size() - i)];
+    const subtitles::Line& line = lines[lines.size() - shown + i];
     if (row->key != line.key || row->args != line.args) row->setKey(line.key, line.args);
   }
+  if (auto* box = panel ? panel->getComponent<engine::ui::RectLayout>() : nullptr; box && shown > 0)
+    box->sizeDelta.y = static_cast<float>(shown) * rowHeight + 2 * padding;
 }

@@ -30,5 +30,9 @@ void registerSettingsComponents() {
       .field("leftGroup", &OneHandedLayout::leftGroup)
       .field("rightGroup", &OneHandedLayout::rightGroup)
       .field("gap", &OneHandedLayout::gap);
-  bind::component<SubtitleBox>("SubtitleBox").field("panel", &SubtitleBox::panel).field("rows", &SubtitleBox::rows);
+  bind::component<SubtitleBox>("SubtitleBox")
+      .field("panel", &SubtitleBox::panel)
+      .field("rows", &SubtitleBox::rows)
+      .field("rowHeight", &SubtitleBox::rowHeight)
+      .field("padding", &SubtitleBox::padding);
 }

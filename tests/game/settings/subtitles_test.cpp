@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/ui/rect_layout.h"
 #include "engine/ui/strings.h"
 #include "engine/ui/text.h"
 #include "game/actors/Typingtext.h"
@@ -25,6 +26,7 @@ class Subtitles : public GameTest {
     rt.beginStaging();
     engine::GameObject* root = rt.createObject("Subtitles");
     panel = rt.createObject("Box", root);
+    panel->addComponent<engine::ui::RectLayout>();
     for (int i = 0; i < 3; ++i) rows.push_back(rt.createObject("Line", panel)->addComponent<engine::ui::Text>());
     box = root->addComponent<SubtitleBox>();
     box->panel = panel;
@@ -57,9 +59,9 @@ TEST_F(Subtitles, ASoundStaysItsGameTimeInTheLanguageShown) {
   subtitles::sound("sound.horn");
   seconds(0.1);
   ASSERT_TRUE(panel->activeSelf());
-  EXPECT_EQ(shown(), (std::vector<std::string>{"", "", "[horn]"}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"[horn]", "", ""}));
   engine::ui::strings::setLanguage("es");
-  EXPECT_EQ(rows[2]->shown(), "[claxon]") << "a change of language shows at once";
+  EXPECT_EQ(rows[0]->shown(), "[claxon]") << "a change of language shows at once";
 
   rt.time().setTimeScale(0);  // paused: the line waits with the game
   seconds(5);
@@ -82,7 +84,9 @@ TEST_F(Subtitles, TheNewestLineIsAtTheBottomAndTheOldestGoesFirst) {
   seconds(0.1);
   EXPECT_EQ(shown(), (std::vector<std::string>{"[door opens]", "[footsteps]", "[door closes]"}));
   seconds(subtitles::kSoundSeconds - 0.2);
-  EXPECT_EQ(shown(), (std::vector<std::string>{"", "", "[door opens]"})) << "the door heard last stays longest";
+  EXPECT_EQ(shown(), (std::vector<std::string>{"[door opens]", "", ""})) << "the door heard last stays longest";
+  EXPECT_FLOAT_EQ(panel->getComponent<engine::ui::RectLayout>()->sizeDelta.y, box->rowHeight + 2 * box->padding)
+      << "the box shrinks to its one line";
   subtitles::setEnabled(false);
   seconds(0.1);
   EXPECT_FALSE(panel->activeSelf()) << "turned off, the box goes at once";
@@ -98,10 +102,10 @@ TEST_F(Subtitles, AStopCaptionStaysUpLongEnoughToReadItWhole) {
   rt.endStaging();
   seconds(0.1);
   const std::string spanish = "Pasajero: Por fin en casa. ¡Gracias!";
-  EXPECT_EQ(rows[2]->shown(), spanish) << "whole at once, while the strip types it";
+  EXPECT_EQ(rows[0]->shown(), spanish) << "whole at once, while the strip types it";
   EXPECT_NE(caption->getComponent<engine::ui::Text>()->text, spanish);
   seconds(spanish.size() / 15.0);
-  EXPECT_EQ(rows[2]->shown(), spanish);
+  EXPECT_EQ(rows[0]->shown(), spanish);
   seconds(1.5);
   EXPECT_TRUE(subtitles::lines().empty());
   EXPECT_EQ(caption->getComponent<engine::ui::Text>()->text, spanish) << "the strip typed it in Spanish";
