@@ -32,12 +32,13 @@ class AssertTest : public RuntimeTest {
 TEST_F(AssertTest, AFailedAssertReachesTheInstalledHandler) {
   int evaluated = 0;
   KERBSIDE_ASSERT(++evaluated == 1);  // holds: no call, and the condition ran once
+  const int line = __LINE__ + 1;
   KERBSIDE_ASSERT(evaluated == 2);
   EXPECT_EQ(evaluated, 1);
   ASSERT_EQ(caught.size(), 1u);
   EXPECT_STREQ(caught[0].expression, "evaluated == 2");
   EXPECT_TRUE(std::string(caught[0].file).ends_with("assert_test.cpp"));
-  EXPECT_EQ(caught[0].line, __LINE__ - 6);
+  EXPECT_EQ(caught[0].line, line);
 }
 
 TEST_F(AssertTest, AnUnbalancedEndOfStagingIsCaughtInTheRuntime) {
