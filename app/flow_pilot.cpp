@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/button_finder.h"
+#include "app/frame_loop.h"
 #include "app/headless_input.h"
 #include "app/memory_watch.h"
 #include "app/run_settings.h"
@@ -13,7 +14,6 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/services/house_ads.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout.h"
@@ -174,7 +174,7 @@ int runFlowAutopilot(engine::Runtime& rt, const Options& o) {
   }
   int code = 1;
   if (rt.loadSceneNow("KV_Splash")) {
-    engine::ads::runFor(rt, seconds, kHeadlessDelta);
+    runFor(rt, seconds, kHeadlessDelta);
     code = pilot->exitCode >= 0 ? pilot->exitCode : 3;
     if (code == 3 && !o.soak)
       engine::log::console("kerbside: autopilot: out of game time at level " + std::to_string(pilot->level));
