@@ -125,7 +125,10 @@ int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
   } while (rt.time().time() + 1e-9 < at && !rt.quitRequested() && realSpent < realBudget);
   if (rt.time().time() + 1e-9 < at) {
     char line[160];
-    std::snprintf(line, sizeof line, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s",
+    // Not ended: game time stood still (a pause panel, an advert nobody closes) until the bound.
+    std::snprintf(line, sizeof line,
+                  rt.quitRequested() ? "kerbside: the game ended at %.2f s, before the screenshot at %.2f s"
+                                     : "kerbside: game time stood still at %.2f s, before the screenshot at %.2f s",
                   rt.time().time(), at);
     engine::log::console(line);
     return 1;
