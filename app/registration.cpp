@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "bots/register_bots.h"
 #include "engine/adverts/advert_layer.h"
 #include "engine/animation/animation.h"
 #include "engine/audio/register_audio.h"
@@ -27,6 +28,7 @@ void registerAllComponents() {
     engine::registerAnimationComponents();
     engine::registerNavComponents();
     registerGameComponents();
+    registerBotComponents();
     // The banners showing now keep their strips: the canvases lay out between them.
     engine::ui::setInsetsSource(engine::adverts::bannerInsets);
   });
