@@ -5,9 +5,9 @@
 #include "engine/core/errors.h"
 #include "engine/core/object.h"
 #include "engine/ui/strings.h"
+#include "engine/ui/subtitles.h"
 #include "engine/ui/text.h"
 #include "game/actors/utf16_cuts.h"
-#include "game/settings/subtitles.h"
 
 namespace {
 engine::ui::Text& captionOf(engine::GameObject& object) {
@@ -22,7 +22,7 @@ void Typingtext::onStart() {
   Key = caption.key;
   Args = caption.args;
   FullText = caption.shown();
-  if (!Key.empty()) subtitles::caption(Key, Args, FullText);
+  if (!Key.empty()) engine::ui::subtitles::caption(Key, Args, FullText);
   startSequence(showtext());
 }
 

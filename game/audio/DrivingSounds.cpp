@@ -9,10 +9,10 @@
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/ui/subtitles.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/progress/progress.h"
-#include "game/settings/subtitles.h"
-#include "game/world/stop_hold.h"
+#include "game/stop_hold.h"
 
 namespace {
 // Thumps closer together than this are one knock heard once.
@@ -37,11 +37,11 @@ void DrivingSounds::play(engine::audio::AudioClip* clip, float volume) {
 
 void DrivingSounds::subtitle(const engine::audio::AudioClip* clip, bool opening) {
   if (!clip) return;
-  if (clip == hornClip) subtitles::sound("sound.horn");
-  if (clip == doorClip) subtitles::sound(opening ? "sound.door_opens" : "sound.door_closes");
-  if (clip == coinClip) subtitles::sound("sound.coins");
-  if (clip == thumpClip) subtitles::sound("sound.thud");
-  if (clip == splashClip) subtitles::sound("sound.splash");
+  if (clip == hornClip) engine::ui::subtitles::sound("sound.horn");
+  if (clip == doorClip) engine::ui::subtitles::sound(opening ? "sound.door_opens" : "sound.door_closes");
+  if (clip == coinClip) engine::ui::subtitles::sound("sound.coins");
+  if (clip == thumpClip) engine::ui::subtitles::sound("sound.thud");
+  if (clip == splashClip) engine::ui::subtitles::sound("sound.splash");
 }
 
 void DrivingSounds::coinsPaid() {
@@ -52,7 +52,7 @@ void DrivingSounds::coinsPaid() {
 void DrivingSounds::onEnable() {
   KV_SaveData::allCashUpdate.subscribe(this, &DrivingSounds::coinsPaid);
   doorsWereOpen_ = doorsOpen();
-  if (engineSource) subtitles::sound("sound.engine_starts");
+  if (engineSource) engine::ui::subtitles::sound("sound.engine_starts");
 }
 
 void DrivingSounds::onDisable() { KV_SaveData::allCashUpdate.unsubscribe(this, &DrivingSounds::coinsPaid); }
@@ -91,7 +91,7 @@ void DrivingSounds::onUpdate() {
   doorsWereOpen_ = open;
   if (engine::audio::AudioSource* steps = footstepsSource.get()) {
     const bool walking = open && held;
-    if (walking && !steps->isPlaying()) subtitles::sound("sound.footsteps");
+    if (walking && !steps->isPlaying()) engine::ui::subtitles::sound("sound.footsteps");
     if (walking && !steps->isPlaying()) steps->play();
     if (!walking && steps->isPlaying()) steps->stop();
   }

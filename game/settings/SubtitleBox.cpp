@@ -5,16 +5,16 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/rect_layout.h"
-#include "game/settings/subtitles.h"
+#include "engine/ui/subtitles.h"
 
 void SubtitleBox::onUpdate() {
-  subtitles::advance(runtime().time().deltaTime());
+  engine::ui::subtitles::advance(runtime().time().deltaTime());
   show();
 }
 
 void SubtitleBox::show() {
-  const auto& lines = subtitles::lines();
-  const bool up = subtitles::enabled() && !lines.empty();
+  const auto& lines = engine::ui::subtitles::lines();
+  const bool up = engine::ui::subtitles::enabled() && !lines.empty();
   if (panel && panel->activeSelf() != up) panel->setActive(up);
   // The newest lines, oldest at the top; the box just tall enough for them.
   const size_t shown = std::min(lines.size(), rows.size());
@@ -25,7 +25,7 @@ void SubtitleBox::show() {
       if (!row->text.empty() || !row->key.empty()) row->setText("");
       continue;
     }
-    const subtitles::Line& line = lines[lines.size() - shown + i];
+    const engine::ui::subtitles::Line& line = lines[lines.size() - shown + i];
     if (row->key != line.key || row->args != line.args) row->setKey(line.key, line.args);
   }
   if (auto* box = panel ? panel->getComponent<engine::ui::RectLayout>() : nullptr; box && shown > 0)

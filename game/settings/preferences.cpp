@@ -8,9 +8,9 @@
 #include "engine/input/bindings.h"
 #include "engine/storage/kv_store.h"
 #include "engine/ui/strings.h"
+#include "engine/ui/subtitles.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controls.h"
-#include "game/settings/subtitles.h"
 
 namespace prefs {
 namespace {
@@ -119,7 +119,7 @@ void applyAccess(const Access& a) {
   engine::VehicleControls::setAssists(assists);
   engine::ui::Text::setGlobalScale(kTextScale[std::clamp(a.textSize, 0, 2)]);
   engine::ui::strings::setLanguage(a.language);
-  subtitles::setEnabled(a.subtitles);
+  engine::ui::subtitles::setEnabled(a.subtitles);
 }
 
 void applyAll(engine::KvStore& s) {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -30,13 +31,13 @@
 #include "engine/ui/safe_area.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/strings.h"
+#include "engine/ui/subtitles.h"
 #include "engine/window/window.h"
 #include "game/actors/Typingtext.h"
 #include "game/ads/adsManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/KV_GameController.h"
 #include "game/progress/KV_SaveData.h"
-#include "game/settings/subtitles.h"
 #include "tests/e2e/layout_check.h"
 #include "tests/e2e/screen_session.h"
 
@@ -148,11 +149,11 @@ const Screenful kScreenfuls[] = {
     // Subtitles at their fullest: a stop's caption and two sounds, over the driving screen.
     {"Subtitles", "KV_Gameplay",
      [](Session& s) {
-       subtitles::setEnabled(true);
+       engine::ui::subtitles::setEnabled(true);
        const char* caption = "caption.guard_security";
-       subtitles::caption(caption, {}, engine::ui::strings::text(caption));
-       subtitles::sound("sound.door_opens");
-       subtitles::sound("sound.footsteps");
+       engine::ui::subtitles::caption(caption, {}, engine::ui::strings::text(caption));
+       engine::ui::subtitles::sound("sound.door_opens");
+       engine::ui::subtitles::sound("sound.footsteps");
        s.rt.frame(kFrame);
      }},
     {"Failed", "KV_Gameplay",
@@ -463,7 +464,7 @@ TEST_P(Gameplay, ObjectiveStaysItsTimeInSightAfterTheStartOfLevelBreak) {
   adsManager::instance->showAds();
   GameObject& objective = game.at("HUD/ObjectivePanel");
   auto run = [&](double s) {
-    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) engine::ads::runFrame(game.rt, kFrame);
+    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) kerbside::stepFrame(game.rt, kFrame);
   };
   run(0.5);
   ASSERT_TRUE(objective.activeInHierarchy());
@@ -488,7 +489,7 @@ TEST_P(Gameplay, AnInterstitialOverThePausePanelLeavesItsClicksAlone) {
   auto run = [&](double s) {
     for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) {
       ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
-      engine::ads::runFrame(game.rt, kFrame);
+      kerbside::stepFrame(game.rt, kFrame);
     }
   };
   ASSERT_TRUE(game.rt.loadSceneNow("KV_Splash"));

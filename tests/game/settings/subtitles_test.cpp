@@ -1,7 +1,7 @@
 // Subtitles: nothing is written while they are off; a sound's line stays up for its seconds of
 // game time (a paused game keeps it up) in the language shown, the newest at the bottom of the
 // box and the oldest dropped first; a stop's caption stays up long enough to be read.
-#include "game/settings/subtitles.h"
+#include "engine/ui/subtitles.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +48,15 @@ class Subtitles : public GameTest {
 };
 
 TEST_F(Subtitles, WhileOffNothingIsWrittenAndTheBoxStaysDown) {
-  subtitles::sound("sound.horn");
+  engine::ui::subtitles::sound("sound.horn");
   seconds(0.1);
-  EXPECT_TRUE(subtitles::lines().empty());
+  EXPECT_TRUE(engine::ui::subtitles::lines().empty());
   EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(Subtitles, ASoundStaysItsGameTimeInTheLanguageShown) {
-  subtitles::setEnabled(true);
-  subtitles::sound("sound.horn");
+  engine::ui::subtitles::setEnabled(true);
+  engine::ui::subtitles::sound("sound.horn");
   seconds(0.1);
   ASSERT_TRUE(panel->activeSelf());
   EXPECT_EQ(shown(), (std::vector<std::string>{"[horn]", "", ""}));
@@ -67,33 +67,33 @@ TEST_F(Subtitles, ASoundStaysItsGameTimeInTheLanguageShown) {
   seconds(5);
   EXPECT_TRUE(panel->activeSelf());
   rt.time().setTimeScale(1);
-  seconds(subtitles::kSoundSeconds - 0.3);
+  seconds(engine::ui::subtitles::kSoundSeconds - 0.3);
   EXPECT_TRUE(panel->activeSelf()) << "gone before its seconds";
   seconds(0.5);
   EXPECT_FALSE(panel->activeSelf()) << "still up after its seconds";
 }
 
 TEST_F(Subtitles, TheNewestLineIsAtTheBottomAndTheOldestGoesFirst) {
-  subtitles::setEnabled(true);
+  engine::ui::subtitles::setEnabled(true);
   for (const char* key : {"sound.engine_starts", "sound.door_opens", "sound.footsteps", "sound.door_closes"}) {
-    subtitles::sound(key);
+    engine::ui::subtitles::sound(key);
     seconds(0.2);
   }
   EXPECT_EQ(shown(), (std::vector<std::string>{"[door opens]", "[footsteps]", "[door closes]"}));
-  subtitles::sound("sound.door_opens");  // heard again while up: kept up, not written twice
+  engine::ui::subtitles::sound("sound.door_opens");  // heard again while up: kept up, not written twice
   seconds(0.1);
   EXPECT_EQ(shown(), (std::vector<std::string>{"[door opens]", "[footsteps]", "[door closes]"}));
-  seconds(subtitles::kSoundSeconds - 0.2);
+  seconds(engine::ui::subtitles::kSoundSeconds - 0.2);
   EXPECT_EQ(shown(), (std::vector<std::string>{"[door opens]", "", ""})) << "the door heard last stays longest";
   EXPECT_FLOAT_EQ(panel->getComponent<engine::ui::RectLayout>()->sizeDelta.y, box->rowHeight + 2 * box->padding)
       << "the box shrinks to its one line";
-  subtitles::setEnabled(false);
+  engine::ui::subtitles::setEnabled(false);
   seconds(0.1);
   EXPECT_FALSE(panel->activeSelf()) << "turned off, the box goes at once";
 }
 
 TEST_F(Subtitles, AStopCaptionStaysUpLongEnoughToReadItWhole) {
-  subtitles::setEnabled(true);
+  engine::ui::subtitles::setEnabled(true);
   engine::ui::strings::setLanguage("es");
   rt.beginStaging();
   engine::GameObject* caption = rt.createObject("Caption");
@@ -107,7 +107,7 @@ TEST_F(Subtitles, AStopCaptionStaysUpLongEnoughToReadItWhole) {
   seconds(spanish.size() / 15.0);
   EXPECT_EQ(rows[0]->shown(), spanish);
   seconds(1.5);
-  EXPECT_TRUE(subtitles::lines().empty());
+  EXPECT_TRUE(engine::ui::subtitles::lines().empty());
   EXPECT_EQ(caption->getComponent<engine::ui::Text>()->text, spanish) << "the strip typed it in Spanish";
 }
 

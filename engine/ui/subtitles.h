@@ -3,12 +3,12 @@
 /// player's vehicle ("[horn]", "[door opens]") written as string-table keys into a queue that
 /// a SubtitleBox shows in the player's language. Each line stays for a time of game time (a
 /// paused game keeps it up); the newest few are shown, the oldest dropped first. Nothing is
-/// queued while the option is off.
+/// queued while the option is off. The box that shows them is the game's.
 #include <deque>
 #include <string>
 #include <vector>
 
-namespace subtitles {
+namespace engine::ui::subtitles {
 
 /// Seconds a sound's line stays up; a caption stays longer, by its length.
 inline constexpr double kSoundSeconds = 2.5;
@@ -36,4 +36,4 @@ void advance(double seconds);
 const std::deque<Line>& lines();
 void clear();
 
-}  // namespace subtitles
+}  // namespace engine::ui::subtitles

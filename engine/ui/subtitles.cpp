@@ -1,10 +1,10 @@
-#include "game/settings/subtitles.h"
+#include "engine/ui/subtitles.h"
 
 #include <algorithm>
 
 #include "engine/core/static_event.h"
 
-namespace subtitles {
+namespace engine::ui::subtitles {
 namespace {
 
 struct State {
@@ -15,7 +15,7 @@ struct State {
 State& state() {
   static State s;
   static const bool hooked = [] {
-    engine::detail::registerStaticReset([] { s = State{}; });
+    detail::registerStaticReset([] { s = State{}; });
     return true;
   }();
   (void)hooked;
@@ -65,4 +65,4 @@ const std::deque<Line>& lines() { return state().lines; }
 
 void clear() { state().lines.clear(); }
 
-}  // namespace subtitles
+}  // namespace engine::ui::subtitles
