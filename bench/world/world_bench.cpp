@@ -3,7 +3,8 @@
 // driving under the autopilot, the route query, walkers, HUD layout).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 
 #include "bench/world/gameplay_fixture.h"
 #include "engine/core/log.h"
@@ -46,6 +47,12 @@ BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 // with neither (quality Low), with the most the menus offer (High: 40 cars, 60 people),
 // and at High with the people left out, each timed over the same stretch of the drive, in
 // one process so all see the same machine.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct TownCount {
   int cars = 0, people = 0;
 };
@@ -57,9 +64,11 @@ double meanFrameMs(int quality, bool people, TownCount* count) {
   if (!people && PedestrianSystem::instance) PedestrianSystem::instance->setEnabled(false);
   game.rt->runFor(4.0);  // the town filled, the bus on its way
   constexpr int kFrames = 900;
-  const auto start = std::chrono::steady_clock::now();
+  // The main thread's own time: on a machine shared with other work the wall clock counts
+  // whatever else ran meanwhile.
+  const double start = threadMs();
   for (int i = 0; i < kFrames; ++i) game.rt->frame(1.0 / 60);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms = threadMs() - start;
   count->cars = TrafficSystem::instance && TrafficSystem::instance->sim()
                     ? static_cast<int>(TrafficSystem::instance->sim()->cars().size())
                     : 0;
@@ -76,9 +85,13 @@ void BM_TrafficCost(benchmark::State& state) {
   double without = 0, with = 0, carsOnly = 0;
   TownCount none, full, cars;
   for (auto _ : state) {
-    without = meanFrameMs(1, true, &none);
-    with = meanFrameMs(4, true, &full);
-    carsOnly = meanFrameMs(4, false, &cars);
+    // Each the better of two, in turns, so a slow spell of the machine weighs on none alone.
+    without = with = carsOnly = 1e9;
+    for (int round = 0; round < 2; ++round) {
+      without = std::min(without, meanFrameMs(1, true, &none));
+      with = std::min(with, meanFrameMs(4, true, &full));
+      carsOnly = std::min(carsOnly, meanFrameMs(4, false, &cars));
+    }
   }
   state.counters["frame_without_ms"] = without;
   state.counters["frame_with_ms"] = with;

@@ -33,6 +33,7 @@ constexpr float kPeopleMargin = 4.0f;
 // ... and from a bus shelter's middle (it stands across most of the pavement).
 constexpr float kShelterReach = 6.0f;
 constexpr int kOutfits = 16;
+constexpr float kAnimatedWithin = 70;
 
 // clang-format off
 constexpr Color kShirts[] = {{0.82f, 0.2f, 0.2f, 1}, {0.2f, 0.45f, 0.85f, 1}, {0.95f, 0.8f, 0.25f, 1},
@@ -166,6 +167,12 @@ void PedestrianSystem::showPeople() {
       shown.walking = p.moving;
       if (auto* animator = o->getComponent<engine::Animator>()) animator->setBool("Walking", p.moving);
     }
+    // Far off, a stride is too small to see: their pose stands still (and costs nothing).
+    const bool near = glm::length(p.position - viewer_) < kAnimatedWithin;
+    if (near != shown.animated) {
+      shown.animated = near;
+      if (auto* animator = o->getComponent<engine::Animator>()) animator->setEnabled(near);
+    }
   }
 }
 
@@ -179,8 +186,9 @@ void PedestrianSystem::onUpdate() {
   const int wanted = peopleForQuality(engine::render::QualitySettings::qualityLevel());
   if (frames_++ % 6 == 0) {
     traffic::View view;
-    if (const TrafficSystem* traffic = TrafficSystem::instance.get()) view = traffic->view();
+    if (const TrafficSystem* traffic = TrafficSystem::instance.get()) view = traffic->lastView();
     view.sightDistance = std::min(view.sightDistance, traffic::PedestrianSim::kFar);
+    viewer_ = view.position;
     sim_->maintain(wanted, view, around, kOutfits, frames_ == 1 ? 600 : 10);
   }
   sim_->step(dt, around);

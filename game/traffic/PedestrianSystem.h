@@ -55,6 +55,7 @@ class PedestrianSystem : public engine::Component {
     engine::GameObject* object = nullptr;
     int look = 0;
     bool walking = false;
+    bool animated = true;
   };
   std::map<int, Shown> shown_;                             // person id -> its figure
   std::map<int, std::vector<engine::GameObject*>> spare_;  // look -> hidden figures
@@ -62,4 +63,5 @@ class PedestrianSystem : public engine::Component {
   int frames_ = 0;
   bool hadPlayer_ = false;
   engine::Vec2 lastPlayer_{0, 0};
+  engine::Vec2 viewer_{0, 0};  // where the player looks from, as of the last placing
 };

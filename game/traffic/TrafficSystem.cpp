@@ -145,7 +145,10 @@ void TrafficSystem::onUpdate() {
   obstacles.insert(obstacles.end(), crossing_.begin(), crossing_.end());
   const int wanted = carsForQuality(engine::render::QualitySettings::qualityLevel());
   // The first call fills the town at once; after that a few tries now and then.
-  if (frames_++ % 6 == 0) sim_->maintain(wanted, view(), obstacles, kinds_, frames_ == 1 ? 400 : 8);
+  if (frames_++ % 6 == 0) {
+    lastView_ = view();
+    sim_->maintain(wanted, lastView_, obstacles, kinds_, frames_ == 1 ? 400 : 8);
+  }
   sim_->step(dt, obstacles);
   showCars();
 }

@@ -47,6 +47,8 @@ class TrafficSystem : public engine::Component {
   void warn(const std::string& text);
   /// Where the player looks from now: what is placed or taken away must be out of it.
   traffic::View view() const;
+  /// The view as of the traffic's last placing (a few frames ago at most).
+  const traffic::View& lastView() const { return lastView_; }
   /// The player's vehicle as an obstacle on the ground (none before the level has it).
   static std::vector<traffic::Obstacle> playerObstacles();
 
@@ -69,6 +71,7 @@ class TrafficSystem : public engine::Component {
   std::map<int, Shown> shown_;                             // car id -> its object
   std::map<int, std::vector<engine::GameObject*>> spare_;  // model -> hidden objects
   std::vector<traffic::Obstacle> crossing_;
+  traffic::View lastView_;
   engine::GameObject* root_ = nullptr;
   int frames_ = 0;
   int knocks_ = 0;

@@ -146,22 +146,12 @@ PavementNetwork PavementNetwork::town() {
       net.addWalkway(ids[k], ids[n], std::move(pts));
     }
   }
-  // A crossing in the middle of every street between two blocks.
-  const auto blockAt = [&](size_t column, size_t row) -> size_t {
-    for (size_t b = 0; b < blocks.size(); ++b)
-      if (blocks[b].column == column && blocks[b].row == row) return b;
-    return blocks.size();
-  };
-  const auto cross = [&](size_t from, int fromSide, size_t to, int toSide, float roadWidth) {
-    const int a = sideMiddles[from][static_cast<size_t>(fromSide)], b = sideMiddles[to][static_cast<size_t>(toSide)];
+  for (const CrossingPlan& c : townCrossings()) {
+    const int a = sideMiddles[c.fromBlock][static_cast<size_t>(c.fromSide)];
+    const int b = sideMiddles[c.toBlock][static_cast<size_t>(c.toSide)];
     net.addWalkway(a, b, {net.nodes_[static_cast<size_t>(a)], net.nodes_[static_cast<size_t>(b)]}, true, kKerbToWalk,
-                   kKerbToWalk + roadWidth);
-  };
-  for (size_t i = 1; i + 1 < kRoadsX.size(); ++i)
-    for (size_t j = 0; j + 1 < kRoadsZ.size(); ++j) cross(blockAt(i - 1, j), 1, blockAt(i, j), 3, kRoadWidth);
-  for (size_t i = 0; i + 1 < kRoadsX.size(); ++i)
-    for (size_t j = 1; j + 1 < kRoadsZ.size(); ++j)
-      cross(blockAt(i, j - 1), 2, blockAt(i, j), 0, halfWidthZ(kRoadsZ[j]) * 2);
+                   kKerbToWalk + c.roadWidth);
+  }
   return net;
 }
 

@@ -148,7 +148,8 @@ void PedestrianSim::arrive(Pedestrian& p, float over) {
   p.waited = 0;
 }
 
-void PedestrianSim::walk(Pedestrian& p, float dt, const std::vector<Vehicle>& vehicles) {
+void PedestrianSim::walk(Pedestrian& p, float dt, const std::vector<Vehicle>& vehicles,
+                         const std::vector<Vehicle>& all) {
   const Walkway& w = net_.walkways()[static_cast<size_t>(p.way)];
   const float length = w.length();
   const auto walkedOf = [&](float s) { return p.dir > 0 ? s : length - s; };
@@ -161,7 +162,7 @@ void PedestrianSim::walk(Pedestrian& p, float dt, const std::vector<Vehicle>& ve
   }
   const bool beforeRoad = w.crossing && walked < entry - 0.05f;
   const bool onCarriageway = w.crossing && !beforeRoad && walked < exit;
-  if (beforeRoad && !roadClear(w, p.speed, vehicles)) {
+  if (beforeRoad && !roadClear(w, p.speed, all)) {
     // Back from the kerb until the road is clear.
     p.state = Pedestrian::State::Waiting;
     p.waited += dt;
@@ -252,43 +253,53 @@ void PedestrianSim::settle(Pedestrian& p) const {
 void PedestrianSim::step(float dt, const std::vector<Vehicle>& vehicles) {
   stepMisses_ = 0;
   if (dt <= 0) return;
+  std::vector<Vehicle> near;
   for (Pedestrian& p : people_) {
     p.sinceBrush += dt;
-    if (const Vehicle* v = coming(p.position, vehicles)) {
-      // Jump clear, sideways of the way it comes.
-      const Vec2 side = rightHand(v->heading);
-      const float sign = glm::dot(p.position - v->centre, side) < 0 ? -1.0f : 1.0f;
-      const Vec2 move = side * (sign * kDodgeSpeed * dt);
-      p.position += move;
-      p.facing = glm::normalize(move);
-      p.moving = true;
-      p.state = Pedestrian::State::Dodging;
-    } else {
-      Vec2 travel;
-      const Vec2 target = pathPoint(p, &travel);
-      const Vec2 off = target - p.position;
-      const float gap = glm::length(off);
-      if (gap > kOffPath) {
-        // Back to their way, once nothing is coming.
-        const Vec2 next = p.position + off * std::min(1.0f, p.speed * dt / gap);
-        p.state = Pedestrian::State::Returning;
-        p.moving = !blocked(next, vehicles) && !coming(next, vehicles);
-        if (p.moving) {
-          p.position = next;
-          p.facing = off / gap;
-        }
-      } else {
-        if (p.state != Pedestrian::State::Waiting) p.state = Pedestrian::State::Walking;
-        walk(p, dt, vehicles);
-      }
-    }
-    pushClear(p, dt, vehicles);
-    settle(p);
+    // What could reach them within the look ahead; the road's check looks farther.
+    near.clear();
+    for (const Vehicle& v : vehicles)
+      if (glm::length(v.centre - p.position) < v.halfLength + v.halfWidth + glm::length(v.velocity) * kDodgeLook + 4)
+        near.push_back(v);
+    stepOne(p, dt, near, vehicles);
   }
 }
 
-void PedestrianSim::maintain(int target, const View& view, const std::vector<Vehicle>& vehicles, int looks,
-                             int tries) {
+void PedestrianSim::stepOne(Pedestrian& p, float dt, const std::vector<Vehicle>& vehicles,
+                            const std::vector<Vehicle>& all) {
+  if (const Vehicle* v = coming(p.position, vehicles)) {
+    // Jump clear, sideways of the way it comes.
+    const Vec2 side = rightHand(v->heading);
+    const float sign = glm::dot(p.position - v->centre, side) < 0 ? -1.0f : 1.0f;
+    const Vec2 move = side * (sign * kDodgeSpeed * dt);
+    p.position += move;
+    p.facing = glm::normalize(move);
+    p.moving = true;
+    p.state = Pedestrian::State::Dodging;
+  } else {
+    Vec2 travel;
+    const Vec2 target = pathPoint(p, &travel);
+    const Vec2 off = target - p.position;
+    const float gap = glm::length(off);
+    if (gap > kOffPath) {
+      // Back to their way, once nothing is coming.
+      const Vec2 next = p.position + off * std::min(1.0f, p.speed * dt / gap);
+      p.state = Pedestrian::State::Returning;
+      p.moving = !blocked(next, vehicles) && !coming(next, vehicles);
+      if (p.moving) {
+        p.position = next;
+        p.facing = off / gap;
+      }
+    } else {
+      if (p.state != Pedestrian::State::Waiting) p.state = Pedestrian::State::Walking;
+      walk(p, dt, vehicles, all);
+    }
+  }
+  pushClear(p, dt, vehicles);
+  settle(p);
+}
+
+void PedestrianSim::maintain(int target, const View& view, const std::vector<Vehicle>& vehicles, int looks, int tries) {
   for (size_t i = people_.size(); i-- > 0;) {
     const float d = glm::length(people_[i].position - view.position);
     if ((d > kFar && !view.sees(people_[i].position)) || d > kFar * 1.5f || static_cast<int>(people_.size()) > target)

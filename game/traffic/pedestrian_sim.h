@@ -30,13 +30,13 @@ struct Vehicle {
 struct Pedestrian {
   enum class State { Walking, Waiting, Dodging, Returning };
   int id = 0;
-  int way = 0;        ///< the walkway it is on
-  float s = 0;        ///< its distance along the walkway from `from`
-  int dir = 1;        ///< +1 walking from `from` to `to`, -1 back
+  int way = 0;         ///< the walkway it is on
+  float s = 0;         ///< its distance along the walkway from `from`
+  int dir = 1;         ///< +1 walking from `from` to `to`, -1 back
   float speed = 1.3f;  ///< walking pace, m/s
   int look = 0;        ///< clothes, for the scene
   State state = State::Walking;
-  float waited = 0;     ///< how long it has waited at the kerb or stood blocked
+  float waited = 0;  ///< how long it has waited at the kerb or stood blocked
   float sinceBrush = 99;
   Vec2 position{0, 0}, facing{0, 1};
   bool moving = false;
@@ -88,7 +88,9 @@ class PedestrianSim {
   bool blocked(Vec2 p, const std::vector<Vehicle>& vehicles) const;
   /// The vehicle that will reach p within kDodgeLook, or null.
   const Vehicle* coming(Vec2 p, const std::vector<Vehicle>& vehicles) const;
-  void walk(Pedestrian& p, float dt, const std::vector<Vehicle>& vehicles);
+  /// One person's step; `vehicles` are those near them, `all` every one.
+  void stepOne(Pedestrian& p, float dt, const std::vector<Vehicle>& vehicles, const std::vector<Vehicle>& all);
+  void walk(Pedestrian& p, float dt, const std::vector<Vehicle>& vehicles, const std::vector<Vehicle>& all);
   void arrive(Pedestrian& p, float over);
   void pushClear(Pedestrian& p, float dt, const std::vector<Vehicle>& vehicles);
   void settle(Pedestrian& p) const;

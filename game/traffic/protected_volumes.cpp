@@ -55,9 +55,11 @@ std::vector<GroundBox> protectedVolumes(engine::Runtime& runtime) {
       const Vec3 centre = t.transformPoint(box->center);
       const Vec3 ax = t.transformPoint(box->center + Vec3(box->size.x / 2, 0, 0)) - centre;
       const Vec3 az = t.transformPoint(box->center + Vec3(0, 0, box->size.z / 2)) - centre;
-      out.push_back({ground(centre), unitGround(ax), unitGround(az), {glm::length(ground(ax)), glm::length(ground(az))}});
+      out.push_back(
+          {ground(centre), unitGround(ax), unitGround(az), {glm::length(ground(ax)), glm::length(ground(az))}});
     }
-    if (o->compareTag("Pickable")) out.push_back({ground(o->transform().position()), {1, 0}, {0, 1}, {0.6f, 0.6f}, true});
+    if (o->compareTag("Pickable"))
+      out.push_back({ground(o->transform().position()), {1, 0}, {0, 1}, {0.6f, 0.6f}, true});
     for (engine::GameObject* child : o->children()) visit(child, ours);
   };
   if (engine::Scene* scene = runtime.activeScene())

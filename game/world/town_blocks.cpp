@@ -82,6 +82,28 @@ std::vector<BlockPlan> townBlocks() {
   return out;
 }
 
+std::vector<CrossingPlan> townCrossings() {
+  const std::vector<BlockPlan> blocks = townBlocks();
+  const auto at = [&](size_t column, size_t row) -> size_t {
+    for (size_t b = 0; b < blocks.size(); ++b)
+      if (blocks[b].column == column && blocks[b].row == row) return b;
+    return blocks.size();
+  };
+  std::vector<CrossingPlan> out;
+  for (size_t i = 1; i + 1 < kRoadsX.size(); ++i)
+    for (size_t j = 0; j + 1 < kRoadsZ.size(); ++j) {
+      const BlockPlan& b = blocks[at(i, j)];
+      out.push_back({{kRoadsX[i], (b.z0 + b.z1) / 2}, {1, 0}, kRoadWidth, at(i - 1, j), at(i, j), 1, 3});
+    }
+  for (size_t i = 0; i + 1 < kRoadsX.size(); ++i)
+    for (size_t j = 1; j + 1 < kRoadsZ.size(); ++j) {
+      const BlockPlan& b = blocks[at(i, j)];
+      out.push_back(
+          {{(b.x0 + b.x1) / 2, kRoadsZ[j]}, {0, 1}, halfWidthZ(kRoadsZ[j]) * 2, at(i, j - 1), at(i, j), 2, 0});
+    }
+  return out;
+}
+
 std::vector<Vec2> insetOutline(const BlockPlan& block, float inset) {
   std::optional<CornerCut> inner = block.cut;
   // A bend's block lies inside its curve, the roundabout's outside its ring.

@@ -22,10 +22,23 @@ struct BlockPlan {
   size_t column, row;  ///< between roads kRoadsX[column] and [column + 1], kRoadsZ[row] and [row + 1]
 };
 
+/// A zebra crossing in the middle of a street between two blocks: from the middle of one
+/// block's side (0 south, 1 east, 2 north, 3 west) straight over to the other's.
+struct CrossingPlan {
+  engine::Vec2 centre;        ///< on the street's centre line
+  engine::Vec2 across;        ///< unit, from the first block to the second
+  float roadWidth;            ///< kerb to kerb
+  size_t fromBlock, toBlock;  ///< indexes into townBlocks()
+  int fromSide, toSide;
+};
+
 /// Half the width of the east-west road at z (the avenue is wider).
 float halfWidthZ(float z);
 /// Every block of the grid, column by column, south to north in each.
 std::vector<BlockPlan> townBlocks();
+/// Every crossing: one over each north-south street between two blocks, then one over
+/// each east-west street between two.
+std::vector<CrossingPlan> townCrossings();
 /// A rectangle, counter-clockwise, with one corner replaced by an arc of a circle.
 std::vector<engine::Vec2> outline(float x0, float x1, float z0, float z1, const std::optional<CornerCut>& cut);
 /// The same outline `inset` metres inside a block's kerbs (its cut moved in with it).

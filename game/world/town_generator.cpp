@@ -439,6 +439,20 @@ void roads(Builder& b, GameObject* parent) {
   }
 }
 
+/// The zebra crossings where the town's people cross: white bars along the street.
+void crossings(Builder& b, GameObject* parent) {
+  GameObject* o = b.group(parent, "Crossings");
+  constexpr float kBar = 0.5f, kPitch = 1.0f, kBand = 3.0f;
+  for (const CrossingPlan& c : townCrossings()) {
+    const Vec2 along{c.across.y, -c.across.x};
+    const float yaw = std::atan2(along.x, along.y) * 180 / kPi;
+    for (float d = -c.roadWidth / 2 + 0.7f; d <= c.roadWidth / 2 - 0.7f; d += kPitch) {
+      const Vec2 at = c.centre + c.across * d;
+      b.shape(o, "Zebra", PrimitiveKind::Box, {kBar, 0.02f, kBand}, {at.x, 0.047f, at.y}, b.p.lane, {0, yaw, 0});
+    }
+  }
+}
+
 /// Pavements along both kerbs of the south-bank road, so its stops have somewhere to stand
 /// (the bridge's road cuts the north one).
 void southBankPavements(Builder& b, GameObject* parent) {
@@ -503,6 +517,7 @@ int buildTown(engine::Runtime& rt, GameObject& root, const TownOptions& options)
   edgeWalls(b, &root);
   roads(b, &root);
   roundabout(b, &root);
+  crossings(b, &root);
   blocks(b, &root, dice);
   southBankPavements(b, &root);
   river(b, &root);

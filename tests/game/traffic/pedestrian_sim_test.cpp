@@ -58,10 +58,10 @@ Vehicle car(Vec2 centre, Vec2 velocity, bool player = false) {
 struct CrossCase {
   const char* name;
   bool withVehicle;
-  Vec2 start;     // the vehicle's centre
-  float speed;    // m/s, northwards
+  Vec2 start;   // the vehicle's centre
+  float speed;  // m/s, northwards
   bool player;
-  bool waits;     // the person waits back from the kerb for it
+  bool waits;  // the person waits back from the kerb for it
 };
 void PrintTo(const CrossCase& c, std::ostream* os) { *os << c.name; }
 
