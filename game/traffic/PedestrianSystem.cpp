@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/render/quality_settings.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/KV_SaveData.h"
@@ -102,6 +103,12 @@ void PedestrianSystem::closeProtectedWalkways() {
       const Vec3 p = o->transform().position();
       closed += net.closeNear({p.x, p.z}, {1, 0}, {0, 1}, {kShelterReach, kShelterReach}, 0);
       continue;
+    }
+    if (auto* drive = o->getComponent<engine::NavSurface>(); drive && o->name() == "ForecourtDrive") {
+      // The fuel station's forecourt and its driveway over the pavement: vehicles turn in
+      // and out all along it, so nobody walks or crosses there.
+      const Vec3 c = o->transform().transformPoint(drive->center);
+      closed += net.closeNear({c.x, c.z}, {1, 0}, {0, 1}, {drive->size.x / 2, drive->size.z / 2}, 1);
     }
     for (engine::GameObject* c : o->children()) todo.push_back(c);
   }
