@@ -18,6 +18,7 @@
 #include "game/traffic/car_models.h"
 #include "game/traffic/protected_volumes.h"
 #include "game/world/CharacterModel.h"
+#include "game/world/town_blocks.h"
 #include "game/world/town_ground.h"
 
 engine::Ref<PedestrianSystem> PedestrianSystem::instance;
@@ -102,6 +103,8 @@ void PedestrianSystem::closeProtectedWalkways() {
     if (o->name() == "BusShelter" || o->name() == "SpeedCameraPole") {
       const Vec3 p = o->transform().position();
       closed += net.closeNear({p.x, p.z}, {1, 0}, {0, 1}, {kShelterReach, kShelterReach}, 0);
+      // The town draws no crossing by a stop: none is walked there either.
+      if (o->name() == "BusShelter") closed += closeCrossingsAt({p.x, p.z});
       continue;
     }
     if (auto* drive = o->getComponent<engine::NavSurface>(); drive && o->name() == "ForecourtDrive") {
@@ -114,6 +117,21 @@ void PedestrianSystem::closeProtectedWalkways() {
   }
   engine::log::info("pedestrians: " + std::to_string(closed) + " of " + std::to_string(net.walkways().size()) +
                     " walkways closed by stops and volumes");
+}
+
+int PedestrianSystem::closeCrossingsAt(Vec2 shelter) {
+  int closed = 0;
+  const std::vector<world::CrossingPlan> plans = world::townCrossings();
+  for (traffic::Walkway& w : sim_->network().walkways()) {
+    if (!w.crossing || w.closed) continue;
+    const Vec2 middle = w.path.at(w.length() / 2);
+    for (const world::CrossingPlan& c : plans)
+      if (glm::length(c.centre - middle) < 1 && world::crossingAtStop(c, shelter)) {
+        w.closed = true;
+        ++closed;
+      }
+  }
+  return closed;
 }
 
 std::vector<traffic::Vehicle> PedestrianSystem::vehicles() {

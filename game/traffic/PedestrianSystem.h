@@ -48,6 +48,7 @@ class PedestrianSystem : public engine::Component {
  private:
   bool begin();
   void closeProtectedWalkways();
+  int closeCrossingsAt(engine::Vec2 shelter);
   void showPeople();
 
   std::unique_ptr<traffic::PedestrianSim> sim_;

@@ -35,6 +35,7 @@ class PavementNetwork {
   int addWalkway(int a, int b, std::vector<Vec2> points, bool crossing = false, float kerbIn = 0, float kerbOut = 0);
 
   const std::vector<Walkway>& walkways() const { return ways_; }
+  std::vector<Walkway>& walkways() { return ways_; }
   const std::vector<Vec2>& nodes() const { return nodes_; }
   /// The walkways meeting at a node.
   const std::vector<int>& at(int node) const { return atNode_[static_cast<size_t>(node)]; }

@@ -104,6 +104,10 @@ std::vector<CrossingPlan> townCrossings() {
   return out;
 }
 
+bool crossingAtStop(const CrossingPlan& crossing, Vec2 shelter) {
+  return glm::length(shelter - crossing.centre) < kCrossingClearOfShelter;
+}
+
 std::vector<Vec2> insetOutline(const BlockPlan& block, float inset) {
   std::optional<CornerCut> inner = block.cut;
   // A bend's block lies inside its curve, the roundabout's outside its ring.

@@ -39,6 +39,10 @@ std::vector<BlockPlan> townBlocks();
 /// Every crossing: one over each north-south street between two blocks, then one over
 /// each east-west street between two.
 std::vector<CrossingPlan> townCrossings();
+/// A crossing this near a bus shelter (metres from its middle) is none: it would run
+/// through the stop, where the bus parks and its passengers walk.
+inline constexpr float kCrossingClearOfShelter = 18;
+bool crossingAtStop(const CrossingPlan& crossing, engine::Vec2 shelter);
 /// A rectangle, counter-clockwise, with one corner replaced by an arc of a circle.
 std::vector<engine::Vec2> outline(float x0, float x1, float z0, float z1, const std::optional<CornerCut>& cut);
 /// The same outline `inset` metres inside a block's kerbs (its cut moved in with it).

@@ -440,10 +440,13 @@ void roads(Builder& b, GameObject* parent) {
 }
 
 /// The zebra crossings where the town's people cross: white bars along the street.
-void crossings(Builder& b, GameObject* parent) {
+void crossings(Builder& b, GameObject* parent, const std::vector<Vec3>& shelters) {
   GameObject* o = b.group(parent, "Crossings");
   constexpr float kBar = 0.5f, kPitch = 1.0f, kBand = 3.0f;
   for (const CrossingPlan& c : townCrossings()) {
+    bool atStop = false;
+    for (const Vec3& s : shelters) atStop = atStop || crossingAtStop(c, {s.x, s.y});
+    if (atStop) continue;
     const Vec2 along{c.across.y, -c.across.x};
     const float yaw = std::atan2(along.x, along.y) * 180 / kPi;
     for (float d = -c.roadWidth / 2 + 0.7f; d <= c.roadWidth / 2 - 0.7f; d += kPitch) {
@@ -517,7 +520,7 @@ int buildTown(engine::Runtime& rt, GameObject& root, const TownOptions& options)
   edgeWalls(b, &root);
   roads(b, &root);
   roundabout(b, &root);
-  crossings(b, &root);
+  crossings(b, &root, options.shelters);
   blocks(b, &root, dice);
   southBankPavements(b, &root);
   river(b, &root);
