@@ -13,7 +13,7 @@
 #include "engine/nav/nav_surface.h"
 #include "engine/render/quality_settings.h"
 #include "game/navigation/MapeLine1.h"
-#include "game/progress/KV_SaveData.h"
+#include "game/progress/progress.h"
 #include "game/traffic/TrafficSystem.h"
 #include "game/traffic/car_models.h"
 #include "game/traffic/protected_volumes.h"

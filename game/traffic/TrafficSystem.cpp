@@ -12,7 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/quality_settings.h"
 #include "game/navigation/MapeLine1.h"
-#include "game/progress/KV_SaveData.h"
+#include "game/progress/progress.h"
 #include "game/traffic/car_models.h"
 #include "game/traffic/protected_volumes.h"
 

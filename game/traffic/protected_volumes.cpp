@@ -13,7 +13,7 @@
 #include "game/mission/OnTrigerPlay.h"
 #include "game/mission/OnTrigerPlayScript.h"
 #include "game/navigation/MapeLine1.h"
-#include "game/progress/KV_SaveData.h"
+#include "game/progress/progress.h"
 
 namespace traffic {
 namespace {
