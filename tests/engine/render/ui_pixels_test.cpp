@@ -14,7 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/text.h"
-#include "tests/engine/render/gl_fixture.h"
+#include "tests/support/pixel_fixture.h"
 
 namespace engine::test {
 namespace {
