@@ -5,10 +5,10 @@
 // in every level is watched in stop_scenes_test.cpp, in the same run as the stops.)
 #include <cmath>
 
+#include "bots/Autopilot.h"
 #include "engine/nav/scene_nav.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/world/Autopilot.h"
 #include "game/world/VehicleRecovery.h"
 #include "tests/e2e/gameplay_fixture.h"
 
