@@ -99,15 +99,15 @@ TEST_F(Languages, EveryKeyTheCodeShowsIsInEveryLanguage) {
     keys.emplace_back(DrivingHud::hintKeyFor(tag, true));
   keys.emplace_back(DrivingHud::hintKeyFor("", false));
   for (const char* setting : {"fullscreen", "windowSize", "vsync", "colourBlind", "autoAccelerate", "steering",
-                              "textSize", "oneHanded", "handbrakeToggle", "language", "subtitles"})
+                              "textSize", "oneHanded", "handbrakeToggle", "language", "subtitles", "TimeOfDay"})
     for (int press = 0; press < 5; ++press) {
       keys.push_back(prefs::choice(setting, engine::KvStore::prefs()).key);
       prefs::next(setting, engine::KvStore::prefs());
     }
-  for (const char* key :
-       {"save.cannot_write", "save.disk_full", "save.retrying", "sound.horn", "sound.engine_starts", "sound.door_opens",
-        "sound.door_closes", "sound.thud", "sound.splash", "sound.coins", "sound.footsteps", "settings.press_a_key",
-        "settings.press_a_button", "settings.pad_help", "hud.car_knock", "advert.cash_x2", "advert.cash_x4"})
+  for (const char* key : {"save.cannot_write", "save.disk_full", "save.retrying", "sound.horn", "sound.engine_starts",
+                          "sound.door_opens", "sound.door_closes", "sound.thud", "sound.splash", "sound.coins",
+                          "sound.footsteps", "settings.press_a_key", "settings.press_a_button", "settings.pad_help",
+                          "hud.car_knock", "hud.near_miss", "advert.cash_x2", "advert.cash_x4"})
     keys.emplace_back(key);
   for (const std::string& key : keys)
     for (const strings::Language& l : strings::languages())
