@@ -36,7 +36,7 @@ void createSurvivors(engine::Runtime& rt, const Options& o) {
 }
 }  // namespace
 
-std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
+std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o, bool scriptQuits) {
   if (!o.level && !o.autopilot) return std::nullopt;
   if (!o.level) {
     engine::log::console("kerbside: the whole-game autopilot runs headless: add --headless, or give --level N");
@@ -59,6 +59,7 @@ std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
     bot = driver->addComponent<Autopilot>();
     bot->levelNumber = *o.level;
     bot->drives = o.autopilot;
+    bot->quitWhenDone = !scriptQuits;
   }
   if (!rt.loadSceneNow(sceneName(Scenes::KV_Gameplay))) return 1;  // the loader has said why
 

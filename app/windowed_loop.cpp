@@ -213,7 +213,11 @@ int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Opt
       if (p.spectator().keyPressed(engine::input::Key::Escape)) break;
       behind -= realDelta;
       const std::optional<double> next = replayer->nextStep();
-      if (!next) break;
+      if (!next) {
+        // A level's drive ends at its completion: the watcher sees it a moment before leaving.
+        if (replayer->levelOnly()) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        break;
+      }
       realDelta = *next;
       behind += realDelta;
       if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
