@@ -59,7 +59,8 @@ std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o, bo
     bot = driver->addComponent<Autopilot>();
     bot->levelNumber = *o.level;
     bot->drives = o.autopilot;
-    bot->quitWhenDone = !scriptQuits;
+    // A person watching a window stays on the outcome's panel (its buttons, Watch replay).
+    bot->quitWhenDone = !scriptQuits && (o.headless || o.screenshot);
   }
   if (!rt.loadSceneNow(sceneName(Scenes::KV_Gameplay))) return 1;  // the loader has said why
 
