@@ -39,6 +39,7 @@ LevelRecorder::~LevelRecorder() {
 }
 
 void LevelRecorder::attach(engine::Runtime& rt) {
+  rt_ = &rt;
   inner_ = engine::arrivalPacer();
   engine::setArrivalPacer(this);
   pacerInstalled_ = true;
@@ -77,6 +78,7 @@ void LevelRecorder::sceneStarting(engine::Runtime& rt, const std::string& name) 
   data_.windowLoop = !headlessLoop_;
   data_.start = rt.startPoint();
   recording_ = true;
+  heldBack_.clear();
   frames_ = polls_ = 0;
   screen_ = {0, 0};
   tapInput(rt);
@@ -98,14 +100,24 @@ void LevelRecorder::tapInput(engine::Runtime& rt) {
   using Event = engine::input::Input::Event;
   input_->setPollTap([this](const std::vector<Event>& all, size_t queued) {
     if (!recording_) return;
+    const size_t first = botDrives_ ? queued : 0;
+    // Behind a full-screen advert the game stands still: what the player pressed there
+    // reaches the drive at the next frame's poll, where the replay (with no advert) feeds it.
+    if (rt_ && !rt_->inFrame()) {
+      heldBack_.insert(heldBack_.end(), all.begin() + static_cast<long>(first), all.end());
+      return;
+    }
     ++polls_;
+    for (const Event& e : heldBack_)
+      data_.inputs.push_back({polls_, static_cast<int>(e.kind), e.code, e.position.x, e.position.y, e.amount});
+    heldBack_.clear();
     const std::pair<int, int> screen{input_->screenWidth(), input_->screenHeight()};
     if (screen != screen_) {
       data_.screens.push_back({polls_, screen});
       screen_ = screen;
     }
     // A bot drives again in the replay: only the devices' events are the player's.
-    for (size_t i = botDrives_ ? queued : 0; i < all.size(); ++i) {
+    for (size_t i = first; i < all.size(); ++i) {
       const Event& e = all[i];
       data_.inputs.push_back({polls_, static_cast<int>(e.kind), e.code, e.position.x, e.position.y, e.amount});
     }
@@ -180,7 +192,7 @@ std::string watchLevelReplay(const std::string& path, int level, bool headless,
     engine::log::console("kerbside: watched the replay of level " + std::to_string(level));
     return "";
   }
-  if (code == kReplayDiffers) return "The replay went its own way: it did not end as the drive did";
+  if (code == kReplayDiffers) return "The replay did not match the drive";
   if (code == 2) return "Cannot replay: the recording is damaged";
   return "The replay stopped with an error";
 }

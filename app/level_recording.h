@@ -11,15 +11,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/replay_file.h"
 #include "engine/core/arrivals.h"
 #include "engine/core/subsystem.h"
-
-namespace engine::input {
-class Input;
-}
+#include "engine/input/input.h"
 
 namespace kerbside {
 
@@ -58,6 +56,8 @@ class LevelRecorder final : public engine::Subsystem, public engine::ArrivalPace
   uint64_t frames_ = 0, polls_ = 0;
   std::pair<int, int> screen_{0, 0};
   engine::input::Input* input_ = nullptr;
+  engine::Runtime* rt_ = nullptr;
+  std::vector<engine::input::Input::Event> heldBack_;  // polled behind an advert
   engine::ArrivalPacer* inner_ = nullptr;
   bool pacerInstalled_ = false;
 };

@@ -735,7 +735,10 @@ LEVELS = [
      "coins": 150, "gems": 0, "timed": None},
     {"number": 3, "time": "Noon", "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
      "objective": "Pick the passengers up, fill the tank at the fuel station, then drop them off. Mind the clock!",
-     "coins": 200, "gems": 2, "timed": 93},
+     # The first timed level: two and a half minutes, under three times the autopilot's
+     # 56 s: new players miss the fuel station's driveway, which is right after the turn,
+     # and lose half a minute getting onto the forecourt (two play tests failed at 93 s).
+     "coins": 200, "gems": 2, "timed": 150},
     {"number": 4, "time": "Evening", "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
      "drop": north(200, 45),
      "objective": "Pick the passengers up and stop at the speed camera on the avenue for the officer's check.",

@@ -18,8 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kerbside::test::kerbside;
 using kerbside::test::fileText;
+using kerbside::test::kerbside;
 using kerbside::test::tableRows;
 
 // Level 1 driven by the fixture's keys; `after` runs on the complete panel.
@@ -91,8 +91,8 @@ TEST_F(WatchReplay, ARecordingThatCannotBeWrittenLosesNoProgress) {
   // Where the recording goes stands a folder that cannot be replaced, as a full disk refuses.
   fs::create_directories(fs::path(kerbside::levelReplayPath(at("save"))) / "in-the-way");
   std::ofstream(at("drive.txt")) << levelOneThen("34 press Next\n38 quit\n");
-  const auto run = kerbside("--level 1 --vehicle 0 --save-dir " + at("save") + " --input " + at("drive.txt"),
-                            at("run.err"));
+  const auto run =
+      kerbside("--level 1 --vehicle 0 --save-dir " + at("save") + " --input " + at("drive.txt"), at("run.err"));
   const std::string log = fileText(at("run.err"));
   EXPECT_EQ(run.exitCode, 0) << log;
   EXPECT_NE(run.out.find("coins 0 -> 100"), std::string::npos) << run.out;
