@@ -11,6 +11,7 @@
 #include "game/level/TriggerZone.h"
 #include "game/level/WatchReplay.h"
 #include "game/level/level_records.h"
+#include "game/start_orders.h"
 
 void registerLevelComponents() {
   using engine::scene::bind;
