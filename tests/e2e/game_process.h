@@ -45,8 +45,8 @@ inline Outcome kerbside(const std::string& args, bool withLog) {
   return kerbside(args, std::string(withLog ? "&1" : "/dev/null"));
 }
 
-/// The whole content of a file ("" when there is none).
-inline std::string fileText(const std::filesystem::path& file) {
+/// The whole of a file as it is on disk ("" when there is none).
+inline std::string readAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

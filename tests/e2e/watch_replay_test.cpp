@@ -18,13 +18,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kerbside::test::fileText;
+using kerbside::test::readAll;
 using kerbside::test::kerbside;
 using kerbside::test::tableRows;
 
 // Level 1 driven by the fixture's keys; `after` runs on the complete panel.
 std::string levelOneThen(const std::string& after) {
-  return fileText(KERBSIDE_E2E_FIXTURES "/level1_city_bus.txt") + after;
+  return readAll(KERBSIDE_E2E_FIXTURES "/level1_city_bus.txt") + after;
 }
 
 using WatchReplay = kerbside::test::ScratchFolder;
@@ -35,7 +35,7 @@ TEST_F(WatchReplay, PlaysTheDriveAgainAndComesBackToTheSamePanel) {
   const auto watched =
       kerbside("--level 1 --vehicle 0 --save-dir " + at("watched") + " --input " + at("watch.txt"), at("watched.err"));
   const auto plain = kerbside("--level 1 --vehicle 0 --save-dir " + at("plain") + " --input " + at("plain.txt"));
-  const std::string log = fileText(at("watched.err"));
+  const std::string log = readAll(at("watched.err"));
   ASSERT_EQ(watched.exitCode, 0) << watched.out << log;
   EXPECT_NE(log.find("kerbside: replay: the same drive as recorded"), std::string::npos) << log;
   EXPECT_NE(log.find("kerbside: watched the replay of level 1"), std::string::npos) << log;
@@ -54,7 +54,7 @@ TEST_F(WatchReplay, ARecordingThatDoesNotFitIsRefusedWithOneLine) {
   ASSERT_EQ(kerbside::checkLevelReplay(recording, 1), "");
   auto good = kerbside::loadReplay(recording);
   ASSERT_TRUE(good) << good.error();
-  const std::string text = fileText(recording);
+  const std::string text = readAll(recording);
 
   kerbside::ReplayData otherVersion = good.value();
   otherVersion.game = "0.0.1";
@@ -93,7 +93,7 @@ TEST_F(WatchReplay, ARecordingThatCannotBeWrittenLosesNoProgress) {
   std::ofstream(at("drive.txt")) << levelOneThen("34 press Next\n38 quit\n");
   const auto run =
       kerbside("--level 1 --vehicle 0 --save-dir " + at("save") + " --input " + at("drive.txt"), at("run.err"));
-  const std::string log = fileText(at("run.err"));
+  const std::string log = readAll(at("run.err"));
   EXPECT_EQ(run.exitCode, 0) << log;
   EXPECT_NE(run.out.find("coins 0 -> 100"), std::string::npos) << run.out;
   EXPECT_NE(log.find("kerbside: no replay of this level: cannot write the replay"), std::string::npos) << log;
