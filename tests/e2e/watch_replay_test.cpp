@@ -18,8 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kerbside::test::readAll;
 using kerbside::test::kerbside;
+using kerbside::test::readAll;
 using kerbside::test::tableRows;
 
 // Level 1 driven by the fixture's keys; `after` runs on the complete panel.
