@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
-#include "game/progress/KV_SaveData.h"
+#include "game/progress/progress.h"
 
 namespace level_replay {
 namespace {
