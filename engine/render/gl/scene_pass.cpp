@@ -620,9 +620,9 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   order.reserve(visible.size());
   for (const Drawable* d : visible) {
     const bool ground = isGroundLayer(d->bounds);
-    order.emplace_back(DrawKey{textured(d), ground, ground ? -d->bounds.min.y : 0.0f,
-                               ground ? -d->bounds.max.y : 0.0f, nearest(d)},
-                       d);
+    order.emplace_back(
+        DrawKey{textured(d), ground, ground ? -d->bounds.min.y : 0.0f, ground ? -d->bounds.max.y : 0.0f, nearest(d)},
+        d);
   }
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < order.size(); ++i) visible[i] = order[i].second;
@@ -662,12 +662,25 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     ++stats.objectsDrawn;
     stats.triangles += d.triangles;
   };
-  static GLuint tmpQuery = 0; static int tmpFrame = 0; static double tmpSum = 0;
+  static GLuint tmpQuery = 0;
+  static int tmpFrame = 0;
+  static double tmpSum = 0;
   const bool tmpMeasure = !camera.targetTexture && std::getenv("TMP_OVERDRAW");
-  if (tmpMeasure) { if (!tmpQuery) glGenQueries(1, &tmpQuery); glBeginQuery(GL_SAMPLES_PASSED, tmpQuery); }
+  if (tmpMeasure) {
+    if (!tmpQuery) glGenQueries(1, &tmpQuery);
+    glBeginQuery(GL_SAMPLES_PASSED, tmpQuery);
+  }
   for (const Drawable* d : visible) drawOne(*d);
-  if (tmpMeasure) { glEndQuery(GL_SAMPLES_PASSED); GLuint n = 0; glGetQueryObjectuiv(tmpQuery, GL_QUERY_RESULT, &n);
-    tmpSum += double(n) / (double(vw) * vh); if (++tmpFrame % 60 == 0) { fprintf(stderr, "TMP opaque samples/pixel %.3f\n", tmpSum / 60); tmpSum = 0; } }
+  if (tmpMeasure) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint n = 0;
+    glGetQueryObjectuiv(tmpQuery, GL_QUERY_RESULT, &n);
+    tmpSum += double(n) / (double(vw) * vh);
+    if (++tmpFrame % 60 == 0) {
+      fprintf(stderr, "TMP opaque samples/pixel %.3f\n", tmpSum / 60);
+      tmpSum = 0;
+    }
+  }
   if (fromTownMap) {
     // The town's picture on the ground, under what moves.
     Program& p = lit(0, true);
