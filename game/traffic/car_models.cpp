@@ -37,26 +37,19 @@ constexpr Color kPaints[kCarPaints] = {
 constexpr float kClearance = 0.3f;  // body bottom above the road
 constexpr float kWheelRadius = 0.34f;
 
+void box(engine::Runtime& rt, engine::GameObject* car, Vec3 size, Vec3 at, Material* m,
+         PrimitiveKind kind = PrimitiveKind::Box, Vec3 euler = Vec3(0)) {
+  engine::render::addShapeObject(rt, car, "Part", kind, size, at, m, euler, 10);
+}
+
+}  // namespace
+
 Material* material(const std::string& name, Color c) {
   const bool made = engine::Assets::find<Material>(name) != nullptr;
   Material& m = engine::Assets::getOrCreate<Material>(name);
   if (!made) m.color = c;
   return &m;
 }
-
-void box(engine::Runtime& rt, engine::GameObject* car, Vec3 size, Vec3 at, Material* m,
-         PrimitiveKind kind = PrimitiveKind::Box, Vec3 euler = Vec3(0)) {
-  engine::GameObject* o = rt.createObject("Part", car);
-  o->transform().setLocalPosition(at);
-  o->transform().setLocalEulerAngles(euler);
-  auto* r = o->addComponent<MeshRenderer>();
-  r->kind = kind;
-  r->size = size;
-  r->material = m;
-  r->segments = 10;
-}
-
-}  // namespace
 
 std::vector<CarTraits> carKinds() {
   std::vector<CarTraits> out;
