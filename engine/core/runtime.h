@@ -114,8 +114,8 @@ class Runtime {
   /// Visit live components in hierarchy order until `fn` returns false.
   void forEachLiveComponent(const std::function<bool(Component&)>& fn) const;
   /// Goes up whenever a component of any runtime goes live or stops being live (enabled,
-  /// disabled, its object shown, hidden or destroyed): a list of live components made by
-  /// the walk above holds until it changes.
+  /// disabled, its object shown, hidden or destroyed) or an object moves to another parent:
+  /// a list of live components made by the walk above holds, in its order, until it changes.
   static uint64_t liveChanges() { return liveChanges_; }
 
   // ---- scenes
