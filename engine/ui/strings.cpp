@@ -101,6 +101,14 @@ void setLanguage(std::string_view code) {
 
 const std::string& language() { return state().current; }
 
+std::string keyOfEnglish(std::string_view english) {
+  const State& s = state();
+  if (const auto table = s.tables.find(kFallback); table != s.tables.end())
+    for (const auto& [key, text] : table->second)
+      if (text == english) return key;
+  return {};
+}
+
 unsigned generation() { return state().generation; }
 
 std::string fill(std::string_view pattern, const std::vector<std::string>& args) {

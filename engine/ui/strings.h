@@ -38,6 +38,9 @@ unsigned generation();
 std::string text(std::string_view key, const std::vector<std::string>& args = {});
 /// The same, in a given language (the English of a key for tests and the layout checks).
 std::string textIn(std::string_view code, std::string_view key, const std::vector<std::string>& args = {});
+/// The key whose English is `english` exactly ("" when none): for a reason another part of
+/// the game hands over as the English sentence it also logs.
+std::string keyOfEnglish(std::string_view english);
 /// "{0}".."{9}" replaced by the args; a slot with no arg stays as it is.
 std::string fill(std::string_view pattern, const std::vector<std::string>& args);
 

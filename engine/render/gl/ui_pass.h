@@ -4,6 +4,7 @@
 /// over them (ui/screen_layer.h). Images (solid, sprite, filled horizontally, vertically
 /// or radially), raw images (camera targets) and text. Quads are batched until the texture
 /// changes. Needs the GL context.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,7 @@ class Runtime;
 class GameObject;
 }  // namespace engine
 namespace engine::ui {
+class Canvas;
 class Image;
 class ScreenLayer;
 class RawImage;
@@ -59,6 +61,11 @@ class UiPass {
   std::unique_ptr<GlyphAtlas> atlas_;
   /// The fitted size of each text, wrap width and size drawn lately (see fittedPixelSize).
   std::unordered_map<std::string, int> fitted_;
+  // The root canvases, found by walking the whole scene: kept while nothing goes live or
+  // stops being live in it (the walk was a fifth of the main thread's frame in town).
+  std::vector<ui::Canvas*> canvases_;
+  const Runtime* canvasesOf_ = nullptr;
+  uint64_t canvasesAt_ = 0;
 };
 
 }  // namespace engine::gl
