@@ -1,5 +1,6 @@
 #include "game/actors/Typingtext.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/errors.h"
@@ -15,8 +16,21 @@ engine::ui::Text& captionOf(engine::GameObject& object) {
 }
 }  // namespace
 
+void Typingtext::onEnable() {
+  // Only before the reveal: a caption shown again keeps what it had typed.
+  auto* text = gameObject().getComponent<engine::ui::Text>();
+  if (typed_ || holding_ || !text) return;  // without a text, the start reports it
+  held_ = std::exchange(text->text, std::string());
+  holding_ = true;
+}
+
 void Typingtext::onStart() {
-  FullText = captionOf(gameObject()).text;
+  engine::ui::Text& text = captionOf(gameObject());
+  // A line written after the caption showed (a translation) is the line to type.
+  FullText = holding_ && text.text.empty() ? held_ : text.text;
+  holding_ = false;
+  typed_ = true;
+  held_.clear();
   startSequence(showtext());
 }
 

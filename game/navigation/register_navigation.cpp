@@ -3,6 +3,7 @@
 #include "engine/scene/bind.h"
 #include "game/level/register_level.h"
 #include "game/navigation/DrivingHud.h"
+#include "game/navigation/HideWhenRouteMovesOn.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/navigation/targetCameraForNav.h"
 
@@ -40,4 +41,5 @@ void registerNavigationComponents() {
       .field("roadLine", &DrivingHud::roadLine)
       .field("arrowReach", &DrivingHud::arrowReach)
       .field("searchInterval", &DrivingHud::searchInterval);
+  bind::component<HideWhenRouteMovesOn>("HideWhenRouteMovesOn").field("stop", &HideWhenRouteMovesOn::stop);
 }

@@ -7,7 +7,9 @@
 #include "game/world/Autopilot.h"
 #include "game/world/CharacterModel.h"
 #include "game/world/SeatAnchor.h"
+#include "game/world/StopCaption.h"
 #include "game/world/VehicleRecovery.h"
+#include "game/world/WorldLabel.h"
 #include "game/world/town_generator.h"
 #include "game/world/walkers_on_ground.h"
 
@@ -40,4 +42,16 @@ void registerWorldComponents() {
       .field("stuckDistance", &VehicleRecovery::stuckDistance)
       .field("searchRadius", &VehicleRecovery::searchRadius)
       .op("resetVehicle", &VehicleRecovery::resetVehicle);
+  bind::component<StopCaption>("StopCaption")
+      .field("volume", &StopCaption::volume)
+      .field("caption", &StopCaption::caption);
+  // After the cameras have moved for the frame, so the label keeps to its board.
+  bind::component<WorldLabel>("WorldLabel")
+      .order(1000)
+      .field("label", &WorldLabel::label)
+      .field("boards", &WorldLabel::boards)
+      .field("boardSize", &WorldLabel::boardSize)
+      .field("maxDistance", &WorldLabel::maxDistance)
+      .field("minFontSize", &WorldLabel::minFontSize)
+      .field("textFill", &WorldLabel::textFill);
 }

@@ -1,8 +1,8 @@
 // The stop scenes as a player sees them, in process: the autopilot drives each level of
 // the real gameplay scene while every frame is looked over: the characters' feet on the
 // ground, the officer and the guard at the window before control returns, the attendant's
-// hand on the nozzle, no marker left standing at a finished stop, and the markers clear
-// of the parked vehicle.
+// hand on the nozzle, no marker left standing at a finished stop, the markers clear of
+// the parked vehicle, and a caption at every stop that comes and goes with it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -69,6 +69,8 @@ struct Watch {
     size_t shortest = SIZE_MAX, longest = 0, full = 0;
   };
   std::map<std::string, Caption> captions;  // typed captions seen, by path
+  int captionedStops = 0;                   // stops where a caption showed while they held the vehicle
+  std::set<std::string> captionsWhileDriving;
 };
 
 class StopScenes : public ::testing::TestWithParam<int> {
@@ -101,7 +103,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
     Watch w;
     engine::GameObject* current = nullptr;  // the marker of the stop in progress
     std::set<engine::GameObject*> finished;
-    bool held = false;
+    bool held = false, captioned = false;
     for (double t = 0; t < 600 && bot->outcome() == Autopilot::Outcome::Driving; t += kFrame) {
       rt_.frame(kFrame);
       engine::GameObject* bus = MapeLine1::instance ? MapeLine1::instance->active_Bus.get() : nullptr;
@@ -110,6 +112,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
       if (nowHeld && !held) {
         current = nearestMarker(*bus);
         ++w.stops;
+        captioned = false;
       }
       if (!nowHeld && held) {
         lookAtOfficers(w);
@@ -120,7 +123,14 @@ class StopScenes : public ::testing::TestWithParam<int> {
       held = nowHeld;
       lookAtFeet(w);
       lookAtHand(w);
-      lookAtCaptions(w);
+      const bool captionShown = lookAtCaptions(w);
+      if (nowHeld && captionShown && !captioned) {
+        captioned = true;
+        ++w.captionedStops;
+      }
+      if (!nowHeld && captionShown)
+        for (const auto& ref : cast_.captions)
+          if (ref && ref->activeInHierarchy()) w.captionsWhileDriving.insert(ref->path());
       for (engine::GameObject* m : finished)
         if (anyRendererShown(*m)) w.leftStanding.insert(m->path());
     }
@@ -188,8 +198,9 @@ class StopScenes : public ::testing::TestWithParam<int> {
     }
   }
 
-  /// A stop's caption types itself out while its scene camera shows it.
-  void lookAtCaptions(Watch& w) {
+  /// A stop's caption types itself out while its stop lasts; whether any shows now.
+  bool lookAtCaptions(Watch& w) {
+    bool any = false;
     for (const auto& ref : cast_.captions) {
       engine::GameObject* o = ref.get();
       if (!o || !o->activeInHierarchy()) continue;
@@ -200,7 +211,9 @@ class StopScenes : public ::testing::TestWithParam<int> {
       c.shortest = std::min(c.shortest, text->text.size());
       c.longest = std::max(c.longest, text->text.size());
       c.full = typing->FullText.size();
+      any = true;
     }
+    return any;
   }
 
   void lookAtHand(Watch& w) {
@@ -255,9 +268,8 @@ TEST_P(StopScenes, EveryStopPlaysOnTheGroundAndLeavesNoMarkerBehind) {
     EXPECT_LT(c.shortest, c.full) << path << " types itself out, not all at once";
     EXPECT_EQ(c.longest, c.full) << path << " is typed out in full while its stop lasts";
   }
-  if (level == 2 || level == 4) {
-    EXPECT_GE(w.captions.size(), 2u) << "the stops' scene cameras carry captions";
-  }
+  EXPECT_EQ(w.captionedStops, w.stops) << "every stop has its caption while it holds the vehicle";
+  EXPECT_TRUE(w.captionsWhileDriving.empty()) << *w.captionsWhileDriving.begin() << " shows while driving";
   if (level == 3 || level == 8) {
     EXPECT_GT(w.handFrames, 60) << "the fuel scene ran";
     EXPECT_LT(w.worstHand, 0.05f) << "the attendant's hand holds the nozzle";
