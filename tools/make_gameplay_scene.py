@@ -1135,16 +1135,16 @@ class Gameplay:
                 mesh("Box", (2.2, 1.1, 0.08), "RimRed", offset=(0, 2.1, 0)),
                 mesh("Box", (1.8, 0.3, 0.1), "Whitewall", offset=(0, 2.1, 0)),
                 mesh("Cylinder", (0.1, 1.6, 0.1), "Bumper", offset=(0, 0.8, 0))])
-            # The guard volume's count, on a plate on the sign's post facing the traffic
-            # that comes up to the barrier (the barrier's -z).
-            plate = s.obj("CountPlate", parent=sign, position=(0, 1.05, -0.09), rotation=[0, 180, 0], components=[
-                mesh("Box", (0.8, 0.45, 0.05), "Whitewall")])
+            # The guard volume's count, on a plate on top of the sign facing the traffic that
+            # comes up to the barrier (the barrier's -z), clear of the boards in front.
+            plate = s.obj("CountPlate", parent=sign, position=(0, 3.0, -0.03), rotation=[0, 180, 0], components=[
+                mesh("Box", (1.2, 0.6, 0.05), "Whitewall")])
             faces.append(s.obj("CountFace", id="closedRoadFace%d" % len(faces), parent=plate, position=(0, 0, 0.03))["id"])
         # The count's label follows the plate nearest the camera on the screen, as if painted on it.
         board = s.obj("CounterBoard", parent=road, components=[
             comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
                  sortingOrder=-5),
-            comp("WorldLabel", label="closedRoadCount", boards=faces, boardSize=[0.8, 0.45], maxDistance=70)])
+            comp("WorldLabel", label="closedRoadCount", boards=faces, boardSize=[1.2, 0.6], maxDistance=70, minFontSize=8)])
         s.obj("Count", id="closedRoadCount", parent=board, active=False, components=[
             comp("RectLayout", anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[40, 20]),
             comp("Text", text="", fontSize=16, color=[0.7, 0.1, 0.1, 1], alignment="MiddleCenter", wrap=False)])

@@ -32,8 +32,7 @@ class WorldLabel : public engine::Component {
     float distance = 0;
   };
   static std::optional<OnScreen> project(const engine::Mat4& viewProjection, engine::Vec3 eye,
-                                         const engine::GameObject& board, engine::Vec2 boardSize,
-                                         engine::Vec2 screen);
+                                         const engine::GameObject& board, engine::Vec2 boardSize, engine::Vec2 screen);
 
  protected:
   void onLateUpdate() override;
