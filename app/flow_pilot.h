@@ -1,11 +1,7 @@
 #pragma once
-/// `--autopilot` with no level: the whole game from the splash, through the real buttons.
-/// A bot clicks through the menus (play, the showroom's continue with the free bus, mode 1,
-/// the next level's button, the loading panel's continue) with pointer events that go
-/// through the UI's hit testing, lets the driving bot play the level, then takes the
-/// complete panel's menu button back to level selection, for levels 1 to 10 in order
-/// (in a soak, `--soak`, round and round: after level 10 back through the showroom to the main
-/// menu and on to level 1).
+/// `--autopilot` with no level: the whole game from the splash, through the real buttons,
+/// played by the flow pilot (bots/FlowPilot.h); in a soak, `--soak`, round and round: after
+/// level 10 back through the showroom to the main menu and on to level 1.
 #include "app/options.h"
 
 namespace engine {

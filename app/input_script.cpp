@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/button_finder.h"
 #include "app/small_file.h"
+#include "bots/button_finder.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"

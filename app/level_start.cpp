@@ -7,15 +7,13 @@
 #include "app/headless_input.h"
 #include "app/run_settings.h"
 #include "app/windowed_loop.h"
+#include "bots/Autopilot.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/services/house_ads.h"
-#include "game/level/GameManager.h"
-#include "game/menus/KV_GraphicSetting.h"
-#include "game/progress/KV_SaveData.h"
 #include "game/sceneflow/scenes.h"
-#include "game/world/Autopilot.h"
+#include "game/start_level.h"
 
 namespace kerbside {
 
@@ -25,14 +23,11 @@ constexpr double kDefaultLevelSeconds = 60.0;
 // a few minutes of game time.
 constexpr double kDefaultAutopilotSeconds = 900.0;
 
-/// The objects that survive scene loads, as the splash would have left them.
-void createSurvivors(engine::Runtime& rt, const Options& o) {
+/// The objects that survive scene loads (the music manager, the advert objects, the level
+/// manager), as the splash leaves them, when there is a splash scene.
+void loadSplashSurvivors(engine::Runtime& rt, const Options& o) {
   const std::string splash(sceneName(Scenes::KV_Splash));
   if (std::filesystem::exists(scenesDirectory(o) / (splash + ".json"))) rt.loadSceneNow(splash);
-  if (!GameManager::instance) {
-    engine::GameObject* manager = rt.createObject("GameManager");
-    manager->addComponent<GameManager>();
-  }
 }
 }  // namespace
 
@@ -43,13 +38,8 @@ std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
     return 2;
   }
   const int index = *o.level - 1;
-  createSurvivors(rt, o);
-  // The main menu applies the stored quality; a level started here skips the menu.
-  KV_GraphicSetting::applyStoredQuality();
-  KV_SaveData& save = KV_SaveData::Instance();
-  save.CurrentLevel = index;
-  if (o.vehicle) save.finalPlayer(*o.vehicle);
-  GameManager::instance->LevelNo = index;
+  loadSplashSurvivors(rt, o);
+  startLevel(rt, index, o.vehicle);
 
   // The bot drives; under scripted input it only watches, for the summary line.
   Autopilot* bot = nullptr;

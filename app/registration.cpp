@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "bots/register_bots.h"
 #include "engine/animation/animation.h"
 #include "engine/audio/register_audio.h"
 #include "engine/nav/nav_surface.h"
@@ -45,6 +46,7 @@ void registerAllComponents() {
     engine::registerAnimationComponents();
     engine::registerNavComponents();
     registerGameComponents();
+    registerBotComponents();
     engine::ui::setInsetsSource(bannerInsets);
   });
 }

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "app/registration.h"
+#include "bots/Autopilot.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_preparer.h"
 #include "engine/storage/memory_kv_store.h"
 #include "game/level/GameManager.h"
 #include "game/progress/KV_SaveData.h"
-#include "game/world/Autopilot.h"
 
 namespace bench {
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/assert.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -89,6 +90,8 @@ void Runtime::registerObject(Object& o) {
 
 void Runtime::releaseSlot(Object& o) {
   if (o.slot_ == 0 || o.slot_ >= slots_.size()) return;
+  // Freeing a slot another object holds would hand that object's handles to the next one made.
+  KERBSIDE_ASSERT(slots_[o.slot_].object == &o);
   slots_[o.slot_] = {};
   freeSlots_.push_back(o.slot_);
   o.slot_ = 0;
@@ -150,6 +153,8 @@ void Runtime::keepAcrossLoads(GameObject* object) {
 void Runtime::beginStaging() { ++staging_; }
 
 void Runtime::endStaging() {
+  // An end without its begin would attach the objects of a scene still being built.
+  KERBSIDE_ASSERT(staging_ > 0);
   if (staging_ == 0 || --staging_ > 0) return;
   auto roots = std::exchange(staged_, {});
   if (!active_) active_ = std::make_unique<Scene>("Untitled", -1);

@@ -1,6 +1,7 @@
 // The frame loop: the ten steps of runtime.h, timed sequences and scheduled calls.
 #include <algorithm>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime_internal.h"
@@ -227,6 +228,8 @@ void Runtime::finishSequence(Sequence& s) {
   ++finishedSequences_;
   if (s.timed && eventTap_)
     eventTap_("sequence finished on " + s.owner->type().name + " of " + s.owner->gameObject().name());
+  // The count decides whether hiding the owner stops its sequences: it must never wrap.
+  KERBSIDE_ASSERT(s.owner->sequenceCount_ > 0);
   --s.owner->sequenceCount_;
   if (!s.running && s.handle) {
     s.handle.destroy();

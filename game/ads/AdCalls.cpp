@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "game/ads/PrimaryAds.h"
 #include "game/ads/SecondaryAds.h"
+#include "game/ads/ad_rewards.h"
 
 engine::Ref<AdCalls> AdCalls::instance;
 engine::StaticEvent<std::string> AdCalls::OnRewardCompleted;
@@ -47,6 +48,10 @@ void withErrorLine(const char* prefix, F&& body) {
 }  // namespace
 
 bool adsMemoryGate() { return engine::app::systemMemorySize() >= kMinimumMemoryMB; }
+
+void payPendingReward() {
+  if (AdCalls::instance) AdCalls::instance->RewardUser();
+}
 
 void AdCalls::onStart() {
   if (instance && instance.get() != this) {

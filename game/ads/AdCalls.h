@@ -39,6 +39,3 @@ class AdCalls : public engine::Component {
   std::string reward;
   bool sdkvalid = false;
 };
-
-/// The memory gate of every advert: at least 1536 MB of system memory.
-bool adsMemoryGate();

@@ -3,7 +3,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "game/ads/AdCalls.h"
+#include "game/ads/ad_rewards.h"
 
 engine::StaticEvent<std::string> PrimaryAds::OnRewardCompleted;
 engine::Ref<PrimaryAds> PrimaryAds::instance;
@@ -126,7 +126,7 @@ void PrimaryAds::ShowRewarded() {
 void PrimaryAds::HandleUserEarnedReward(marquee::Reward) {
   onMainThread(engine::Ref<PrimaryAds>(this), [](PrimaryAds&) {
     engine::log::info("givereward 2");
-    AdCalls::instance->RewardUser();
+    payPendingReward();
   });
 }
 

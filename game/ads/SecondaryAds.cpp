@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "game/ads/AdCalls.h"
+#include "game/ads/ad_rewards.h"
 
 engine::StaticEvent<std::string> SecondaryAds::OnRewardCompleted;
 engine::Ref<SecondaryAds> SecondaryAds::instance;
@@ -65,6 +65,6 @@ void SecondaryAds::onShowClick(const std::string&) {}
 
 void SecondaryAds::onShowComplete(const std::string& placementId, kiosk::CompletionState state) {
   if (placementId != _adUnitIdRewarded || state != kiosk::CompletionState::Completed) return;
-  AdCalls::instance->RewardUser();
+  payPendingReward();
   kiosk::load(_adUnitIdRewarded, this);
 }

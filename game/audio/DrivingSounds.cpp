@@ -10,7 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "game/progress/KV_SaveData.h"
+#include "game/progress/progress.h"
 #include "game/world/stop_hold.h"
 
 namespace {

@@ -44,6 +44,14 @@ void KV_SoundManager::playGamePlaySound() {
 
 void KV_SoundManager::onButtonClickSound(engine::audio::AudioClip* Sound) { soundSource->playOneShot(Sound); }
 
+void playMenuMusic() {
+  if (KV_SoundManager* manager = KV_SoundManager::instance.get()) manager->playMainMenuSound();
+}
+
+void playGameplayMusic() {
+  if (KV_SoundManager* manager = KV_SoundManager::instance.get()) manager->playGamePlaySound();
+}
+
 void playButtonSound() {
   if (KV_SoundManager* manager = KV_SoundManager::instance.get()) manager->onButtonClickSound(manager->buttonMainSound);
 }

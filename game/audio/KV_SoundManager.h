@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "game/audio/audio.h"
 
 class KV_SoundManager : public engine::Component {
  public:
@@ -28,7 +29,3 @@ class KV_SoundManager : public engine::Component {
   void onCreate() override;
   void onStart() override;
 };
-
-/// The button sound of every screen: the manager's sound source plays its button clip
-/// once, over whatever it plays; nothing when there is no manager.
-void playButtonSound();

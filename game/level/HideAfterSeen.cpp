@@ -3,13 +3,12 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/services/house_ads.h"
-#include "game/ads/adsManager.h"
+#include "game/ads/ads.h"
 
 namespace {
 bool advertCovers() {
   if (engine::ads::AdScreen::current().showing()) return true;
-  const adsManager* overlay = adsManager::instance.get();
-  return overlay && overlay->overlayShowing();
+  return advertBreakShowing();
 }
 }  // namespace
 

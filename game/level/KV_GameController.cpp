@@ -10,15 +10,12 @@
 #include "engine/services/analytics.h"
 #include "engine/storage/kv_store.h"
 #include "engine/ui/text.h"
-#include "game/ads/AdCalls.h"
-#include "game/ads/adsManager.h"
-#include "game/audio/KV_SoundManager.h"
+#include "game/ads/ads.h"
+#include "game/audio/audio.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelFailCause.h"
-#include "game/progress/KV_SaveData.h"
-#include "game/progress/currency_math.h"
-#include "game/progress/save_keys.h"
-#include "game/sceneflow/LoadScene.h"
+#include "game/progress/progress.h"
+#include "game/sceneflow/sceneflow.h"
 
 engine::Ref<KV_GameController> KV_GameController::instance;
 
@@ -36,19 +33,17 @@ void KV_GameController::onCreate() { instance = this; }
 void KV_GameController::onEnable() {
   engine::audio::AudioListener::setVolume(engine::KvStore::current().getFloat(keys::audio, 1.0f));
   // Nothing in the level grants the double reward but the rewarded advert that asked for it.
-  AdCalls::OnRewardCompleted.subscribe(this, &KV_GameController::onRewardCompleted);
+  advertRewards().subscribe(this, &KV_GameController::onRewardCompleted);
 }
 
-void KV_GameController::onDisable() {
-  AdCalls::OnRewardCompleted.unsubscribe(this, &KV_GameController::onRewardCompleted);
-}
+void KV_GameController::onDisable() { advertRewards().unsubscribe(this, &KV_GameController::onRewardCompleted); }
 
 void KV_GameController::onRewardCompleted(std::string tag) {
   if (tag == kDoubleRewardTag) doubleTheReward();
 }
 
 void KV_GameController::onStart() {
-  if (KV_SoundManager::instance) KV_SoundManager::instance->playGamePlaySound();
+  playGameplayMusic();
   show(Env, true);
   engine::analytics::initialize();
   ActivePlayer();
@@ -212,9 +207,7 @@ engine::Task KV_GameController::completeDialogue() {
   show(Game_Elements.LevelComplete, true);
 }
 
-void KV_GameController::doubleRewardBtn() {
-  if (AdCalls::instance) AdCalls::instance->RewardVideo(kDoubleRewardTag);
-}
+void KV_GameController::doubleRewardBtn() { requestRewardedAdvert(kDoubleRewardTag); }
 
 void KV_GameController::doubleTheReward() {
   Level_Data& level = currentLevel();
@@ -238,14 +231,14 @@ void KV_GameController::NextBtn() {
   }
   GameManager::instance->LevelNo = save.CurrentLevel;
   show(Game_Elements.LoadingScreen, true);
-  LoadScene::SceneName = runtime().activeSceneName();
+  setLoadingPanelScene(runtime().activeSceneName());
   runtime().loadScene(runtime().activeSceneName());
 }
 
 void KV_GameController::mainMenu() {
   playButtonSound();
   show(Game_Elements.LoadingScreen, true);
-  LoadScene::SceneName = std::string(sceneName(MainMenu));
+  setLoadingPanelScene(std::string(sceneName(MainMenu)));
   runtime().loadScene(sceneName(Scenes::KV_LevelSelection));
 }
 
@@ -256,7 +249,7 @@ void KV_GameController::restart() {
 
 void KV_GameController::gamePause() {
   setTimeScale(0);
-  if (adsManager::instance) adsManager::instance->showAds1();
+  showPauseAdvertBreak();
   show(Game_Elements.PauseMenu, true);
 }
 
@@ -265,6 +258,4 @@ void KV_GameController::resume() {
   show(Game_Elements.PauseMenu, false);
 }
 
-void KV_GameController::ShowAdsGamePlay() {
-  if (adsManager::instance) adsManager::instance->showAds();
-}
+void KV_GameController::ShowAdsGamePlay() { showAdvertBreak(); }

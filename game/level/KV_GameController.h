@@ -13,7 +13,7 @@
 #include "engine/core/scene_event.h"
 #include "engine/core/task.h"
 #include "game/level/level_records.h"
-#include "game/sceneflow/scenes.h"
+#include "game/sceneflow/sceneflow.h"
 
 class KV_GameController : public engine::Component {
  public:

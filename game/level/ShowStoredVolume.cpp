@@ -3,7 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/storage/kv_store.h"
 #include "engine/ui/slider.h"
-#include "game/progress/save_keys.h"
+#include "game/progress/progress.h"
 
 void ShowStoredVolume::onEnable() {
   if (auto* slider = gameObject().getComponent<engine::ui::Slider>())

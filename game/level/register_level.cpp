@@ -10,6 +10,7 @@
 #include "game/level/ShowStoredVolume.h"
 #include "game/level/TriggerZone.h"
 #include "game/level/level_records.h"
+#include "game/start_orders.h"
 
 void registerLevelComponents() {
   using engine::scene::bind;

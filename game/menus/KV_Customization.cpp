@@ -5,14 +5,12 @@
 #include "engine/core/runtime.h"
 #include "engine/storage/kv_store.h"
 #include "engine/ui/text.h"
-#include "game/audio/KV_SoundManager.h"
+#include "game/audio/audio.h"
 #include "game/menus/KV_PlayerSelection.h"
 #include "game/menus/PaintPalette.h"
 #include "game/menus/PlayerCustomization.h"
 #include "game/menus/showroom_camera.h"
-#include "game/progress/KV_SaveData.h"
-#include "game/progress/player_save.h"
-#include "game/progress/save_keys.h"
+#include "game/progress/progress.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/core/errors.h"
 #include "engine/render/quality_settings.h"
 #include "engine/storage/kv_store.h"
-#include "game/audio/KV_SoundManager.h"
-#include "game/progress/save_keys.h"
+#include "game/audio/audio.h"
+#include "game/progress/progress.h"
 
 namespace {
 // The stored names and the engine's quality table entries they stand for.

@@ -10,13 +10,11 @@
 #include "engine/core/runtime.h"
 #include "engine/services/analytics.h"
 #include "engine/storage/kv_store.h"
-#include "game/ads/AdCalls.h"
-#include "game/ads/adsManager.h"
-#include "game/audio/KV_SoundManager.h"
+#include "game/ads/ads.h"
+#include "game/audio/audio.h"
 #include "game/level/GameManager.h"
-#include "game/progress/KV_SaveData.h"
-#include "game/progress/save_keys.h"
-#include "game/sceneflow/LoadScene.h"
+#include "game/progress/progress.h"
+#include "game/sceneflow/sceneflow.h"
 
 engine::Ref<KV_LevelSelection> KV_LevelSelection::instance;
 
@@ -33,12 +31,8 @@ bool parseLevelNumber(const std::string& name, int& out) {
 
 void KV_LevelSelection::onCreate() { instance = this; }
 
-void KV_LevelSelection::onEnable() {
-  AdCalls::OnRewardCompleted.subscribe(this, &KV_LevelSelection::onRewardCompleted);
-}
-void KV_LevelSelection::onDisable() {
-  AdCalls::OnRewardCompleted.unsubscribe(this, &KV_LevelSelection::onRewardCompleted);
-}
+void KV_LevelSelection::onEnable() { advertRewards().subscribe(this, &KV_LevelSelection::onRewardCompleted); }
+void KV_LevelSelection::onDisable() { advertRewards().unsubscribe(this, &KV_LevelSelection::onRewardCompleted); }
 
 void KV_LevelSelection::onRewardCompleted(std::string tag) {
   const std::pair<const char*, std::string_view> modes[] = {{"Mode3", keys::unlockMode3}, {"Mode4", keys::unlockMode4}};
@@ -116,7 +110,7 @@ void KV_LevelSelection::PlayLevel(int level) {
   KV_SaveData::instance.CurrentLevel = level;
   LoadingScreen->setActive(true);
   if (GameManager::instance) GameManager::instance->LevelNo = level;
-  LoadScene::SceneName = std::string(sceneName(NextScene));
+  setLoadingPanelScene(std::string(sceneName(NextScene)));
 }
 
 void KV_LevelSelection::startFirstLevel() {
@@ -132,8 +126,8 @@ void KV_LevelSelection::playMode(int modeID) {
     if (store.getInt(unlockKey) == keys::bought) {
       startFirstLevel();
       store.setInt(keys::mode, modeID);
-    } else if (AdCalls::instance) {
-      AdCalls::instance->RewardVideo(rewardTag);
+    } else {
+      requestRewardedAdvert(rewardTag);
     }
   };
   switch (modeID) {
@@ -154,9 +148,7 @@ void KV_LevelSelection::playMode(int modeID) {
 
 void KV_LevelSelection::BackBtn() {
   LoadingScreen->setActive(true);
-  LoadScene::SceneName = std::string(sceneName(PreviousScene));
+  setLoadingPanelScene(std::string(sceneName(PreviousScene)));
 }
 
-void KV_LevelSelection::ShowAdsLevelSeletion() {
-  if (adsManager::instance) adsManager::instance->showAds();
-}
+void KV_LevelSelection::ShowAdsLevelSeletion() { showAdvertBreak(); }

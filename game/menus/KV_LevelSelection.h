@@ -10,7 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
-#include "game/sceneflow/scenes.h"
+#include "game/sceneflow/sceneflow.h"
 
 class KV_LevelSelection : public engine::Component {
  public:

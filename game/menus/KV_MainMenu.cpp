@@ -9,10 +9,9 @@
 #include "engine/services/analytics.h"
 #include "engine/storage/kv_store.h"
 #include "engine/vehicle/vehicle_controls.h"
-#include "game/ads/adsManager.h"
-#include "game/audio/KV_SoundManager.h"
-#include "game/progress/player_save.h"
-#include "game/progress/save_keys.h"
+#include "game/ads/ads.h"
+#include "game/audio/audio.h"
+#include "game/progress/progress.h"
 
 void KV_MainMenu::onStart() {
   engine::analytics::initialize();
@@ -22,7 +21,7 @@ void KV_MainMenu::onStart() {
   // Without this the slider would show its authored value, not the volume the player set.
   if (engine::ui::Slider* slider = volumeSlider.get())
     slider->setValueWithoutNotify(playerSave().getFloat(keys::audio, keys::audioDefault));
-  if (KV_SoundManager::instance) KV_SoundManager::instance->playMainMenuSound();
+  playMenuMusic();
   // The stored scheme is applied, not written back; the other marks stay as they are.
   const int scheme = playerSave().getInt(keys::control);
   if (scheme >= 0 && scheme <= 2) {
@@ -127,6 +126,4 @@ void KV_MainMenu::showSchemeMark(int scheme, bool hideOthers) {
   }
 }
 
-void KV_MainMenu::ShowAdsMainMenu() {
-  if (adsManager::instance) adsManager::instance->showAds();
-}
+void KV_MainMenu::ShowAdsMainMenu() { showAdvertBreak(); }

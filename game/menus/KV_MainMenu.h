@@ -9,7 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/sceneflow/scenes.h"
+#include "game/sceneflow/sceneflow.h"
 
 class KV_MainMenu : public engine::Component {
  public:

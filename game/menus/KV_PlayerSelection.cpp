@@ -11,16 +11,12 @@
 #include "engine/core/scene.h"
 #include "engine/services/analytics.h"
 #include "engine/storage/kv_store.h"
-#include "game/ads/AdCalls.h"
-#include "game/ads/adsManager.h"
-#include "game/audio/KV_SoundManager.h"
+#include "game/ads/ads.h"
+#include "game/audio/audio.h"
 #include "game/menus/KV_Customization.h"
 #include "game/menus/showroom_camera.h"
-#include "game/progress/KV_SaveData.h"
-#include "game/progress/currency_math.h"
-#include "game/progress/player_save.h"
-#include "game/progress/save_keys.h"
-#include "game/sceneflow/LoadScene.h"
+#include "game/progress/progress.h"
+#include "game/sceneflow/sceneflow.h"
 
 engine::Ref<KV_PlayerSelection> KV_PlayerSelection::instance;
 
@@ -38,12 +34,8 @@ void fillTowards(engine::ui::Image& bar, int32_t stat, float k) {
 
 void KV_PlayerSelection::onCreate() { instance = this; }
 
-void KV_PlayerSelection::onEnable() {
-  AdCalls::OnRewardCompleted.subscribe(this, &KV_PlayerSelection::onRewardCompleted);
-}
-void KV_PlayerSelection::onDisable() {
-  AdCalls::OnRewardCompleted.unsubscribe(this, &KV_PlayerSelection::onRewardCompleted);
-}
+void KV_PlayerSelection::onEnable() { advertRewards().subscribe(this, &KV_PlayerSelection::onRewardCompleted); }
+void KV_PlayerSelection::onDisable() { advertRewards().unsubscribe(this, &KV_PlayerSelection::onRewardCompleted); }
 
 void KV_PlayerSelection::onStart() {
   engine::analytics::initialize();
@@ -125,11 +117,11 @@ void KV_PlayerSelection::buyPlayer() {
     save.Gems(saturatingSub(gems, p.CoinsPrice));
     unlock(current);
   } else if (p.UnlockThroughWatchVideo) {
-    if (!AdCalls::instance) return;
+    if (!rewardedAdvertsReady()) return;
     engine::log::error("Calling");
     // Set before the request: a small device is granted the reward inside the call.
     advertVehicle = current;
-    AdCalls::instance->RewardVideo(kAdvertRewardTag);
+    requestRewardedAdvert(kAdvertRewardTag);
   }
 }
 
@@ -173,8 +165,8 @@ void KV_PlayerSelection::PlayLevel() {
 }
 
 engine::Task KV_PlayerSelection::LevelStart() {
-  LoadScene::SceneName = std::string(sceneName(NextScene));
-  async = runtime().loadSceneAsync(LoadScene::SceneName);
+  setLoadingPanelScene(std::string(sceneName(NextScene)));
+  async = runtime().loadSceneAsync(loadingPanelScene());
   co_await engine::waitFor(async);
 }
 
@@ -189,9 +181,7 @@ void KV_PlayerSelection::cutmizationActive() {
   onCustomization.invoke();
 }
 
-void KV_PlayerSelection::ShowAdsPlayerSeletion() {
-  if (adsManager::instance) adsManager::instance->showAds();
-}
+void KV_PlayerSelection::ShowAdsPlayerSeletion() { showAdvertBreak(); }
 
 void KV_PlayerSelection::SetVolium(float vol) {
   engine::audio::AudioListener::setVolume(vol);

@@ -11,7 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_event.h"
 #include "game/menus/selection_records.h"
-#include "game/sceneflow/scenes.h"
+#include "game/sceneflow/sceneflow.h"
 
 namespace engine {
 class AsyncOperation;

@@ -3,8 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/kv_store.h"
 #include "game/menus/PaintPalette.h"
-#include "game/progress/player_save.h"
-#include "game/progress/save_keys.h"
+#include "game/progress/progress.h"
 
 engine::Ref<PlayerCustomization> PlayerCustomization::instance;
 

@@ -2,11 +2,11 @@
 /// The missions of levels 6 to 10, on the player's vehicle: the same kind of scripted
 /// stops as the first five levels (park, cameras, doors, walkers, next objective, a timed
 /// sequence that routes on or completes the level), with its own stops and timings. It
-/// has no water, station-door or bump handling.
+/// has no water, station-door or bump handling. Its stops are a table of data in
+/// OnTrigerPlay.cpp, played by the interpreter both scripts share (stop_table.h).
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/core/task.h"
 
 class OnTrigerPlay : public engine::Component {
  public:
@@ -33,42 +33,6 @@ class OnTrigerPlay : public engine::Component {
   Obj level10Pickup, level10Droop;
   Vec3 level10Position{}, level10Rotation{}, level10DropPosition{}, level10DropRotation{};
 
-  // The stops' timed sequences.
-  engine::Task wait();
-  engine::Task wait01();
-  engine::Task wait1();
-  engine::Task wait02();
-  engine::Task Wait3();
-  engine::Task wait5();
-  engine::Task Wait__3();
-  engine::Task wait2();
-  engine::Task Wait_5();
-  engine::Task Wait();
-  engine::Task wait6();
-  engine::Task wait03();
-
  protected:
   void onTriggerEnter(engine::GameObject& other) override;
-
- private:
-  struct Row;
-  static const Row kRows[];
-
-  void park(Vec3 p, Vec3 r, float drag);
-  void drive();
-  void openDoors();
-  void closeDoors();
-
-  void level6();
-  void level6Drop();
-  void level7();
-  void level7Drop();
-  void level8();
-  void level8Drop();
-  void pump();
-  void level9();
-  void level9Drop();
-  void securityCheck();
-  void level10();
-  void level10Drop();
 };

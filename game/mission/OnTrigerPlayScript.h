@@ -5,13 +5,13 @@
 /// passengers walking, reveal the next objective, and start the stop's timed sequence,
 /// which after a fixed wait hands control back (and moves the route guide on) or
 /// completes the level. "Water" fails the level; "StationDoor" opens a station's doors;
-/// a third contact with a "Pickable" object fails the level.
+/// a third contact with a "Pickable" object fails the level. The stops are a table of
+/// data in OnTrigerPlayScript.cpp, played by the shared interpreter of stop_table.h.
 #include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/core/task.h"
 #include "engine/ui/text.h"
 
 class OnTrigerPlayScript : public engine::Component {
@@ -48,49 +48,9 @@ class OnTrigerPlayScript : public engine::Component {
   Obj Camera7, Camera8, Camera9, Camera10, Camera11, Camera12;
   Obj walk11, walk12, walk13, walk14, Camera16, Camera17;
 
-  // The stops' timed sequences.
-  engine::Task Wait1();
-  engine::Task Wait2();
-  engine::Task Wait_2();
-  engine::Task Wait3();
-  engine::Task wait5();
-  engine::Task Wait_3();
-  engine::Task Wait__3();
-  engine::Task Wait4();
-  engine::Task Wait_V();
-  engine::Task wait6();
-  engine::Task wait();
-  engine::Task Wait_5();
-  engine::Task Wait();
-
  protected:
   void onCreate() override;
   void onUpdate() override;
   void onTriggerEnter(engine::GameObject& other) override;
   void onContactBegin(engine::GameObject& other) override;
-
- private:
-  struct Row;
-  static const Row kRows[];
-
-  void park(Vec3 p, Vec3 r, float drag);
-  void drive();  // the drag back to its driving value
-  void openDoors();
-  void closeDoors();
-
-  void level1();
-  void level2();
-  void drop();
-  void level3();
-  void drop1();
-  void pump();
-  void pump1();
-  void level4();
-  void speedCheckCamera();
-  void drop3();
-  void level5();
-  void drop2();
-  void securityCheckPoint();
-  void water();
-  void stationDoor();
 };

@@ -1,17 +1,17 @@
 #include "game/navigation/register_navigation.h"
 
 #include "engine/scene/bind.h"
-#include "game/level/register_level.h"
 #include "game/navigation/DrivingHud.h"
 #include "game/navigation/HideWhenRouteMovesOn.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/navigation/targetCameraForNav.h"
+#include "game/start_orders.h"
 
 void registerNavigationComponents() {
   using engine::scene::bind;
   // Both pick the player's vehicle, so both start after the level controller has shown it.
   bind::component<MapeLine1>("MapeLine1")
-      .order(kLevelControllerOrder + 10)
+      .order(kRouteLineOrder)
       .field("point", &MapeLine1::point)
       .field("oneTime", &MapeLine1::oneTime)
       .field("position", &MapeLine1::position)
@@ -25,11 +25,11 @@ void registerNavigationComponents() {
       .field("Drop2", &MapeLine1::Drop2)
       .op("DrawPath", &MapeLine1::DrawPath);
   bind::component<targetCameraForNav>("targetCameraForNav")
-      .order(kLevelControllerOrder + 10)
+      .order(kGuideCameraOrder)
       .field("player", &targetCameraForNav::player)
       .field("offset", &targetCameraForNav::offset);
   bind::component<DrivingHud>("DrivingHud")
-      .order(kLevelControllerOrder + 20)
+      .order(kDrivingHudOrder)
       .field("speedText", &DrivingHud::speedText)
       .field("distanceText", &DrivingHud::distanceText)
       .field("hintText", &DrivingHud::hintText)

@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/static_event.h"
 #include "engine/ui/image.h"
-#include "game/ads/adsManager.h"
+#include "game/ads/ads.h"
 
 std::string LoadScene::SceneName;
 
@@ -37,6 +37,6 @@ engine::Task LoadScene::LoadYourAsyncScene() {
 }
 
 void LoadScene::ContinueLoadScene() {
-  if (adsManager* overlay = adsManager::instance.get()) overlay->showAds();
+  showAdvertBreak();
   if (asyncLoad) asyncLoad->allowSceneActivation = true;
 }

@@ -11,7 +11,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/storage/kv_store.h"
-#include "game/progress/KV_SaveData.h"
+#include "game/progress/progress.h"
 
 namespace {
 

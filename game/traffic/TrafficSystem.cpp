@@ -19,7 +19,7 @@
 #include "game/mission/OnTrigerPlay.h"
 #include "game/mission/OnTrigerPlayScript.h"
 #include "game/navigation/MapeLine1.h"
-#include "game/progress/KV_SaveData.h"
+#include "game/progress/progress.h"
 #include "game/traffic/car_models.h"
 
 engine::Ref<TrafficSystem> TrafficSystem::instance;

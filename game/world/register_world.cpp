@@ -4,7 +4,7 @@
 
 #include "engine/scene/bind.h"
 #include "engine/scene/scene_hooks.h"
-#include "game/world/Autopilot.h"
+#include "game/start_orders.h"
 #include "game/world/CharacterModel.h"
 #include "game/world/SeatAnchor.h"
 #include "game/world/StopCaption.h"
@@ -25,14 +25,9 @@ void registerWorldComponents() {
       .field("seated", &CharacterModel::seated);
   // Seats are taken once the level controller has kept the chosen vehicle.
   bind::component<SeatAnchor>("SeatAnchor")
-      .order(100)
+      .order(kSeatAnchorOrder)
       .field("vehicles", &SeatAnchor::vehicles)
       .field("seat", &SeatAnchor::seat);
-  bind::component<Autopilot>("Autopilot")
-      .field("levelNumber", &Autopilot::levelNumber)
-      .field("cruiseSpeed", &Autopilot::cruiseSpeed)
-      .field("quitWhenDone", &Autopilot::quitWhenDone)
-      .field("steerOnly", &Autopilot::steerOnly);
   bind::component<VehicleRecovery>("VehicleRecovery")
       .field("resetButton", &VehicleRecovery::resetButton)
       .field("townHalf", &VehicleRecovery::townHalf)

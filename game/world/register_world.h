@@ -1,4 +1,4 @@
 #pragma once
 /// Registers the town generator, the world's components
-/// (CharacterModel, SeatAnchor, Autopilot) for scene files. Idempotent.
+/// (CharacterModel, SeatAnchor) for scene files. Idempotent.
 void registerWorldComponents();

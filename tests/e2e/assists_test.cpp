@@ -3,11 +3,11 @@
 // pedal of its own, completes level 1 and earns exactly its usual reward.
 #include <cmath>
 
+#include "bots/Autopilot.h"
 #include "engine/input/bindings.h"
 #include "engine/physics/collider.h"
 #include "engine/vehicle/vehicle_controls.h"
 #include "game/settings/preferences.h"
-#include "game/world/Autopilot.h"
 #include "tests/e2e/gameplay_fixture.h"
 
 namespace {

@@ -4,11 +4,11 @@
 // driving camera never ends inside scenery while the autopilot plays any level.
 #include <cmath>
 
+#include "bots/Autopilot.h"
 #include "engine/nav/scene_nav.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/vehicle/driving_camera.h"
-#include "game/world/Autopilot.h"
 #include "game/world/VehicleRecovery.h"
 #include "tests/e2e/gameplay_fixture.h"
 

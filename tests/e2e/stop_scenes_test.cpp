@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/registration.h"
+#include "bots/Autopilot.h"
 #include "engine/animation/animator.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -35,7 +36,6 @@
 #include "game/menus/PanelSwitch.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/KV_SaveData.h"
-#include "game/world/Autopilot.h"
 #include "game/world/town_ground.h"
 #include "tests/support/runtime_fixture.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/registration.h"
+#include "bots/Autopilot.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -23,7 +24,6 @@
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/KV_SaveData.h"
 #include "game/traffic/TrafficSystem.h"
-#include "game/world/Autopilot.h"
 #include "tests/e2e/gameplay_fixture.h"
 #include "tests/support/runtime_fixture.h"
 

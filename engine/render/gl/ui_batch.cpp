@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "engine/core/assert.h"
 #include "engine/render/gl/shaders.h"
 
 namespace engine::gl {
@@ -66,6 +67,7 @@ void UiBatch::fan(std::span<const Vertex> v) {
 }
 
 void UiBatch::polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, Vec4 color) {
+  KERBSIDE_ASSERT(uvs.size() >= pts.size());  // else the corners read texture places past the list
   for (size_t i = 2; i < pts.size(); ++i)
     for (size_t k : {size_t{0}, i - 1, i}) vertices_.push_back({pts[k], uvs[k], color});
 }

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "bots/Autopilot.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/register_render.h"
 #include "engine/scene/scene_file.h"
-#include "game/world/Autopilot.h"
 #include "game/world/register_world.h"
 #include "tests/support/runtime_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/button_finder.h"
+#include "bots/button_finder.h"
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"

@@ -1,4 +1,4 @@
-#include "game/world/Autopilot.h"
+#include "bots/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/level/KV_GameController.h"
 #include "game/navigation/MapeLine1.h"
-#include "game/progress/KV_SaveData.h"
+#include "game/progress/progress.h"
 #include "game/traffic/TrafficSystem.h"
 #include "game/world/stop_hold.h"
 

@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the bots' components for scene files (Autopilot). Idempotent.
+void registerBotComponents();
