@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/frame_loop.h"
 #include "app/headless_input.h"
 #include "app/memory_watch.h"
 #include "app/run_settings.h"
@@ -11,7 +12,6 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "engine/services/house_ads.h"
 
 namespace kerbside {
 
@@ -45,7 +45,7 @@ int runFlowAutopilot(engine::Runtime& rt, const Options& o) {
   }
   int code = 1;
   if (rt.loadSceneNow("KV_Splash")) {
-    engine::ads::runFor(rt, seconds, kHeadlessDelta);
+    runFor(rt, seconds, kHeadlessDelta);
     code = pilot->exitCode >= 0 ? pilot->exitCode : 3;
     if (code == 3 && !o.soak)
       engine::log::console("kerbside: autopilot: out of game time at level " + std::to_string(pilot->level));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/flow_pilot.h"
+#include "app/frame_loop.h"
 #include "app/headless_input.h"
 #include "app/input_script.h"
 #include "app/level_start.h"
@@ -54,8 +55,8 @@ int validateAllScenes(const Options& o) {
 int runHeadless(engine::Runtime& rt, const Options& o) {
   const HeadlessInput input(rt);
   const double limit = o.maxSeconds.value_or(kDefaultHeadlessSeconds);
-  // The advert-aware loop: a full-screen advert pauses the game and runs on real time.
-  engine::ads::runFor(rt, limit, kHeadlessDelta);
+  // A full-screen advert pauses the game and runs on real time.
+  runFor(rt, limit, kHeadlessDelta);
   return rt.exitCode();
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/frame_loop.h"
 #include "app/headless_input.h"
 #include "app/run_settings.h"
 #include "app/windowed_loop.h"
@@ -11,7 +12,6 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_preparer.h"
-#include "engine/services/house_ads.h"
 #include "game/sceneflow/scenes.h"
 #include "game/start_level.h"
 
@@ -56,7 +56,7 @@ std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
   if (o.headless && !o.screenshot) {
     const HeadlessInput input(rt);
     const double limit = o.maxSeconds.value_or(bot ? kDefaultAutopilotSeconds : kDefaultLevelSeconds);
-    engine::ads::runFor(rt, limit, kHeadlessDelta);
+    runFor(rt, limit, kHeadlessDelta);
     code = rt.exitCode();
   } else {
     code = runWindowed(rt, o);

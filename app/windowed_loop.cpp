@@ -10,14 +10,16 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "app/headless_input.h"
 #include "app/replay_session.h"
 #include "app/run_settings.h"
+#include "engine/adverts/advert_controls.h"
+#include "engine/adverts/advert_layer.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/render/gl/advert_pass.h"
 #include "engine/render/gl/debug_overlay.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/services/house_ads.h"
@@ -51,7 +53,7 @@ class Presentation {
       window.attachInput(spectator_);
     } else {
       window.attachInput(*input_);
-      engine::gl::attachAdvertControls(window);
+      engine::adverts::attachAdvertControls(window);
     }
     add(&window);
     events_ = std::make_unique<engine::ui::EventSystem>(input_);
@@ -68,6 +70,8 @@ class Presentation {
         engine::log::info(device.error());
       }
     }
+    // The house adverts paint over every canvas, as a layer of the UI.
+    add(&adverts_);
     add(renderer_.get());
   }
   ~Presentation() {
@@ -97,6 +101,7 @@ class Presentation {
   std::unique_ptr<engine::ui::EventSystem> events_;
   std::unique_ptr<engine::ui::PadNavigation> padMenus_;
   std::unique_ptr<engine::audio::AudioDevice> audio_;
+  engine::adverts::AdvertLayer adverts_;
   std::vector<engine::Subsystem*> added_;
 };
 
@@ -110,12 +115,20 @@ int screenshot(engine::Runtime& rt, Presentation& p, const Options& o) {
     engine::log::console(line);
     return 1;
   }
-  // One frame at least, so --at 0 shows the first frame drawn.
-  do rt.frame(kHeadlessDelta);
-  while (rt.time().time() + 1e-9 < at && !rt.quitRequested());
+  // One frame at least, so --at 0 shows the first frame drawn. The game stands still behind
+  // a full-screen advert, as in any run, so the steps are bounded by real time too.
+  const double realBudget = at + 660;
+  double realSpent = 0;
+  do {
+    stepFrame(rt, kHeadlessDelta);
+    realSpent += kHeadlessDelta;
+  } while (rt.time().time() + 1e-9 < at && !rt.quitRequested() && realSpent < realBudget);
   if (rt.time().time() + 1e-9 < at) {
     char line[160];
-    std::snprintf(line, sizeof line, "kerbside: the game ended at %.2f s, before the screenshot at %.2f s",
+    // Not ended: game time stood still (a pause panel, an advert nobody closes) until the bound.
+    std::snprintf(line, sizeof line,
+                  rt.quitRequested() ? "kerbside: the game ended at %.2f s, before the screenshot at %.2f s"
+                                     : "kerbside: game time stood still at %.2f s, before the screenshot at %.2f s",
                   rt.time().time(), at);
     engine::log::console(line);
     return 1;
@@ -187,14 +200,14 @@ bool loopStep(engine::Runtime& rt, engine::input::Input& input, double realDelta
   RunReplayer* replayer = activeReplayer();
   if (recorder) recorder->step(realDelta);
   if (!adverts.showing()) {
-    engine::ads::runFrame(rt, realDelta);
+    stepFrame(rt, realDelta);
     return true;
   }
   input.pollInput(rt);
   // The player's press of the advert's close button is part of what a replay plays.
   if (replayer && replayer->adClosedNow()) adverts.close();
   if (recorder && !adverts.showing()) recorder->adClosed();
-  engine::ads::runFrame(rt, realDelta);
+  stepFrame(rt, realDelta);
   return adverts.showing();
 }
 
@@ -218,9 +231,10 @@ int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Opt
       behind += realDelta;
       if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
     }
-    const bool adverts = engine::ads::AdScreen::current().showing();
+    const bool held = engine::ads::AdScreen::current().showing();
     if (!loopStep(rt, p.input(), realDelta)) continue;  // the advert has gone: the next frame draws the screen
-    if (adverts) p.renderer().drawAdvert();
+    // Behind a full-screen advert the game got no frame: only the advert's layer is drawn.
+    if (held) p.renderer().drawScreenLayers(rt);
     window.present();
     frameLog.presented();
   }

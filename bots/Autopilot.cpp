@@ -14,8 +14,8 @@
 #include "game/level/KV_GameController.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/progress.h"
+#include "game/stop_hold.h"
 #include "game/traffic/TrafficSystem.h"
-#include "game/world/stop_hold.h"
 
 namespace {
 using engine::kPi;

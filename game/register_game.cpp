@@ -3,6 +3,7 @@
 #include "game/actors/register_actors.h"
 #include "game/ads/register_ads.h"
 #include "game/audio/register_audio.h"
+#include "game/hud/register_hud.h"
 #include "game/level/register_level.h"
 #include "game/menus/register_garage.h"
 #include "game/menus/register_menus.h"
@@ -23,6 +24,7 @@ void registerGameComponents() {
   registerSoundComponents();
   registerProgressComponents();
   registerNavigationComponents();
+  registerHudComponents();
   registerLevelComponents();
   registerMissionComponents();
   registerMenuComponents();

@@ -11,9 +11,10 @@ anchored to a corner, an edge or the centre. Touch targets are at least 130 canv
 each one also loads on its own.
 """
 import argparse
-import json
 import math
 import os
+
+from scene_writer import write_scene
 
 WHITE = [1, 1, 1, 1]
 INK = [0.11, 0.13, 0.19, 1]
@@ -135,54 +136,6 @@ def currency(name, text_id, coins, anchor, pos, pivot=None):
         O("Amount", [FILL(86, 0, 18, 0), TXT("0", 46, WHITE, "MiddleLeft"),
                      {"type": "KV_CashUpdate", "fields": field}], id=text_id),
     ])
-
-
-# ---- writing: one component per line, children indented
-
-def _c(v):
-    return json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
-
-
-def _obj(o, ind):
-    pad = "  " * ind
-    head = {k: v for k, v in o.items() if k not in ("components", "children")}
-    lines = []
-    inner = _c(head)[1:-1]
-    comps = o.get("components", [])
-    kids = o.get("children", [])
-    if not comps and not kids:
-        return pad + "{" + inner + "}"
-    s = pad + "{" + inner
-    if comps:
-        if len(comps) == 1 and len(_c(comps[0])) < 90 and not kids:
-            s += ', "components": [' + _c(comps[0]) + "]}"
-            return s
-        s += ', "components": [\n'
-        s += ",\n".join(pad + "    " + _c(c) for c in comps)
-        s += "]"
-    if kids:
-        s += ', "children": [\n'
-        s += ",\n".join(_obj(k, ind + 2) for k in kids)
-        s += "]"
-    return s + "}"
-
-
-def write(path, scene, objects, assets=None):
-    out = "{\n"
-    out += '  "scene": ' + _c(scene) + ",\n"
-    if assets:
-        out += '  "assets": {\n'
-        kinds = []
-        for kind, items in assets.items():
-            entries = ",\n".join("      " + _c(k) + ": " + _c(v) for k, v in items.items())
-            kinds.append("    " + _c(kind) + ": {\n" + entries + "}")
-        out += ",\n".join(kinds) + "},\n"
-    out += '  "objects": [\n'
-    out += ",\n".join(_obj(o, 2) for o in objects)
-    out += "\n  ]\n}\n"
-    json.loads(out)  # a check that the writer made valid JSON
-    with open(path, "w") as f:
-        f.write(out)
 
 
 # ---------------------------------------------------------------------------- backdrop
@@ -1140,4 +1093,4 @@ if __name__ == "__main__":
     args = parser.parse_args()
     for scene, make in SCENES.items():
         objects, assets = make()
-        write(os.path.join(args.out, scene + ".json"), scene, objects, assets=assets)
+        write_scene(os.path.join(args.out, scene + ".json"), scene, objects, assets=assets)

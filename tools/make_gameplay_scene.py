@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes scenes/KV_Gameplay.json: the town (the "Town" generator), the vehicles, the level
 controller, the level loader, the route line, the HUD and every level's stops, walkers and
-cameras. The street plan numbers are those of game/world/town_layout.h.
+cameras. The street plan is game/world/town_layout.h, read from the header.
 
     tools/make_gameplay_scene.py [--out scenes/KV_Gameplay.json]
 
@@ -11,15 +11,18 @@ trigger volume, the shelter, the walkers and their way-points, the scene camera)
 derived from that pose.
 """
 import argparse
-import json
 import math
 import os
 
-# ---- the street plan (game/world/town_layout.h)
-ROAD_WIDTH = 12
-AVENUE_WIDTH = 20
-PAVEMENT = 4
-KERB = 0.12
+from scene_writer import write_scene
+from street_plan import read_street_plan
+
+# ---- the street plan: game/world/town_layout.h, the game's own, read from the header
+PLAN = read_street_plan()
+ROAD_WIDTH = PLAN["kRoadWidth"]
+AVENUE_WIDTH = PLAN["kAvenueWidth"]
+PAVEMENT = PLAN["kPavement"]
+KERB = PLAN["kKerbHeight"]
 
 # ---- vehicle geometry shared by the four vehicles: the passengers' door point and the
 # seats are at the same local places in each, so one walker route fits them all.
@@ -30,14 +33,15 @@ SPAWN_HEIGHT = 1.0
 WALK_SPEED = 1.3                   # the stop characters' pace, m/s
 
 # ---- the walkable ground (game/world/town_ground.cpp keeps the same rules; change both)
-ROADS_X = (-200, -120, -40, 40, 120, 200)
-ROADS_Z = (-160, -80, 0, 80, 160)
-BEND_RADIUS = 40
-ROUNDABOUT = (-40, 80, 19)
-SOUTH_ROAD_Z, SOUTH_ROAD_WEST, SOUTH_ROAD_EAST, BRIDGE_X = -236, -120, 200, 40
-GROUND_HALF = 270
-ROAD_TOP, YARD_TOP, FORECOURT_TOP = 0.04, 0.13, 0.16
-FORECOURT = (138, 182, 93, 115)
+ROADS_X = PLAN["kRoadsX"]
+ROADS_Z = PLAN["kRoadsZ"]
+BEND_RADIUS = PLAN["kBendRadius"]
+ROUNDABOUT = (PLAN["kRoundaboutX"], PLAN["kRoundaboutZ"], PLAN["kRoundaboutRadius"])
+SOUTH_ROAD_Z, SOUTH_ROAD_WEST, SOUTH_ROAD_EAST = PLAN["kSouthRoadZ"], PLAN["kSouthRoadWest"], PLAN["kSouthRoadEast"]
+BRIDGE_X = PLAN["kBridgeX"]
+GROUND_HALF = PLAN["kGroundHalf"]
+ROAD_TOP, YARD_TOP, FORECOURT_TOP = PLAN["kRoadTop"], PLAN["kYardTop"], PLAN["kForecourtTop"]
+FORECOURT = (PLAN["kForecourtMinX"], PLAN["kForecourtMaxX"], PLAN["kForecourtMinZ"], PLAN["kForecourtMaxZ"])
 
 
 def half_width_z(z):
@@ -1449,24 +1453,19 @@ class Gameplay:
         self.vehicles()
         self.controller()
         self.recovery()
-        doc = {
-            "scene": "KV_Gameplay",
-            "assets": {"textures": {"Minimap": {"width": 256, "height": 256, "renderTarget": True}},
-                       "materials": materials(),
-                       "paintPalettes": {"VehiclePaints": {"colors": PAINTS}},
-                       "audioMixers": {"GameMixer": {"parameters": {"MusicVol": 0},
-                                                     "groups": {"Music": "MusicVol", "Effects": ""}}}},
-            "generators": [{"type": "Town", "name": "Town", "id": "town", "seed": 7, "shelters": self.shelters}],
-            "objects": self.s.objects,
-        }
         def strip(objects):
             for o in objects:
                 o.pop("__frame", None)
                 strip(o.get("children", []))
         strip(self.s.objects)
-        with open(path, "w") as f:
-            json.dump(doc, f, indent=1)
-            f.write("\n")
+        write_scene(path, "KV_Gameplay", self.s.objects,
+                    assets={"textures": {"Minimap": {"width": 256, "height": 256, "renderTarget": True}},
+                            "materials": materials(),
+                            "paintPalettes": {"VehiclePaints": {"colors": PAINTS}},
+                            "audioMixers": {"GameMixer": {"parameters": {"MusicVol": 0},
+                                                          "groups": {"Music": "MusicVol", "Effects": ""}}}},
+                    generators=[{"type": "Town", "name": "Town", "id": "town", "seed": 7,
+                                 "shelters": self.shelters}])
 
 
 def main():

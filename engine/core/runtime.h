@@ -157,6 +157,14 @@ class Runtime {
       if (auto* t = dynamic_cast<T*>(s)) return t;
     return nullptr;
   }
+  /// Every backend of type T, in the order they were added.
+  template <class T>
+  std::vector<T*> findSubsystems() const {
+    std::vector<T*> found;
+    for (Subsystem* s : subsystems_)
+      if (auto* t = dynamic_cast<T*>(s)) found.push_back(t);
+    return found;
+  }
 
   // ---- what happens, for telemetry: trigger entries, sequences started and finished, and
   // what the game notes (a level completed or failed). One short line each, no newline.

@@ -26,6 +26,13 @@
 
 namespace engine::scene {
 
+/// The newest scene-file format this build reads (the file's "format" key; a file without
+/// it is format 1). A file of a newer format is refused whole: what its keys mean may have
+/// changed, so reading it as this format could build a different scene without a word.
+inline constexpr int kSceneFormat = 1;
+/// "" when `doc` (an object) is of a format this build reads, else the one-line reason.
+std::string formatProblem(const nlohmann::json& doc);
+
 /// Most objects one scene file may create (generated objects not counted).
 inline constexpr std::size_t kMaxSceneObjects = 200000;
 /// Deepest object hierarchy (root = 1); deeper objects are placed at the scene root.

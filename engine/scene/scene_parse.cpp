@@ -12,6 +12,17 @@
 
 namespace engine::scene {
 
+std::string formatProblem(const json& doc) {
+  auto it = doc.find("format");
+  if (it == doc.end()) return {};  // the files written before the key read as format 1
+  if (!it->is_number_integer() || it->get<json::number_integer_t>() < 1)
+    return "'format' must be a whole number from 1, found " + describeJson(*it);
+  if (it->get<json::number_integer_t>() > kSceneFormat)
+    return "scene format " + it->dump() + " is newer than this build reads (up to format " +
+           std::to_string(kSceneFormat) + ")";
+  return {};
+}
+
 class SceneParser {
  public:
   SceneParser(SceneFile& out, std::string_view expectedName, std::size_t budget)
@@ -22,7 +33,11 @@ class SceneParser {
       fileProblem("the root must be an object, found " + describeJson(doc));
       return;
     }
-    checkKeys(doc, {"scene", "assets", "generators", "objects"}, -1);
+    if (std::string refused = formatProblem(doc); !refused.empty()) {
+      fileProblem(refused);
+      return;
+    }
+    checkKeys(doc, {"format", "scene", "assets", "generators", "objects"}, -1);
     readSceneName(doc);
     if (auto it = doc.find("assets"); it != doc.end()) readAssets(*it);
     if (auto it = doc.find("objects"); it == doc.end()) {
@@ -390,6 +405,7 @@ Result<std::unique_ptr<SceneFile>> sceneFrom(Result<json> doc, const std::string
                                              std::size_t textBytes, std::size_t spent) {
   if (!doc) return Error{doc.error()};
   if (!doc->is_object()) return Error{label + ": the root must be an object, found " + describeJson(*doc)};
+  if (std::string refused = formatProblem(*doc); !refused.empty()) return Error{oneLine(label + ": " + refused)};
   const std::size_t budget = memoryBudget(textBytes);
   return SceneFile::fromJson(std::move(doc.value()), label, expectedName, budget > spent ? budget - spent : 0);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/scene/bind.h"
+#include "engine/scene/scene_file.h"
 
 namespace engine::scene {
 
@@ -35,7 +36,7 @@ json writeObject(const GameObject& object) {
 json writeScene(const Scene& scene) {
   json objects = json::array();
   for (const GameObject* root : scene.roots()) objects.push_back(writeObject(*root));
-  return {{"scene", scene.name()}, {"objects", std::move(objects)}};
+  return {{"format", kSceneFormat}, {"scene", scene.name()}, {"objects", std::move(objects)}};
 }
 
 }  // namespace engine::scene

@@ -1,4 +1,4 @@
-// House advert settings, the full-screen advert layer and the loop step behind it.
+// House advert settings, the full-screen advert layer and its part of the loop's steps.
 #include "engine/services/house_ads.h"
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 
 #include "engine/core/game_time.h"
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
 #include "engine/core/static_event.h"
 #include "engine/services/network_thread.h"
 
@@ -200,27 +199,13 @@ void countOnLoopSteps(bool on) {
   detail::useLoopClock(on);
 }
 
-void runFrame(Runtime& runtime, double realDelta) {
-  detail::advanceLoopClock(std::clamp(realDelta, 0.0, GameTime::kMaxRealDelta));
+bool stepLoop(double realDelta) {
+  const double step = std::clamp(realDelta, 0.0, GameTime::kMaxRealDelta);
+  detail::advanceLoopClock(step);
   AdScreen& screen = AdScreen::current();
-  if (screen.showing()) {
-    // A phone pauses the game behind an advert: no frame, no game time.
-    screen.tick(std::clamp(realDelta, 0.0, GameTime::kMaxRealDelta));
-    return;
-  }
-  runtime.frame(realDelta);
-}
-
-void runFor(Runtime& runtime, double gameSeconds, double realDelta) {
-  const double end = runtime.time().time() + gameSeconds;
-  const float scale = runtime.time().timeScale();
-  // Time scale 0, or an advert no viewer closes, must not hold a headless run forever.
-  const double realBudget = gameSeconds / std::max(1e-3, scale > 0 ? double(scale) : 1.0) + 60 + 600;
-  double realSpent = 0;
-  while (runtime.time().time() + 1e-9 < end && !runtime.quitRequested() && realSpent < realBudget) {
-    runFrame(runtime, realDelta);
-    realSpent += std::max(realDelta, 1e-6);
-  }
+  if (!screen.showing()) return false;
+  screen.tick(step);
+  return true;
 }
 
 }  // namespace engine::ads

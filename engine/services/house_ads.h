@@ -1,27 +1,24 @@
 #pragma once
 /// House adverts shared by both ad networks: the settings (fill rate, load latency, the
-/// viewer's behaviour), the full-screen advert that is up, and the loop step that pauses
-/// the game behind it. Main thread only, except where a function says otherwise.
+/// viewer's behaviour), the full-screen advert that is up, and its part of each step of the
+/// main loop. Main thread only, except where a function says otherwise.
 ///
 /// The settings file (--ads-config), every key optional:
 ///   {"primary": {"fillRate": 1, "loadLatency": 0.25}, "secondary": {...},
 ///    "viewer": "watch" | "skip" | "player", "advertSeconds": 5, "skipAfterSeconds": 1.5,
 ///    "interstitialCap": {"firstAfterSeconds": 60, "everySeconds": 90}}
 ///
-/// A window's loop calls runFrame() once a frame. While AdScreen::current().showing() it
-/// draws the advert over the frozen game (advert()->artwork, secondsLeft(), the close
-/// button while closable()) and hands a click on that button to close(); banners to draw
-/// come from marquee::visibleBanners().
+/// The loop calls stepLoop() before each game frame and gives the game no frame while it
+/// says the game is held. What a player sees of the adverts (advert()->artwork,
+/// secondsLeft(), the close button while closable(), the banners of
+/// marquee::visibleBanners()) is painted by engine/adverts, which hands a click on that
+/// button to close().
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/result.h"
 #include "engine/services/ad_pacing.h"
-
-namespace engine {
-class Runtime;
-}
 
 namespace engine::ads {
 
@@ -61,7 +58,7 @@ enum class Format { Interstitial, Rewarded };
 /// How a full-screen advert ended.
 enum class Outcome { Completed, Skipped };
 
-/// What the renderer draws while a full-screen advert is up.
+/// What is painted while a full-screen advert is up.
 struct FullScreenAdvert {
   std::string network;  // "Marquee" or "Kiosk"
   std::string unit;     // unit or placement identifier
@@ -107,17 +104,16 @@ class AdScreen {
   int shown_ = 0;
 };
 
-/// One step of the main loop: while a full-screen advert is up it runs on `realDelta`
-/// and the game stands still; otherwise one game frame. On the loop clock each step
-/// first moves the networks' clock on by its `realDelta` (capped) and lets them answer
-/// what has come due, so the frame meets the same answers on any machine.
-void runFrame(Runtime& runtime, double realDelta);
+/// The adverts' part of one step of the main loop, before the game's frame. On the loop
+/// clock it first moves the networks' clock on by `realDelta` (capped as a frame caps it)
+/// and lets them answer what has come due, so the frame meets the same answers on any
+/// machine. Then, while a full-screen advert is up, the advert counts down by `realDelta`
+/// and the answer is true: the game is held, it gets no frame and no game time this step
+/// (a phone pauses the game behind an advert), even when the advert ends in this step.
+bool stepLoop(double realDelta);
 /// The networks count latencies in the loop's steps (unscaled game time: steps x step
 /// length, going on at time scale 0 and behind an advert) instead of on the wall clock.
 /// Headless runs and replays do; back to the wall clock when a runtime ends.
 void countOnLoopSteps(bool on);
-/// Steps until `gameSeconds` of game time have passed or the game quits; bounded by real
-/// time too, so it ends even at time scale 0 or behind an advert.
-void runFor(Runtime& runtime, double gameSeconds, double realDelta);
 
 }  // namespace engine::ads

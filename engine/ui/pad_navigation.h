@@ -7,14 +7,13 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/subsystem.h"
+#include "engine/ui/button.h"
 
 namespace engine::input {
 class Input;
 }
 
 namespace engine::ui {
-
-class Button;
 
 class PadNavigation : public Subsystem {
  public:

@@ -11,7 +11,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/progress/progress.h"
-#include "game/world/stop_hold.h"
+#include "game/stop_hold.h"
 
 namespace {
 // Thumps closer together than this are one knock heard once.

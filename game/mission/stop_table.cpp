@@ -37,4 +37,9 @@ void perform(engine::GameObject& vehicle, const Obj& door, const Obj& door1, con
   }
 }
 
+engine::Task SequencePlayer::play(std::size_t count, std::function<std::optional<double>(std::size_t)> step) const {
+  for (std::size_t i = 0; i < count; ++i)
+    if (const std::optional<double> wait = step(i)) co_await engine::waitSeconds(*wait);
+}
+
 }  // namespace mission

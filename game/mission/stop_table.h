@@ -9,8 +9,11 @@
 /// that meets a missing reference or component throws: the rest of that row, the rows
 /// after it and its sequence do not run; the engine logs one line. A sequence that throws
 /// ends at the failing step.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -152,15 +155,16 @@ void perform(Script& script, const Step<Script>& s) {
   perform(script.gameObject(), script.Door, script.Door1, bound);
 }
 
-template <class Script>
-engine::Task playSequence(Script& script, std::initializer_list<Step<Script>> sequence) {
-  for (const Step<Script>& s : sequence) {
-    if (s.op == Op::Wait)
-      co_await engine::waitSeconds(s.number);
-    else
-      perform(script, s);
-  }
-}
+/// Plays timed sequences; it holds no state, so one serves every script. A member function
+/// rather than a free one or a template: clang's instrumented builds (sanitizers, fuzzing)
+/// fail to emit those as coroutines.
+class SequencePlayer {
+ public:
+  /// `count` steps: `step(i)` carries out step i and is empty, or is the seconds of game
+  /// time to wait when step i is a wait.
+  engine::Task play(std::size_t count, std::function<std::optional<double>(std::size_t)> step) const;
+};
+inline constexpr SequencePlayer kSequencePlayer;
 
 /// The trigger dispatch: every row whose tag equals `tag`, in table order.
 template <class Script>
@@ -168,7 +172,14 @@ void enterStop(Script& script, std::span<const Row<Script>> rows, std::string_vi
   for (const Row<Script>& row : rows) {
     if (row.tag != tag) continue;
     for (const Step<Script>& s : row.steps) perform(script, s);
-    if (row.sequence.size() != 0) script.startSequence(playSequence(script, row.sequence));
+    if (row.sequence.size() == 0) continue;
+    auto step = [&script, sequence = row.sequence](std::size_t i) -> std::optional<double> {
+      const Step<Script>& s = sequence.begin()[i];
+      if (s.op == Op::Wait) return s.number;
+      perform(script, s);
+      return std::nullopt;
+    };
+    script.startSequence(kSequencePlayer.play(row.sequence.size(), step));
   }
 }
 

@@ -1,7 +1,6 @@
 #include "game/navigation/register_navigation.h"
 
 #include "engine/scene/bind.h"
-#include "game/navigation/DrivingHud.h"
 #include "game/navigation/HideWhenRouteMovesOn.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/navigation/targetCameraForNav.h"
@@ -28,18 +27,5 @@ void registerNavigationComponents() {
       .order(kGuideCameraOrder)
       .field("player", &targetCameraForNav::player)
       .field("offset", &targetCameraForNav::offset);
-  bind::component<DrivingHud>("DrivingHud")
-      .order(kDrivingHudOrder)
-      .field("speedText", &DrivingHud::speedText)
-      .field("distanceText", &DrivingHud::distanceText)
-      .field("hintText", &DrivingHud::hintText)
-      .field("knockText", &DrivingHud::knockText)
-      .field("edgeArrow", &DrivingHud::edgeArrow)
-      .field("edgeArrowText", &DrivingHud::edgeArrowText)
-      .field("viewCamera", &DrivingHud::viewCamera)
-      .field("roadMarker", &DrivingHud::roadMarker)
-      .field("roadLine", &DrivingHud::roadLine)
-      .field("arrowReach", &DrivingHud::arrowReach)
-      .field("searchInterval", &DrivingHud::searchInterval);
   bind::component<HideWhenRouteMovesOn>("HideWhenRouteMovesOn").field("stop", &HideWhenRouteMovesOn::stop);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/navigation/MapeLine1.h"
-#include "game/world/stop_hold.h"
+#include "game/stop_hold.h"
 
 bool StopCaption::holdsVehicle() const {
   const MapeLine1* route = MapeLine1::instance.get();

@@ -16,8 +16,8 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/level/KV_GameController.h"
 #include "game/navigation/MapeLine1.h"
+#include "game/stop_hold.h"
 #include "game/world/road_search.h"
-#include "game/world/stop_hold.h"
 
 namespace {
 

@@ -40,9 +40,8 @@ void registerWorldComponents() {
   bind::component<StopCaption>("StopCaption")
       .field("volume", &StopCaption::volume)
       .field("caption", &StopCaption::caption);
-  // After the cameras have moved for the frame, so the label keeps to its board.
   bind::component<WorldLabel>("WorldLabel")
-      .order(1000)
+      .order(kWorldLabelOrder)
       .field("label", &WorldLabel::label)
       .field("boards", &WorldLabel::boards)
       .field("boardSize", &WorldLabel::boardSize)

@@ -3,16 +3,12 @@
 /// town_layout.h (what the "Town" generator builds there): the grass at 0, the asphalt of
 /// the roads, the raised pavements and yards of the blocks, the fuel station's forecourt.
 /// The stop characters' feet belong on it; tools/make_gameplay_scene.py keeps a copy of
-/// these rules to place their way-points (change both together).
+/// these rules to place their way-points (change both together; the numbers they use are
+/// town_layout.h's, which the generator reads).
 #include "engine/core/math.h"
+#include "game/world/town_layout.h"
 
 namespace world {
-
-inline constexpr float kRoadTop = 0.04f;       ///< the asphalt strips' top
-inline constexpr float kYardTop = 0.13f;       ///< lawns and yards inside the pavement band
-inline constexpr float kForecourtTop = 0.16f;  ///< the fuel station's forecourt
-/// The fuel station's forecourt, x/z bounds.
-inline constexpr float kForecourtMinX = 138, kForecourtMaxX = 182, kForecourtMinZ = 93, kForecourtMaxZ = 115;
 
 /// The surface height at (x, z).
 float groundHeight(float x, float z);

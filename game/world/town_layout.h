@@ -1,9 +1,11 @@
 #pragma once
 /// The town's street plan in metres (y up, +z north, origin at the town centre): the road
 /// lines of the grid, the avenue, the two bends of the outer ring, the roundabout, the
-/// river with its bridge and the south-bank road. The generator builds from it and the
-/// gameplay scene's stops are placed on it (tools/make_gameplay_scene.py keeps a copy of
-/// these numbers; change both together).
+/// river with its bridge and the south-bank road, and the heights of the walkable ground.
+/// The "Town" generator builds from it, and tools/make_gameplay_scene.py reads this file
+/// (tools/street_plan.py) to place the gameplay scene's stops and way-points on it: this is
+/// the one place the plan is kept. Keep to the plain form that reader takes: float and
+/// std::array<float, N> constants with number values.
 #include <array>
 
 namespace world {
@@ -35,6 +37,14 @@ inline constexpr float kSouthRoadWest = -120, kSouthRoadEast = 200;
 inline constexpr float kParkMinX = -200, kParkMaxX = -120, kParkMinZ = 80, kParkMaxZ = 160;
 inline constexpr float kPondX = -160, kPondZ = 120, kPondRadius = 14;
 inline constexpr float kStationMinX = 120, kStationMaxX = 200, kStationMinZ = 80, kStationMaxZ = 160;
+
+/// The walkable ground's heights: the asphalt strips' top, the lawns and yards inside the
+/// pavement band (the band itself stands at kKerbHeight), the fuel station's forecourt.
+inline constexpr float kRoadTop = 0.04f;
+inline constexpr float kYardTop = 0.13f;
+inline constexpr float kForecourtTop = 0.16f;
+/// The fuel station's forecourt, x/z bounds.
+inline constexpr float kForecourtMinX = 138, kForecourtMaxX = 182, kForecourtMinZ = 93, kForecourtMaxZ = 115;
 
 /// Half the town's ground square.
 inline constexpr float kGroundHalf = 270;

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "app/registration.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
@@ -112,7 +113,7 @@ class GameRun : public e2e::ScreenSession {
   /// networks have answered what they were asked.
   void frame() {
     ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
-    engine::ads::runFrame(rt, kFrame);
+    kerbside::stepFrame(rt, kFrame);
   }
   void seconds(double s) {
     for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) frame();

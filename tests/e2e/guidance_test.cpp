@@ -10,9 +10,9 @@
 #include "engine/render/line_renderer.h"
 #include "engine/ui/text.h"
 #include "game/audio/DrivingSounds.h"
+#include "game/hud/DrivingHud.h"
 #include "game/level/TriggerZone.h"
 #include "game/mission/OnTrigerPlayScript.h"
-#include "game/navigation/DrivingHud.h"
 #include "tests/e2e/gameplay_fixture.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -409,7 +410,7 @@ TEST_P(Gameplay, ObjectiveStaysItsTimeInSightAfterTheStartOfLevelBreak) {
   adsManager::instance->showAds();
   GameObject& objective = game.at("HUD/ObjectivePanel");
   auto run = [&](double s) {
-    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) engine::ads::runFrame(game.rt, kFrame);
+    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) kerbside::stepFrame(game.rt, kFrame);
   };
   run(0.5);
   ASSERT_TRUE(objective.activeInHierarchy());
@@ -434,7 +435,7 @@ TEST_P(Gameplay, AnInterstitialOverThePausePanelLeavesItsClicksAlone) {
   auto run = [&](double s) {
     for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) {
       ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
-      engine::ads::runFrame(game.rt, kFrame);
+      kerbside::stepFrame(game.rt, kFrame);
     }
   };
   ASSERT_TRUE(game.rt.loadSceneNow("KV_Splash"));

@@ -8,7 +8,6 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl/advert_pass.h"
 #include "engine/render/gl/debug_overlay.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/gl/ui_pass.h"
@@ -57,8 +56,6 @@ Result<void> Renderer::init() {
   glGenVertexArrays(1, &emptyVao_);
   ui_ = std::make_unique<UiPass>();
   if (auto r = ui_->init(); !r) return Error{"renderer: " + r.error()};
-  adverts_ = std::make_unique<AdvertPass>();
-  if (auto r = adverts_->init(); !r) return Error{"renderer: " + r.error()};
   return {};
 }
 
@@ -127,19 +124,18 @@ void Renderer::drawFrame(Runtime& rt) {
   }
 
   ui_->draw(rt, w, h, textures_, stats_);
-  adverts_->draw(w, h, textures_, stats_);
   if (overlay_) overlay_->draw(rt, stats_, w, h);
   drawn_ = {w, h};
 }
 
-void Renderer::drawAdvert() {
+void Renderer::drawScreenLayers(Runtime& rt) {
   stats_ = {};
   const int w = std::max(1, window_.width()), h = std::max(1, window_.height());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  adverts_->draw(w, h, textures_, stats_);
+  ui_->drawLayers(rt, w, h, textures_, stats_);
   drawn_ = {w, h};
 }
 

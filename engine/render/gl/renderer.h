@@ -1,9 +1,10 @@
 #pragma once
 /// The OpenGL renderer, a frame-loop backend (step 9): each texture camera into its
 /// target, then the highest-priority screen camera at the quality level's resolution
-/// scale and multisampling, then the canvases, the house adverts and the developer
-/// overlay, into the window's back buffer (the loop presents it). No active screen camera: the 3-D view is
-/// black (the canvases still draw). Needs the window's GL context current.
+/// scale and multisampling, then the canvases and the screen layers over them (ui/
+/// screen_layer.h), then the developer overlay, into the window's back buffer (the loop
+/// presents it). No active screen camera: the 3-D view is black (the canvases still draw).
+/// Needs the window's GL context current.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,6 @@ class Window;
 namespace engine::gl {
 
 class UiPass;
-class AdvertPass;
 class DebugOverlay;
 
 /// A frame read back from the GPU: RGBA8, rows bottom-up.
@@ -45,9 +45,9 @@ class Renderer : public Subsystem {
   void render(Runtime& rt) override;
   /// Draw a frame now, outside the loop (tests, the benchmark).
   void drawFrame(Runtime& rt);
-  /// The game stands still behind a full-screen advert: draw just the advert, which
-  /// covers the screen (nothing when none is up).
-  void drawAdvert();
+  /// The game stands still beneath a screen layer that covers it: draw just the screen
+  /// layers, over black.
+  void drawScreenLayers(Runtime& rt);
   /// Read the frame last drawn (before the window presents it).
   FramePixels readFrame() const;
 
@@ -64,7 +64,6 @@ class Renderer : public Subsystem {
   Window& window_;
   ScenePass scene_;
   std::unique_ptr<UiPass> ui_;
-  std::unique_ptr<AdvertPass> adverts_;
   TextureCache textures_;
   Framebuffer view_;       // the 3-D view at the quality's scale and samples
   Framebuffer resolved_;   // multisampled view resolved before scaling up

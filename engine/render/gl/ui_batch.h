@@ -1,5 +1,5 @@
 #pragma once
-/// Screen-space triangles for everything drawn flat over the 3-D view (canvases, adverts):
+/// Screen-space triangles for everything drawn flat over the 3-D view (canvases, screen layers):
 /// pixels with the origin at the bottom-left, a colour per vertex, gathered into one draw
 /// call until the texture or the way it is read changes. Needs the GL context.
 #include <span>

@@ -10,12 +10,62 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/screen_layer.h"
 #include "engine/ui/text.h"
 
 namespace engine::gl {
 namespace {
 
 constexpr float kTwoPi = 2 * kPi;
+
+std::vector<ui::ScreenLayer*> shownLayers(const Runtime& rt) {
+  std::vector<ui::ScreenLayer*> shown = rt.findSubsystems<ui::ScreenLayer>();
+  std::erase_if(shown, [](const ui::ScreenLayer* layer) { return !layer->visible(); });
+  return shown;
+}
+
+// The layers' shapes and text share the batch and the glyph atlas of the canvases.
+class BatchPainter : public ui::Painter {
+ public:
+  BatchPainter(UiBatch& batch, GlyphAtlas& atlas, TextureCache& textures)
+      : batch_(batch), atlas_(atlas), textures_(textures) {}
+
+  void gradient(const ui::Rect& r, Vec4 bottom, Vec4 top) override {
+    if (r.width <= 0 || r.height <= 0) return;
+    batch_.use(atlas_.texture(), UiBatch::kCoverage);
+    const Vec2 uv = GlyphAtlas::whiteUv();
+    const UiBatch::Vertex v[4] = {{{r.x, r.y}, uv, bottom},
+                                  {{r.x + r.width, r.y}, uv, bottom},
+                                  {{r.x + r.width, r.y + r.height}, uv, top},
+                                  {{r.x, r.y + r.height}, uv, top}};
+    batch_.fan(v);
+  }
+  void polygon(const std::vector<Vec2>& corners, Vec4 color) override {
+    batch_.use(atlas_.texture(), UiBatch::kCoverage);
+    batch_.polygon(corners, std::vector<Vec2>(corners.size(), GlyphAtlas::whiteUv()), color);
+  }
+  void label(std::string_view text, const ui::Rect& box, float px, Vec2 align, Vec4 color, bool bold) override {
+    const int size = static_cast<int>(std::lround(px));
+    if (text.empty() || size < 1) return;
+    const TextBlock block =
+        atlas_.layout(render::defaultFontFile(bold), size, text, {box.x, box.y}, {box.width, box.height}, align, false);
+    batch_.use(atlas_.texture(), UiBatch::kCoverage);
+    for (const GlyphQuad& q : block.quads)
+      batch_.polygon({q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}},
+                     {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}}, color);
+  }
+  void image(const render::Texture& texture, const ui::Rect& r) override {
+    batch_.use(textures_.get(&texture), UiBatch::kColour);
+    batch_.polygon({{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}},
+                   {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {1, 1, 1, 1});
+  }
+
+ private:
+  UiBatch& batch_;
+  GlyphAtlas& atlas_;
+  TextureCache& textures_;
+};
+
 }  // namespace
 
 FillShape fillShape(const ui::Image& image, const ui::Rect& r, Vec2 uv0, Vec2 uv1) {
@@ -75,7 +125,8 @@ void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textur
   // so what a player sees on top is what a tap reaches.
   const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
   const std::vector<ui::UiElement> elements = ui::drawList(rt, screen);
-  if (elements.empty()) return;
+  const std::vector<ui::ScreenLayer*> shown = shownLayers(rt);
+  if (elements.empty() && shown.empty()) return;
 
   atlas_->beginFrame();
   batch_.begin(width, height);
@@ -91,7 +142,23 @@ void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textur
         text(*t, e.rect, scale);
     }
   }
+  layers(shown, width, height, textures);
   stats.drawCalls += batch_.end();
+}
+
+void UiPass::drawLayers(const Runtime& rt, int width, int height, TextureCache& textures, FrameStats& stats) {
+  const std::vector<ui::ScreenLayer*> shown = shownLayers(rt);
+  // Most frames have no layer up at all: they must not cost a state change.
+  if (shown.empty()) return;
+  atlas_->beginFrame();
+  batch_.begin(width, height);
+  layers(shown, width, height, textures);
+  stats.drawCalls += batch_.end();
+}
+
+void UiPass::layers(const std::vector<ui::ScreenLayer*>& shown, int width, int height, TextureCache& textures) {
+  BatchPainter painter(batch_, *atlas_, textures);
+  for (const ui::ScreenLayer* layer : shown) layer->paint(painter, width, height);
 }
 
 void UiPass::image(const ui::Image& img, const ui::Rect& r, TextureCache& textures) {

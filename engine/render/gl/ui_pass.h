@@ -1,8 +1,9 @@
 #pragma once
 /// Draws every shown canvas over the 3-D view, in screen pixels, in the UI module's draw
-/// order (the reverse of the order pointers hit things). Images
-/// (solid, sprite, filled horizontally, vertically or radially), raw images (camera
-/// targets) and text. Quads are batched until the texture changes. Needs the GL context.
+/// order (the reverse of the order pointers hit things), then the runtime's screen layers
+/// over them (ui/screen_layer.h). Images (solid, sprite, filled horizontally, vertically
+/// or radially), raw images (camera targets) and text. Quads are batched until the texture
+/// changes. Needs the GL context.
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ class GameObject;
 }  // namespace engine
 namespace engine::ui {
 class Image;
+class ScreenLayer;
 class RawImage;
 class Text;
 }  // namespace engine::ui
@@ -39,10 +41,14 @@ FillShape fillShape(const ui::Image& image, const ui::Rect& rect, Vec2 uv0, Vec2
 class UiPass {
  public:
   Result<void> init();
-  /// Draw the canvases into the bound framebuffer of `width` x `height` pixels.
+  /// Draw the canvases, then the screen layers, into the bound framebuffer of `width` x
+  /// `height` pixels.
   void draw(const Runtime& rt, int width, int height, TextureCache& textures, FrameStats& stats);
+  /// Only the screen layers (the game stands still beneath one that covers it).
+  void drawLayers(const Runtime& rt, int width, int height, TextureCache& textures, FrameStats& stats);
 
  private:
+  void layers(const std::vector<ui::ScreenLayer*>& shown, int width, int height, TextureCache& textures);
   void image(const ui::Image& img, const ui::Rect& r, TextureCache& textures);
   void rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& textures);
   void text(const ui::Text& t, const ui::Rect& r, float scale);

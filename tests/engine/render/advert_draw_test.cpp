@@ -1,14 +1,15 @@
-// The house adverts in the window: the full-screen advert covers the game, its close
-// button shows only once offered and a click, a tap or Escape on it closes the advert;
-// banners sit at their screen edges.
+// The house adverts in the window, painted as a screen layer through the renderer's UI
+// pass: the full-screen advert covers the game, its close button shows only once offered
+// and a click, a tap or Escape on it closes the advert; banners sit at their screen edges.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 
+#include "engine/adverts/advert_controls.h"
+#include "engine/adverts/advert_layer.h"
 #include "engine/core/assets.h"
-#include "engine/render/gl/advert_pass.h"
 #include "engine/render/texture.h"
 #include "engine/services/house_ads.h"
 #include "engine/services/marquee.h"
@@ -38,7 +39,9 @@ class Adverts : public GlTest {
       l->anchorMax = {1, 1};
       o->addComponent<ui::Image>()->color = {1, 0, 1, 1};
     });
+    rt().addSubsystem(&layer_);
   }
+  ~Adverts() override { rt().removeSubsystem(&layer_); }
 
   void showAdvert(Format format, std::string artwork = "kerbside-house-advert") {
     ads::FullScreenAdvert advert;
@@ -58,7 +61,7 @@ class Adverts : public GlTest {
   }
   /// The white face of the close button beside its cross (the countdown there is dark).
   bool closeButtonShown() const {
-    const ui::Rect b = gl::advertCloseButton(kWidth, kHeight);
+    const ui::Rect b = adverts::advertCloseButton(kWidth, kHeight);
     const Vec2 c = b.center();
     const Rgb face = at(static_cast<int>(c.x + b.width * 0.3f), static_cast<int>(c.y));
     const Rgb cross = at(static_cast<int>(c.x), static_cast<int>(c.y));
@@ -66,6 +69,9 @@ class Adverts : public GlTest {
   }
 
   std::optional<Outcome> outcome;
+
+ private:
+  adverts::AdvertLayer layer_;
 };
 
 // ---- the card
@@ -84,8 +90,8 @@ TEST_P(AdvertCard, CoversTheWholeScreenAndThePausedFrameDrawsTheSame) {
   showAdvert(GetParam().format, GetParam().artwork);
   const gl::FramePixels withGame = draw();
   EXPECT_EQ(gamePixels(), 0);
-  // Behind an advert the loop draws only the advert: the same picture.
-  renderer().drawAdvert();
+  // Behind an advert the loop draws only the screen layers: the same picture.
+  renderer().drawScreenLayers(rt());
   EXPECT_EQ(renderer().readFrame().rgba, withGame.rgba);
 }
 
@@ -156,7 +162,7 @@ class ClosingAdvert : public Adverts, public ::testing::WithParamInterface<Close
   ClosingAdvert() {
     // One window for the whole program, so its controls are attached once.
     static bool attached = false;
-    if (!attached) gl::attachAdvertControls(window());
+    if (!attached) adverts::attachAdvertControls(window());
     attached = true;
   }
   void mouse(Uint32 type, Vec2 p) {
@@ -176,7 +182,7 @@ class ClosingAdvert : public Adverts, public ::testing::WithParamInterface<Close
     SDL_PushEvent(&e);
   }
   void act(Act a) {
-    const Vec2 button = gl::advertCloseButton(kWidth, kHeight).center();
+    const Vec2 button = adverts::advertCloseButton(kWidth, kHeight).center();
     const Vec2 middle{kWidth / 2.0f, kHeight / 2.0f};
     switch (a) {
       case Act::ClickButton: mouse(SDL_MOUSEBUTTONDOWN, button), mouse(SDL_MOUSEBUTTONUP, button); break;
@@ -240,7 +246,7 @@ TEST_P(Banner, KeepsItsStripAtTheScreenEdgeUntilHidden) {
   view->load({});
   ASSERT_TRUE(ads::detail::waitForNetworkIdle());
   ASSERT_EQ(marquee::visibleBanners().size(), 1u);
-  const ui::Rect r = gl::bannerRect(view->strip(), kWidth, kHeight);
+  const ui::Rect r = adverts::bannerRect(view->strip(), kWidth, kHeight);
   EXPECT_EQ(r, c.expected);
 
   draw();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <array>
 #include <filesystem>
 
 #include "engine/core/assets.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_layout.h"
+#include "engine/ui/screen_layer.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/gl_fixture.h"
 
@@ -187,6 +189,42 @@ TEST_F(UiPixels, AHigherSortingOrderDrawsOverTheOtherCanvas) {
   });
   draw();
   EXPECT_TRUE(at(100, 100).near({255, 0, 0}, 2));
+}
+
+// A layer that paints one square of its colour while shown.
+class SquareLayer : public ui::ScreenLayer {
+ public:
+  SquareLayer(Vec4 colour, ui::Rect square) : colour_(colour), square_(square) {}
+  bool shown = true;
+  bool visible() const override { return shown; }
+  void paint(ui::Painter& p, int, int) const override { p.rect(square_, colour_); }
+
+ private:
+  Vec4 colour_;
+  ui::Rect square_;
+};
+
+TEST_F(UiPixels, ScreenLayersPaintOverEveryCanvasInTheOrderTheyWereAdded) {
+  stage([&] { element(pixelCanvas(100), 0, 0, 300, 300)->addComponent<ui::Image>()->color = {0, 0, 1, 1}; });
+  SquareLayer first({1, 0, 0, 1}, {0, 0, 200, 200});
+  SquareLayer second({0, 1, 0, 1}, {100, 100, 200, 200});
+  rt().addSubsystem(&first);
+  rt().addSubsystem(&second);
+  draw();
+  EXPECT_TRUE(at(50, 50).near({255, 0, 0}, 2));    // the first over the canvas
+  EXPECT_TRUE(at(150, 150).near({0, 255, 0}, 2));  // the second over the first
+  EXPECT_TRUE(at(250, 50).near({0, 0, 255}, 2));   // the canvas where no layer paints
+  // Hidden layers paint nothing; behind a held game only the shown layers draw, on black.
+  first.shown = false;
+  draw();
+  EXPECT_TRUE(at(50, 50).near({0, 0, 255}, 2));
+  renderer().drawScreenLayers(rt());
+  const gl::FramePixels layersOnly = renderer().readFrame();
+  const std::array<int, 4> green = layersOnly.at(150, 150), bare = layersOnly.at(250, 50);
+  EXPECT_EQ((std::array<int, 3>{green[0], green[1], green[2]}), (std::array<int, 3>{0, 255, 0}));
+  EXPECT_EQ((std::array<int, 3>{bare[0], bare[1], bare[2]}), (std::array<int, 3>{0, 0, 0}));
+  rt().removeSubsystem(&second);
+  rt().removeSubsystem(&first);
 }
 
 TEST_F(UiPixels, LaterSiblingsAndChildrenDrawOverEarlierOnes) {

@@ -179,6 +179,44 @@ TEST_F(SceneFaults, AFileThatIsNoSceneFailsWholeWithOneLine) {
   }
 }
 
+// A file without "format" is of format 1, as every file written before the key; a file of
+// a newer format (or a format that is no whole number from 1) is refused whole, by both
+// ways in: the text and an already-read document.
+TEST_F(SceneFaults, TheFormatKeyIsCheckedAndAFileWithoutItIsFormatOne) {
+  struct Case {
+    const char* format;   // the key and its value, "" for none
+    const char* refusal;  // "" when the file loads
+  };
+  const Case cases[] = {
+      {"", ""},
+      {R"("format": 1, )", ""},
+      {R"("format": 2, )", "scenes/T.json: scene format 2 is newer than this build reads (up to format 1)"},
+      {R"("format": 9000000000, )",
+       "scenes/T.json: scene format 9000000000 is newer than this build reads (up to format 1)"},
+      {R"("format": 0, )", "scenes/T.json: 'format' must be a whole number from 1, found 0"},
+      {R"("format": 1.5, )", "scenes/T.json: 'format' must be a whole number from 1, found 1.5"},
+      {R"("format": "1", )", "scenes/T.json: 'format' must be a whole number from 1, found \"1\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string text = sceneWith(R"({"name": "Bus"})", c.format);
+    auto parsed = SceneFile::parse(text, "scenes/T.json", "T");
+    auto fromDocument = SceneFile::fromJson(nlohmann::json::parse(text), "scenes/T.json", "T");
+    if (*c.refusal) {
+      ASSERT_FALSE(parsed);
+      EXPECT_EQ(parsed.error(), c.refusal);
+      EXPECT_EQ(fromDocument->problems(), std::vector<std::string>{c.refusal});
+      EXPECT_TRUE(fromDocument->objects().empty());
+    } else {
+      ASSERT_TRUE(parsed) << parsed.error();
+      EXPECT_TRUE(parsed.value()->problems().empty()) << parsed.value()->problems().front();
+      EXPECT_TRUE(fromDocument->problems().empty());
+      parsed.value()->instantiate(rt());
+      EXPECT_NE(rt().findObject("Bus"), nullptr);
+    }
+  }
+}
+
 // ---- hostile sizes: files made to exhaust memory, the stack or the log
 
 std::string repeated(const std::string& piece, size_t times, const std::string& separator = ",") {

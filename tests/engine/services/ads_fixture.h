@@ -1,5 +1,5 @@
 #pragma once
-// A fresh runtime whose frames go through the advert-aware loop step, house-advert
+// A fresh runtime whose frames go through the adverts' loop step, house-advert
 // settings with no latency, and a way to meet the network's answers without guessing at
 // timing.
 #include <gtest/gtest.h>
@@ -38,9 +38,11 @@ class AdsTest : public ::testing::Test {
   }
   GameObject* object(std::string name) { return rt().createObject(std::move(name)); }
 
-  /// Frames through the loop step (the game stands still behind a full-screen advert).
+  /// Steps of the loop as the game's runs make them: the adverts' part, then a frame
+  /// unless a full-screen advert holds the game.
   void loop(int frames = 1) {
-    for (int i = 0; i < frames; ++i) ads::runFrame(rt(), kFrame);
+    for (int i = 0; i < frames; ++i)
+      if (!ads::stepLoop(kFrame)) rt().frame(kFrame);
   }
   /// Lets the network thread answer what it was asked, then runs a loop step, `rounds`
   /// times, so answers queued for the main thread are delivered.

@@ -174,13 +174,6 @@ TEST_F(AdScreenTest, TheGameGetsNoFramesAndNoTimeBehindAnAdvert) {
   EXPECT_EQ(counter->updates, before + 1);
 }
 
-TEST_F(AdScreenTest, RunForEndsBehindAnAdvertThatNobodyCloses) {
-  engine::ads::settings().viewer = Viewer::Player;
-  put(Format::Rewarded);
-  engine::ads::runFor(rt(), 1.0, 0.25);  // returns: bounded by real time
-  EXPECT_TRUE(screen().showing());
-}
-
 TEST(SettingsFile, MissingOrBrokenFilesKeepTheSettings) {
   const auto dir = std::filesystem::temp_directory_path() / ("kerbside-ads-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

@@ -34,7 +34,7 @@ class AdsGameTest : public GameTest {
   void loop(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
       ASSERT_TRUE(engine::ads::detail::waitForNetworkIdle());
-      engine::ads::runFrame(rt, kFrame);
+      if (!engine::ads::stepLoop(kFrame)) rt.frame(kFrame);  // as the game's loop steps
     }
   }
   /// Loop steps covering `seconds` of game time at time scale 1.

@@ -22,12 +22,12 @@ using engine::Vec3;
 
 struct BoardCase {
   const char* name;
-  Vec3 at;            // where the board stands; the camera is at the origin looking along +z
-  float yaw;          // 180: the board faces the camera
-  bool wall;          // a solid wall halfway between
-  float width;        // of the board, metres
+  Vec3 at;      // where the board stands; the camera is at the origin looking along +z
+  float yaw;    // 180: the board faces the camera
+  bool wall;    // a solid wall halfway between
+  float width;  // of the board, metres
   bool shown;
-  float side;         // -1 left of the middle, 0 in it, 1 right of it (when shown)
+  float side;  // -1 left of the middle, 0 in it, 1 right of it (when shown)
 };
 void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
 

@@ -1,6 +1,7 @@
 #pragma once
 /// Whether a stop's scene holds the vehicle: the mission parks it with a drag of 7 or more
-/// and gives it back at the driving drag of 0.05.
+/// and gives it back at the driving drag of 0.05. Read by the HUD, the driving sounds, the
+/// recovery and the bots, so it sits below every subsystem.
 #include "engine/core/object.h"
 #include "engine/physics/rigid_body.h"
 

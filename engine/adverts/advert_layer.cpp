@@ -1,28 +1,21 @@
-// The house adverts drawn over the game, and the clicks that close them.
+// The house adverts painted over the game.
 //
 // The networks run headless: they only say what is up (the full-screen advert, the
-// banners). Everything a player sees of an advert is drawn here, from shapes and text, so
-// no image has to be shipped; an artwork name that is also a texture asset shows that
+// banners). Everything a player sees of an advert is painted here, from shapes and text,
+// so no image has to be shipped; an artwork name that is also a texture asset shows that
 // texture instead of our card.
-#include "engine/render/gl/advert_pass.h"
-
-#include <SDL.h>
+#include "engine/adverts/advert_layer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/assets.h"
 #include "engine/core/math.h"
-#include "engine/render/font.h"
-#include "engine/render/gl/gl_resources.h"
-#include "engine/render/gl/glyph_atlas.h"
-#include "engine/render/gl/scene_pass.h"
 #include "engine/render/texture.h"
 #include "engine/services/house_ads.h"
 #include "engine/services/marquee.h"
-#include "engine/window/window.h"
 
-namespace engine::gl {
+namespace engine::adverts {
 namespace {
 
 // The card's palette: the town's bright colours, and a dark glass for the controls.
@@ -64,41 +57,63 @@ ui::Rect bannerRect(const marquee::BannerStrip& strip, int width, int height) {
   return {x, y, bw, bh};
 }
 
+ui::Insets bannerInsets(Vec2 screen) {
+  ui::Insets in;
+  const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+  for (const marquee::BannerStrip& strip : marquee::visibleBanners()) {
+    const ui::Rect r = bannerRect(strip, w, h);
+    if (r.y <= 0.5f)
+      in.bottom = std::max(in.bottom, r.height);
+    else if (r.y + r.height >= screen.y - 0.5f)
+      in.top = std::max(in.top, r.height);
+  }
+  return in;
+}
+
 ui::Rect advertCloseButton(int width, int height) {
   const float dp = advertDp(width, height);
   const float size = 48 * dp, margin = 16 * dp;
   return {static_cast<float>(width) - margin - size, static_cast<float>(height) - margin - size, size, size};
 }
 
-AdvertPass::AdvertPass() = default;
+namespace {
 
-AdvertPass::~AdvertPass() = default;
+// A house advert's pieces, painted with one painter onto a screen of one size.
+class AdvertPainter {
+ public:
+  explicit AdvertPainter(ui::Painter& p) : p_(p) {}
+  void banner(const marquee::BannerStrip& strip, const ui::Rect& r);
+  void fullScreen(const ads::FullScreenAdvert& advert, int width, int height);
 
-Result<void> AdvertPass::init() {
-  if (auto r = batch_.init(); !r) return r;
-  atlas_ = std::make_unique<GlyphAtlas>();
-  return {};
-}
+ private:
+  void houseCard(const ui::Rect& screen, float dp);
+  void testCard(const ads::FullScreenAdvert& advert, const ui::Rect& screen, float dp);
+  void chrome(const ads::FullScreenAdvert& advert, const ui::Rect& screen, float dp);
+  void rect(const ui::Rect& r, Vec4 color) { p_.rect(r, color); }
+  void label(std::string_view text, const ui::Rect& box, float px, Vec2 align, Vec4 color, bool bold = false) {
+    p_.label(text, box, px, align, color, bold);
+  }
 
-void AdvertPass::draw(int width, int height, TextureCache& textures, FrameStats& stats) {
-  const std::vector<marquee::BannerStrip> banners = marquee::visibleBanners();
-  const ads::FullScreenAdvert* advert = ads::AdScreen::current().advert();
-  // Most frames have no advert at all: they must not cost a state change.
-  if (banners.empty() && !advert) return;
+  ui::Painter& p_;
+};
 
-  atlas_->beginFrame();
-  batch_.begin(width, height);
+}  // namespace
+
+bool AdvertLayer::visible() const { return ads::AdScreen::current().showing() || !marquee::visibleBanners().empty(); }
+
+void AdvertLayer::paint(ui::Painter& painter, int width, int height) const {
+  AdvertPainter adverts(painter);
   // The full-screen advert covers the banners, as a phone's advert screen covers the game.
-  if (advert)
-    fullScreen(*advert, width, height, textures);
+  if (const ads::FullScreenAdvert* advert = ads::AdScreen::current().advert())
+    adverts.fullScreen(*advert, width, height);
   else
-    for (const marquee::BannerStrip& strip : banners) banner(strip, bannerRect(strip, width, height));
-  stats.drawCalls += batch_.end();
+    for (const marquee::BannerStrip& strip : marquee::visibleBanners())
+      adverts.banner(strip, bannerRect(strip, width, height));
 }
 
 // ---- banners
 
-void AdvertPass::banner(const marquee::BannerStrip& strip, const ui::Rect& r) {
+void AdvertPainter::banner(const marquee::BannerStrip& strip, const ui::Rect& r) {
   const float u = r.height / 50;  // the strip's own unit: smart banners are taller
   const bool test = strip.unitId == marquee::kTestBannerUnit;
   rect(r, {0.97f, 0.96f, 0.92f, 1});
@@ -120,7 +135,7 @@ void AdvertPass::banner(const marquee::BannerStrip& strip, const ui::Rect& r) {
 
 // ---- the full-screen advert
 
-void AdvertPass::fullScreen(const ads::FullScreenAdvert& advert, int width, int height, TextureCache& textures) {
+void AdvertPainter::fullScreen(const ads::FullScreenAdvert& advert, int width, int height) {
   const float dp = advertDp(width, height);
   const ui::Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
   const auto* art = Assets::find<render::Texture>(advert.artwork);
@@ -130,7 +145,7 @@ void AdvertPass::fullScreen(const ads::FullScreenAdvert& advert, int width, int 
     const float fit =
         std::min(screen.width / static_cast<float>(art->width), screen.height / static_cast<float>(art->height));
     const float w = static_cast<float>(art->width) * fit, h = static_cast<float>(art->height) * fit;
-    image(textures.get(art), {(screen.width - w) / 2, (screen.height - h) / 2, w, h});
+    p_.image(*art, {(screen.width - w) / 2, (screen.height - h) / 2, w, h});
   } else if (isTestCard(advert.artwork)) {
     testCard(advert, screen, dp);
   } else {
@@ -140,9 +155,9 @@ void AdvertPass::fullScreen(const ads::FullScreenAdvert& advert, int width, int 
 }
 
 // The game's own advert: its bus on a street under a blue sky.
-void AdvertPass::houseCard(const ui::Rect& s, float dp) {
+void AdvertPainter::houseCard(const ui::Rect& s, float dp) {
   const float road = s.height * 0.22f, ground = s.height * 0.34f;
-  gradient({0, ground, s.width, s.height - ground}, kSkyLow, kSkyTop);
+  p_.gradient({0, ground, s.width, s.height - ground}, kSkyLow, kSkyTop);
   // A row of houses on the far side of the street.
   constexpr Vec4 kPlaster[] = {{0.93f, 0.55f, 0.42f, 1},
                                {0.96f, 0.88f, 0.70f, 1},
@@ -173,8 +188,8 @@ void AdvertPass::houseCard(const ui::Rect& s, float dp) {
   rect({body.x + bw - pane * 0.9f, body.y + bh * 0.14f, pane * 0.7f, bh * 0.72f}, {0.40f, 0.55f, 0.62f, 1});
   for (float fx : {0.2f, 0.78f}) {
     const Vec2 wheel{body.x + bw * fx, body.y};
-    disc(wheel, bh * 0.2f, kInk);
-    disc(wheel, bh * 0.08f, {0.70f, 0.72f, 0.75f, 1});
+    p_.disc(wheel, bh * 0.2f, kInk);
+    p_.disc(wheel, bh * 0.08f, {0.70f, 0.72f, 0.75f, 1});
   }
 
   const ui::Rect titleBox{0, s.height * 0.70f, s.width, s.height * 0.18f};
@@ -186,7 +201,7 @@ void AdvertPass::houseCard(const ui::Rect& s, float dp) {
 }
 
 // A network's test advert: colour bars that nobody mistakes for a real one.
-void AdvertPass::testCard(const ads::FullScreenAdvert& advert, const ui::Rect& s, float dp) {
+void AdvertPainter::testCard(const ads::FullScreenAdvert& advert, const ui::Rect& s, float dp) {
   rect(s, {0.16f, 0.16f, 0.18f, 1});
   constexpr Vec4 kBars[] = {{0.75f, 0.75f, 0.75f, 1}, {0.75f, 0.75f, 0, 1}, {0, 0.75f, 0.75f, 1}, {0, 0.75f, 0, 1},
                             {0.75f, 0, 0.75f, 1},     {0.75f, 0, 0, 1},     {0, 0, 0.75f, 1}};
@@ -199,7 +214,7 @@ void AdvertPass::testCard(const ads::FullScreenAdvert& advert, const ui::Rect& s
 
 // What every full-screen advert shows over its artwork: who serves it, how long it has
 // left, the close button once offered, and for rewarded adverts what closing costs.
-void AdvertPass::chrome(const ads::FullScreenAdvert& advert, const ui::Rect& s, float dp) {
+void AdvertPainter::chrome(const ads::FullScreenAdvert& advert, const ui::Rect& s, float dp) {
   const ads::AdScreen& screen = ads::AdScreen::current();
   const bool rewarded = advert.format == ads::Format::Rewarded;
   const double left = advert.secondsLeft();
@@ -217,14 +232,14 @@ void AdvertPass::chrome(const ads::FullScreenAdvert& advert, const ui::Rect& s, 
   const Vec2 c = button.center();
   const float r = button.width / 2;
   if (screen.closable()) {
-    disc(c, r + 1.5f * dp, {0, 0, 0, 0.35f});
-    disc(c, r, kWhite);
+    p_.disc(c, r + 1.5f * dp, {0, 0, 0, 0.35f});
+    p_.disc(c, r, kWhite);
     const float arm = r * 0.34f;
-    bar(c - Vec2(arm, arm), c + Vec2(arm, arm), 4 * dp, kInk);
-    bar(c - Vec2(arm, -arm), c + Vec2(arm, -arm), 4 * dp, kInk);
+    p_.bar(c - Vec2(arm, arm), c + Vec2(arm, arm), 4 * dp, kInk);
+    p_.bar(c - Vec2(arm, -arm), c + Vec2(arm, -arm), 4 * dp, kInk);
   } else {
     // The countdown takes the button's place until the button is offered.
-    disc(c, r, kGlass);
+    p_.disc(c, r, kGlass);
     label(std::to_string(secondsShown(left)), button, 24 * dp, {0.5f, 0.5f}, kWhite, true);
   }
 
@@ -247,126 +262,4 @@ void AdvertPass::chrome(const ads::FullScreenAdvert& advert, const ui::Rect& s, 
   rect({0, 0, s.width * static_cast<float>(done), 6 * dp}, kBusYellow);
 }
 
-// ---- drawing pieces
-
-// Plain shapes read the atlas's solid patch, so they share one batch with the text.
-void AdvertPass::shape(const std::vector<Vec2>& points, Vec4 color) {
-  batch_.use(atlas_->texture(), UiBatch::kCoverage);
-  batch_.polygon(points, std::vector<Vec2>(points.size(), GlyphAtlas::whiteUv()), color);
-}
-
-void AdvertPass::rect(const ui::Rect& r, Vec4 color) { gradient(r, color, color); }
-
-void AdvertPass::gradient(const ui::Rect& r, Vec4 bottom, Vec4 top) {
-  if (r.width <= 0 || r.height <= 0) return;
-  batch_.use(atlas_->texture(), UiBatch::kCoverage);
-  const Vec2 uv = GlyphAtlas::whiteUv();
-  const UiBatch::Vertex v[4] = {{{r.x, r.y}, uv, bottom},
-                                {{r.x + r.width, r.y}, uv, bottom},
-                                {{r.x + r.width, r.y + r.height}, uv, top},
-                                {{r.x, r.y + r.height}, uv, top}};
-  batch_.fan(v);
-}
-
-void AdvertPass::disc(Vec2 center, float radius, Vec4 color) {
-  constexpr int kSegments = 40;
-  std::vector<Vec2> points;
-  points.reserve(kSegments);
-  for (int i = 0; i < kSegments; ++i) {
-    const float t = 2 * kPi * static_cast<float>(i) / kSegments;
-    points.push_back(center + Vec2(std::cos(t), std::sin(t)) * radius);
-  }
-  shape(points, color);
-}
-
-void AdvertPass::bar(Vec2 a, Vec2 b, float thickness, Vec4 color) {
-  const Vec2 d = b - a;
-  const float len = std::sqrt(d.x * d.x + d.y * d.y);
-  if (len <= 0) return;
-  const Vec2 n = Vec2(-d.y, d.x) * (thickness / 2 / len);
-  shape({a - n, b - n, b + n, a + n}, color);
-}
-
-void AdvertPass::label(std::string_view text, const ui::Rect& box, float px, Vec2 align, Vec4 color, bool bold) {
-  const int size = static_cast<int>(std::lround(px));
-  if (text.empty() || size < 1) return;
-  const TextBlock block =
-      atlas_->layout(render::defaultFontFile(bold), size, text, {box.x, box.y}, {box.width, box.height}, align, false);
-  batch_.use(atlas_->texture(), UiBatch::kCoverage);
-  for (const GlyphQuad& q : block.quads)
-    batch_.polygon({q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}},
-                   {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}}, color);
-}
-
-void AdvertPass::image(unsigned texture, const ui::Rect& r) {
-  batch_.use(texture, UiBatch::kColour);
-  batch_.polygon({{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}},
-                 {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, kWhite);
-}
-
-// ---- the controls
-
-namespace {
-
-// The press that may close the advert: the close button acts on release, as every button
-// of the game does, and only for the pointer that pressed it.
-struct ClosePress {
-  bool active = false;
-  bool mouse = false;
-  SDL_FingerID finger = 0;
-};
-
-// SDL's mouse positions are window points, y down; the button is in drawable pixels, y up.
-Vec2 drawablePoint(const Window& window, int x, int y) {
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(window.sdlWindow(), &ww, &wh);
-  const float sx = ww > 0 ? static_cast<float>(window.width()) / static_cast<float>(ww) : 1;
-  const float sy = wh > 0 ? static_cast<float>(window.height()) / static_cast<float>(wh) : 1;
-  return {static_cast<float>(x) * sx, static_cast<float>(window.height()) - static_cast<float>(y) * sy};
-}
-
-Vec2 fingerPoint(const Window& window, const SDL_TouchFingerEvent& f) {
-  return {f.x * static_cast<float>(window.width()), (1 - f.y) * static_cast<float>(window.height())};
-}
-
-}  // namespace
-
-void attachAdvertControls(Window& window) {
-  window.addListener([&window, press = std::make_shared<ClosePress>()](const SDL_Event& e) {
-    ads::AdScreen& screen = ads::AdScreen::current();
-    const bool up = e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP;
-    // The release of a press on the button is ours even when the advert ended meanwhile.
-    if (!screen.showing() && !(press->active && up)) return false;
-    const ui::Rect button = advertCloseButton(window.width(), window.height());
-    auto pressAt = [&](Vec2 p, bool mouse, SDL_FingerID finger) {
-      if (screen.closable() && button.contains(p)) *press = {true, mouse, finger};
-    };
-    auto releaseAt = [&](Vec2 p, bool mouse, SDL_FingerID finger) {
-      if (!press->active || press->mouse != mouse || (!mouse && press->finger != finger))
-        return false;  // a pointer held since before the advert: the game lets go of it
-      press->active = false;
-      if (button.contains(p)) screen.close();
-      return true;
-    };
-    switch (e.type) {
-      case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) screen.close();
-        return true;
-      case SDL_MOUSEBUTTONDOWN:
-        // A touch also arrives as a mouse click; the finger events handle it.
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          pressAt(drawablePoint(window, e.button.x, e.button.y), true, 0);
-        return true;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID) return true;
-        if (e.button.button != SDL_BUTTON_LEFT) return false;
-        return releaseAt(drawablePoint(window, e.button.x, e.button.y), true, 0);
-      case SDL_FINGERDOWN: pressAt(fingerPoint(window, e.tfinger), false, e.tfinger.fingerId); return true;
-      case SDL_FINGERUP: return releaseAt(fingerPoint(window, e.tfinger), false, e.tfinger.fingerId);
-      case SDL_MOUSEWHEEL: return true;
-      default: return false;  // motion, key releases and the window's own events
-    }
-  });
-}
-
-}  // namespace engine::gl
+}  // namespace engine::adverts

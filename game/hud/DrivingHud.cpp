@@ -1,4 +1,4 @@
-#include "game/navigation/DrivingHud.h"
+#include "game/hud/DrivingHud.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +14,8 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/mission/OnTrigerPlayScript.h"
 #include "game/navigation/MapeLine1.h"
+#include "game/stop_hold.h"
 #include "game/world/road_search.h"
-#include "game/world/stop_hold.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the driving HUD for scene files. Idempotent.
+void registerHudComponents();
