@@ -330,6 +330,7 @@ def preferences_dialogue(close):
         pref_row("windowSize", "Window size", -430, -194),
         pref_row("vsync", "Vsync", -430, -324),
         pref_row("textSize", "Text size", -430, -454),
+        pref_row("TimeOfDay", "Time of day", -430, -584),
         label("AccessHeading", "Accessibility", R((0.5, 1), (430, 0), (780, 60), pivot=(0.5, 1)), size=44, color=YELLOW),
         pref_row("colourBlind", "Colour-blind colours", 430, -64),
         pref_row("autoAccelerate", "Auto-accelerate", 430, -194),

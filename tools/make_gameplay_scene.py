@@ -1189,7 +1189,8 @@ class Gameplay:
             comp("MapeLine1", Bus=self.vehicle_ids())])
         s.obj("Sun", id="sun", rotation=[50, 35, 0], components=[comp("DirectionalLight", intensity=1.0, shadows=True)])
         s.obj("Traffic", id="traffic", components=[
-            comp("TrafficSystem", seed=23, knockWarning="trafficKnock", knockText="trafficKnockText")])
+            comp("TrafficSystem", seed=23, knockWarning="trafficKnock", knockText="trafficKnockText"),
+            comp("PedestrianSystem", seed=29)])
         s.obj("NavSettings", components=[comp("NavSettings", cellSize=0.8, agentRadius=2.6, agentHeight=2.0,
                                               agentClimb=0.45)])
 

@@ -17,11 +17,8 @@ namespace {
 // Arguments: quality level, blocks per side, static town (1) or every renderer on its own
 // (0); the HUD has its usual six elements plus 34 in seventeen icons, forty in all.
 void BM_TownFrame(benchmark::State& state) {
-  auto renderer = engine::gl::Renderer::create(bench::offscreenWindow());
-  if (!renderer) {
-    state.SkipWithError(renderer.error().c_str());
-    return;
-  }
+  engine::gl::Renderer* renderer = bench::freshRenderer(state);
+  if (!renderer) return;
   engine::render::QualitySettings::setQualityLevel(static_cast<int>(state.range(0)));
   engine::Runtime rt;
   engine::render::SampleTownOptions options;
@@ -32,12 +29,12 @@ void BM_TownFrame(benchmark::State& state) {
   const engine::render::SampleTown town = engine::render::buildSampleTown(rt, options);
   rt.endStaging();
   rt.frame(1.0 / 60);
-  (*renderer)->drawFrame(rt);  // builds the batches and uploads the meshes once
+  renderer->drawFrame(rt);  // builds the batches and uploads the meshes once
   glFinish();
 
   bench::FrameTimes frames;
-  for (auto _ : state) frames.draw(**renderer, rt);
-  frames.report(state, **renderer);
+  for (auto _ : state) frames.draw(*renderer, rt);
+  frames.report(state, *renderer);
   state.counters["mesh_renderers"] = town.meshRenderers;
 }
 

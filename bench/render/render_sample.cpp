@@ -11,7 +11,7 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/sample/sample_town.h"
-#include "engine/window/window.h"
+#include "tests/support/offscreen_gl.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -19,27 +19,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int quality = argc > 2 ? std::atoi(argv[2]) : engine::render::QualitySettings::kDefaultLevel;
-  engine::WindowOptions wo;
-  wo.offscreen = true;
-  if (argc > 4) {
-    wo.width = std::atoi(argv[3]);
-    wo.height = std::atoi(argv[4]);
-  }
-  auto window = engine::Window::open(wo);
-  if (!window) {
-    std::fprintf(stderr, "render_sample: %s\n", window.error().c_str());
-    return 1;
-  }
-  auto renderer = engine::gl::Renderer::create(**window);
-  if (!renderer) {
-    std::fprintf(stderr, "render_sample: %s\n", renderer.error().c_str());
-    return 1;
-  }
+  const auto gl = argc > 4
+                      ? engine::test::OffscreenGl::openOrExit("render_sample", std::atoi(argv[3]), std::atoi(argv[4]))
+                      : engine::test::OffscreenGl::openOrExit("render_sample");
+  engine::gl::Renderer& renderer = *gl->renderer();
   engine::Runtime rt;
-  engine::gl::DebugOverlay overlay(**window);
+  engine::gl::DebugOverlay overlay(gl->window());
   const char* showOverlay = std::getenv("RENDER_SAMPLE_OVERLAY");
   overlay.setVisible(showOverlay && std::string(showOverlay) == "1");
-  (*renderer)->setOverlay(&overlay);
+  renderer.setOverlay(&overlay);
   if (!engine::render::QualitySettings::setQualityLevel(quality)) {
     std::fprintf(stderr, "render_sample: quality must be 0 to 5\n");
     return 2;
@@ -50,13 +38,13 @@ int main(int argc, char** argv) {
   engine::render::buildSampleTown(rt, town);
   rt.endStaging();
   rt.frame(1.0 / 60);
-  (*renderer)->drawFrame(rt);
-  (*renderer)->drawFrame(rt);  // the overlay's frame time needs a frame before
-  if (auto ok = engine::gl::writePng((*renderer)->readFrame(), argv[1]); !ok) {
+  renderer.drawFrame(rt);
+  renderer.drawFrame(rt);  // the overlay's frame time needs a frame before
+  if (auto ok = engine::gl::writePng(renderer.readFrame(), argv[1]); !ok) {
     std::fprintf(stderr, "render_sample: %s\n", ok.error().c_str());
     return 1;
   }
-  const auto& s = (*renderer)->lastFrame();
+  const auto& s = renderer.lastFrame();
   std::printf("%s: %d draw calls, %ld triangles, %d drawn, %d culled\n", argv[1], s.drawCalls, s.triangles,
               s.objectsDrawn, s.objectsCulled);
   return 0;

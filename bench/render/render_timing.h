@@ -1,6 +1,7 @@
 #pragma once
 /// What the renderer's benchmarks share: one 1280 x 720 offscreen window (SDL's offscreen
-/// driver, Mesa's software rasteriser), opened on first use and kept to the end; frames
+/// driver, Mesa's software rasteriser), opened on first use and kept to the end, with a
+/// fresh renderer on it for each benchmark; frames
 /// drawn and waited for (glFinish), so a frame's time is what the player waits; and the
 /// counters of a run (median and 95th percentile frame, draw calls, triangles).
 #include <benchmark/benchmark.h>
@@ -8,30 +9,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/render/gl/renderer.h"
-#include "engine/window/window.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace bench {
 
-/// Exits with one line when the window cannot be opened.
-inline engine::Window& offscreenWindow() {
-  static std::unique_ptr<engine::Window> w = [] {
-    engine::WindowOptions o;
-    o.offscreen = true;
-    auto r = engine::Window::open(o);
-    if (!r) {
-      std::fprintf(stderr, "bench: %s\n", r.error().c_str());
-      std::exit(1);
-    }
-    return std::move(*r);
-  }();
-  return *w;
+/// A renderer made afresh on the shared window (exits with one line when the window cannot
+/// be opened); null, with the benchmark skipped and the reason given, when it fails.
+inline engine::gl::Renderer* freshRenderer(benchmark::State& state) {
+  static std::unique_ptr<engine::test::OffscreenGl> gl = engine::test::OffscreenGl::openOrExit("bench");
+  if (auto made = gl->freshRenderer(); !made) {
+    state.SkipWithError(made.error().c_str());
+    return nullptr;
+  }
+  return gl->renderer();
 }
 
 /// Frame times in milliseconds.

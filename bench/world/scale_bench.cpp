@@ -153,28 +153,25 @@ void BM_TownGameplayFrame(benchmark::State& state) {
 void BM_TownRenderFrame(benchmark::State& state) {
   engine::log::setEcho(false);
   const int towns = static_cast<int>(state.range(0));
-  auto renderer = engine::gl::Renderer::create(bench::offscreenWindow());
-  if (!renderer) {
-    state.SkipWithError(renderer.error().c_str());
-    return;
-  }
+  engine::gl::Renderer* renderer = bench::freshRenderer(state);
+  if (!renderer) return;
   scenes().folder(towns);
   Game game(towns);
   game.rt->loadSceneNow("KV_Gameplay");
   game.rt->runFor(3.0);
   engine::render::QualitySettings::setQualityLevel(3);
   const double before = residentMb();
-  (*renderer)->drawFrame(*game.rt);  // builds the batches and uploads the meshes once
+  renderer->drawFrame(*game.rt);  // builds the batches and uploads the meshes once
   glFinish();
   state.counters["render_mb"] = residentMb() - before;
 
   bench::FrameTimes frames;
   for (auto _ : state) {
     game.rt->frame(1.0 / 60);  // the bus moves on: physics and logic, not timed
-    frames.draw(**renderer, *game.rt);
+    frames.draw(*renderer, *game.rt);
   }
-  frames.report(state, **renderer);
-  state.counters["culled"] = (*renderer)->lastFrame().objectsCulled;
+  frames.report(state, *renderer);
+  state.counters["culled"] = renderer->lastFrame().objectsCulled;
   state.counters["peak_mb"] = peakMb();
 }
 

@@ -3,11 +3,13 @@
 // driving under the autopilot, the route query, walkers, HUD layout).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 
 #include "bench/world/gameplay_fixture.h"
 #include "engine/core/log.h"
 #include "engine/render/quality_settings.h"
+#include "game/traffic/PedestrianSystem.h"
 #include "game/traffic/TrafficSystem.h"
 
 namespace {
@@ -41,21 +43,38 @@ void BM_GameplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
-// What the town's traffic adds to the headless frame: the same level 2 drive with no
-// traffic (quality Low) and with the most the menus offer (High: 40 cars), each timed over
-// the same stretch of the drive, in one process so both see the same machine.
-double meanFrameMs(int quality, int* cars) {
+// What the town's traffic and people add to the headless frame: the same level 2 drive
+// with neither (quality Low), with the most the menus offer (High: 40 cars, 60 people),
+// and at High with the people left out, each timed over the same stretch of the drive, in
+// one process so all see the same machine.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct TownCount {
+  int cars = 0, people = 0;
+};
+double meanFrameMs(int quality, bool people, TownCount* count) {
   engine::render::QualitySettings::setQualityLevel(quality);
   Game game(2);
   game.rt->loadSceneNow("KV_Gameplay");
+  game.rt->frame(1.0 / 60);
+  if (!people && PedestrianSystem::instance) PedestrianSystem::instance->setEnabled(false);
   game.rt->runFor(4.0);  // the town filled, the bus on its way
   constexpr int kFrames = 900;
-  const auto start = std::chrono::steady_clock::now();
+  // The main thread's own time: on a machine shared with other work the wall clock counts
+  // whatever else ran meanwhile.
+  const double start = threadMs();
   for (int i = 0; i < kFrames; ++i) game.rt->frame(1.0 / 60);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  *cars = TrafficSystem::instance && TrafficSystem::instance->sim()
-              ? static_cast<int>(TrafficSystem::instance->sim()->cars().size())
-              : 0;
+  const double ms = threadMs() - start;
+  count->cars = TrafficSystem::instance && TrafficSystem::instance->sim()
+                    ? static_cast<int>(TrafficSystem::instance->sim()->cars().size())
+                    : 0;
+  count->people = people && PedestrianSystem::instance && PedestrianSystem::instance->sim()
+                      ? static_cast<int>(PedestrianSystem::instance->sim()->people().size())
+                      : 0;
   game.rt.reset();
   engine::render::QualitySettings::setQualityLevel(engine::render::QualitySettings::kDefaultLevel);
   return ms / kFrames;
@@ -63,16 +82,23 @@ double meanFrameMs(int quality, int* cars) {
 
 void BM_TrafficCost(benchmark::State& state) {
   engine::log::setEcho(false);
-  double without = 0, with = 0;
-  int none = 0, cars = 0;
+  double without = 0, with = 0, carsOnly = 0;
+  TownCount none, full, cars;
   for (auto _ : state) {
-    without = meanFrameMs(1, &none);
-    with = meanFrameMs(4, &cars);
+    // Each the better of two, in turns, so a slow spell of the machine weighs on none alone.
+    without = with = carsOnly = 1e9;
+    for (int round = 0; round < 2; ++round) {
+      without = std::min(without, meanFrameMs(1, true, &none));
+      with = std::min(with, meanFrameMs(4, true, &full));
+      carsOnly = std::min(carsOnly, meanFrameMs(4, false, &cars));
+    }
   }
   state.counters["frame_without_ms"] = without;
   state.counters["frame_with_ms"] = with;
   state.counters["added_ms"] = with - without;
-  state.counters["cars"] = cars;
+  state.counters["people_added_ms"] = with - carsOnly;
+  state.counters["cars"] = full.cars;
+  state.counters["people"] = full.people;
 }
 BENCHMARK(BM_TrafficCost)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/storage/kv_store.h"
 #include "game/settings/preferences.h"
+#include "game/traffic/TimeOfDay.h"
 
 namespace prefs {
 namespace {
@@ -23,6 +25,10 @@ T stepAfter(const T (&steps)[N], T value) {
 }  // namespace
 
 std::string describe(std::string_view name, engine::KvStore& store) {
+  if (name == "TimeOfDay") {
+    TimeOfDay::Preset p;
+    return TimeOfDay::parse(store.getString("TimeOfDay"), &p) ? TimeOfDay::name(p) : "By level";
+  }
   if (name == "fullscreen" || name == "windowSize" || name == "vsync") {
     const Display d = readDisplay(store);
     if (name == "fullscreen") return onOff(d.fullscreen);
@@ -41,6 +47,17 @@ std::string describe(std::string_view name, engine::KvStore& store) {
 }
 
 bool next(std::string_view name, engine::KvStore& store) {
+  if (name == "TimeOfDay") {
+    // Each level's own (the quick drive's at random), then each of the four, then back.
+    TimeOfDay::Preset p;
+    if (!TimeOfDay::parse(store.getString("TimeOfDay"), &p))
+      store.setString("TimeOfDay", TimeOfDay::name(TimeOfDay::Preset::Morning));
+    else if (p == TimeOfDay::Preset::Night)
+      store.deleteKey("TimeOfDay");
+    else
+      store.setString("TimeOfDay", TimeOfDay::name(static_cast<TimeOfDay::Preset>(static_cast<int>(p) + 1)));
+    return true;  // the next level's start puts it into effect
+  }
   if (name == "fullscreen" || name == "windowSize" || name == "vsync") {
     Display d = readDisplay(store);
     if (name == "fullscreen") {

@@ -2,7 +2,7 @@
 /// The choices of the Settings rows: each preference by its name, what its button reads now,
 /// and the next value a press of the button picks (stored at once and put into effect).
 ///   "fullscreen", "windowSize", "vsync", "colourBlind", "autoAccelerate", "steering",
-///   "textSize", "oneHanded", "handbrakeToggle"
+///   "textSize", "oneHanded", "handbrakeToggle", "TimeOfDay"
 #include <string>
 #include <string_view>
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -43,6 +43,14 @@ class TrafficSystem : public engine::Component {
 
   /// Called by a car's body when the player's vehicle touches it.
   void knockedBy(const engine::GameObject& car);
+  /// Shows `text` in the knock warning for a moment (a pedestrian's near miss too).
+  void warn(const std::string& text);
+  /// Where the player looks from now: what is placed or taken away must be out of it.
+  traffic::View view() const;
+  /// The view as of the traffic's last placing (a few frames ago at most).
+  const traffic::View& lastView() const { return lastView_; }
+  /// The player's vehicle as an obstacle on the ground (none before the level has it).
+  static std::vector<traffic::Obstacle> playerObstacles();
 
  protected:
   void onCreate() override;
@@ -51,10 +59,7 @@ class TrafficSystem : public engine::Component {
 
  private:
   bool begin();
-  std::set<const engine::GameObject*> levelStops() const;
   void closeProtectedLanes();
-  std::vector<traffic::Obstacle> playerObstacles() const;
-  traffic::View view() const;
   void showCars();
 
   std::unique_ptr<traffic::TrafficSim> sim_;
@@ -66,6 +71,7 @@ class TrafficSystem : public engine::Component {
   std::map<int, Shown> shown_;                             // car id -> its object
   std::map<int, std::vector<engine::GameObject*>> spare_;  // model -> hidden objects
   std::vector<traffic::Obstacle> crossing_;
+  traffic::View lastView_;
   engine::GameObject* root_ = nullptr;
   int frames_ = 0;
   int knocks_ = 0;

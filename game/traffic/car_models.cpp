@@ -37,13 +37,6 @@ constexpr Color kPaints[kCarPaints] = {
 constexpr float kClearance = 0.3f;  // body bottom above the road
 constexpr float kWheelRadius = 0.34f;
 
-Material* material(const std::string& name, Color c) {
-  const bool made = engine::Assets::find<Material>(name) != nullptr;
-  Material& m = engine::Assets::getOrCreate<Material>(name);
-  if (!made) m.color = c;
-  return &m;
-}
-
 void box(engine::Runtime& rt, engine::GameObject* car, Vec3 size, Vec3 at, Material* m,
          PrimitiveKind kind = PrimitiveKind::Box, Vec3 euler = Vec3(0)) {
   engine::GameObject* o = rt.createObject("Part", car);
@@ -57,6 +50,13 @@ void box(engine::Runtime& rt, engine::GameObject* car, Vec3 size, Vec3 at, Mater
 }
 
 }  // namespace
+
+Material* material(const std::string& name, Color c) {
+  const bool made = engine::Assets::find<Material>(name) != nullptr;
+  Material& m = engine::Assets::getOrCreate<Material>(name);
+  if (!made) m.color = c;
+  return &m;
+}
 
 std::vector<CarTraits> carKinds() {
   std::vector<CarTraits> out;

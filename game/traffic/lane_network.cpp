@@ -178,17 +178,20 @@ void LaneNetwork::connect() {
 int LaneNetwork::closeNear(Vec2 centre, Vec2 axisX, Vec2 axisZ, Vec2 halfSize, float margin) {
   int closed = 0;
   for (Track& t : tracks_) {
-    if (t.closed) continue;
-    for (float s = 0; s <= t.length() + 0.5f; s += 1.0f) {
-      const Vec2 d = t.at(s) - centre;
-      if (std::abs(glm::dot(d, axisX)) < halfSize.x + margin && std::abs(glm::dot(d, axisZ)) < halfSize.y + margin) {
-        t.closed = true;
-        ++closed;
-        break;
-      }
-    }
+    if (t.closed || !trackNearBox(t, centre, axisX, axisZ, halfSize, margin)) continue;
+    t.closed = true;
+    ++closed;
   }
   return closed;
+}
+
+bool trackNearBox(const Track& t, Vec2 centre, Vec2 axisX, Vec2 axisZ, Vec2 halfSize, float margin) {
+  for (float s = 0; s <= t.length() + 0.5f; s += 1.0f) {
+    const Vec2 d = t.at(s) - centre;
+    if (std::abs(glm::dot(d, axisX)) < halfSize.x + margin && std::abs(glm::dot(d, axisZ)) < halfSize.y + margin)
+      return true;
+  }
+  return false;
 }
 
 bool LaneNetwork::leadsOn(int lane) const {

@@ -90,6 +90,10 @@ class LaneNetwork {
 std::vector<engine::Vec3> keepRight(const LaneNetwork& net, const std::vector<engine::Vec3>& corners, float reach,
                                     float keepEnd);
 
+/// Whether any point of the track (every metre) comes within `margin` of the box: its
+/// centre, its unit x and z axes on the ground, half its size along them.
+bool trackNearBox(const Track& t, Vec2 centre, Vec2 axisX, Vec2 axisZ, Vec2 halfSize, float margin);
+
 /// Fills `along` and `limit` from `points`.
 void measure(Track& t);
 

@@ -186,7 +186,10 @@ void TrafficSim::grantGates(const std::vector<Obstacle>& obstacles) {
 }
 
 bool TrafficSim::roomBehind(const Car& c) const {
-  if (c.s < c.traits.length / 2 + 0.5f) return false;  // at the start of its lane or connector
+  // Near the start of its lane it would back into the junction's way out, where the next
+  // car across may already be coming: it stays where it is.
+  const bool lane = !net_.tracks()[static_cast<size_t>(c.route.front())].isConnector();
+  if (c.s < c.traits.length / 2 + (lane ? kClearOfJunction : 0.5f)) return false;
   for (const Car& o : cars_) {
     if (o.id == c.id) continue;
     const Vec2 rel = o.position - c.position;
@@ -221,6 +224,9 @@ float TrafficSim::targetSpeed(Car& c, const std::vector<Obstacle>& near, size_t 
         const bool inJunction = net_.tracks()[static_cast<size_t>(c.route.front())].isConnector();
         if (k >= firstOutside && gap < 8 && (against || inJunction)) *faced = true;
         if (gap < kMinGap * 0.6f) return -1;  // too close: stand at once
+        // Once it has made room it stays back, standing, so the player's vehicle sees it
+        // waiting and comes on (creeping up again would hold both where they are).
+        if (k >= firstOutside && against && gap < kStayBack) return 0;
         target = std::min(target, stoppingSpeed(gap - kMinGap));
         blocked = true;
         break;

@@ -74,6 +74,10 @@ class TrafficSim {
   /// A car held up close by the player's vehicle coming against it, or in its junction,
   /// backs off this fast, m/s.
   static constexpr float kBackOff = 1.5f;
+  /// It never backs nearer its lane's start than this (the junction's way out), m.
+  static constexpr float kClearOfJunction = 8;
+  /// ... and, once it has, stands while the player's vehicle is still this near, against it.
+  static constexpr float kStayBack = 14;
 
   /// Puts a car on `track` with its centre `s` metres along; -1 if it would overlap another.
   int addCar(int track, float s, const CarTraits& traits, float speed = 0);

@@ -6,6 +6,7 @@
 #include "engine/animation/humanoid_rig.h"
 #include "engine/core/assets.h"
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace {

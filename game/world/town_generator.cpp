@@ -18,6 +18,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_hooks.h"
+#include "game/world/town_blocks.h"
 #include "game/world/town_layout.h"
 
 namespace world {
@@ -151,59 +152,6 @@ struct Builder {
   }
 };
 
-/// Where the circle (c, r) crosses the line x = x0 (two answers, the one nearer `near`).
-float crossX(Vec2 c, float r, float x0, float nearZ) {
-  const float h = std::sqrt(std::max(0.0f, r * r - (x0 - c.x) * (x0 - c.x)));
-  return std::abs(c.y + h - nearZ) < std::abs(c.y - h - nearZ) ? c.y + h : c.y - h;
-}
-float crossZ(Vec2 c, float r, float z0, float nearX) {
-  const float h = std::sqrt(std::max(0.0f, r * r - (z0 - c.y) * (z0 - c.y)));
-  return std::abs(c.x + h - nearX) < std::abs(c.x - h - nearX) ? c.x + h : c.x - h;
-}
-
-struct CornerCut {
-  int corner;  // 0 (minX, minZ), 1 (maxX, minZ), 2 (maxX, maxZ), 3 (minX, maxZ)
-  Vec2 centre;
-  float radius;
-};
-
-/// A rectangle, counter-clockwise, with one corner replaced by an arc of a circle.
-std::vector<Vec2> outline(float x0, float x1, float z0, float z1, const std::optional<CornerCut>& cut) {
-  const Vec2 corners[4] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-  std::vector<Vec2> out;
-  for (int i = 0; i < 4; ++i) {
-    if (!cut || cut->corner != i) {
-      out.push_back(corners[i]);
-      continue;
-    }
-    const Vec2 c = corners[i];
-    const Vec2 prev = corners[(i + 3) % 4];
-    // The edge arriving at this corner and the one leaving it: one runs along x, one along z.
-    const bool arrivesAlongX = prev.y == c.y;
-    Vec2 inPoint, outPoint;
-    if (arrivesAlongX) {
-      inPoint = {crossZ(cut->centre, cut->radius, c.y, prev.x), c.y};
-      outPoint = {c.x, crossX(cut->centre, cut->radius, c.x, corners[(i + 1) % 4].y)};
-    } else {
-      inPoint = {c.x, crossX(cut->centre, cut->radius, c.x, prev.y)};
-      outPoint = {crossZ(cut->centre, cut->radius, c.y, corners[(i + 1) % 4].x), c.y};
-    }
-    float a0 = std::atan2(inPoint.y - cut->centre.y, inPoint.x - cut->centre.x);
-    float a1 = std::atan2(outPoint.y - cut->centre.y, outPoint.x - cut->centre.x);
-    float span = a1 - a0;
-    while (span > kPi) span -= 2 * kPi;
-    while (span < -kPi) span += 2 * kPi;
-    constexpr int kSteps = 8;
-    for (int s = 0; s <= kSteps; ++s) {
-      const float a = a0 + span * static_cast<float>(s) / kSteps;
-      out.push_back({cut->centre.x + cut->radius * std::cos(a), cut->centre.y + cut->radius * std::sin(a)});
-    }
-  }
-  return out;
-}
-
-float halfWidthZ(float z) { return (z == 0 ? kAvenueWidth : kRoadWidth) / 2; }
-
 void tree(Builder& b, GameObject* parent, Vec3 at, Dice& dice) {
   GameObject* t = b.group(parent, "Tree", at);
   const float h = dice.range(2.0f, 3.2f);
@@ -301,10 +249,8 @@ void block(Builder& b, GameObject* parent, float x0, float x1, float z0, float z
   const bool park = inPark(cx, cz);
   const bool station = inStation(cx, cz);
   b.slab(o, "Pavement", outline(x0, x1, z0, z1, cut), kKerbHeight, 0.1f, b.p.pavement);
-  std::optional<CornerCut> inner = cut;
-  if (inner) inner->radius += (inner->radius > 30 ? -kPavement : kPavement);
   const float p = kPavement;
-  b.slab(o, park ? "Lawn" : "Yard", outline(x0 + p, x1 - p, z0 + p, z1 - p, inner), kKerbHeight + 0.01f, 0.1f,
+  b.slab(o, park ? "Lawn" : "Yard", insetOutline({x0, x1, z0, z1, cut, 0, 0}, p), kKerbHeight + 0.01f, 0.1f,
          park ? b.p.parkGrass : (station ? b.p.plaza : b.p.grass));
   streetFurniture(b, o, {x0, z0}, {x1, z0}, {0, -1}, cut, dice);
   streetFurniture(b, o, {x0, z1}, {x1, z1}, {0, 1}, cut, dice);
@@ -493,6 +439,23 @@ void roads(Builder& b, GameObject* parent) {
   }
 }
 
+/// The zebra crossings where the town's people cross: white bars along the street.
+void crossings(Builder& b, GameObject* parent, const std::vector<Vec3>& shelters) {
+  GameObject* o = b.group(parent, "Crossings");
+  constexpr float kBar = 0.5f, kPitch = 1.0f, kBand = 3.0f;
+  for (const CrossingPlan& c : townCrossings()) {
+    bool atStop = false;
+    for (const Vec3& s : shelters) atStop = atStop || crossingAtStop(c, {s.x, s.y});
+    if (atStop) continue;
+    const Vec2 along{c.across.y, -c.across.x};
+    const float yaw = std::atan2(along.x, along.y) * 180 / kPi;
+    for (float d = -c.roadWidth / 2 + 0.7f; d <= c.roadWidth / 2 - 0.7f; d += kPitch) {
+      const Vec2 at = c.centre + c.across * d;
+      b.shape(o, "Zebra", PrimitiveKind::Box, {kBar, 0.02f, kBand}, {at.x, 0.047f, at.y}, b.p.lane, {0, yaw, 0});
+    }
+  }
+}
+
 /// Pavements along both kerbs of the south-bank road, so its stops have somewhere to stand
 /// (the bridge's road cuts the north one).
 void southBankPavements(Builder& b, GameObject* parent) {
@@ -509,24 +472,8 @@ void southBankPavements(Builder& b, GameObject* parent) {
 
 void blocks(Builder& b, GameObject* parent, Dice& dice) {
   GameObject* o = b.group(parent, "Blocks");
-  const float north = kRoadsZ.back();
-  const float west = kRoadsX.front(), east = kRoadsX.back();
-  for (size_t i = 0; i + 1 < kRoadsX.size(); ++i)
-    for (size_t j = 0; j + 1 < kRoadsZ.size(); ++j) {
-      const float x0 = kRoadsX[i] + kRoadWidth / 2, x1 = kRoadsX[i + 1] - kRoadWidth / 2;
-      const float z0 = kRoadsZ[j] + halfWidthZ(kRoadsZ[j]), z1 = kRoadsZ[j + 1] - halfWidthZ(kRoadsZ[j + 1]);
-      std::optional<CornerCut> cut;
-      if (kRoadsX[i] == west && kRoadsZ[j + 1] == north)
-        cut = CornerCut{3, {west + kBendRadius, north - kBendRadius}, kBendRadius - kRoadWidth / 2};
-      if (kRoadsX[i + 1] == east && kRoadsZ[j + 1] == north)
-        cut = CornerCut{2, {east - kBendRadius, north - kBendRadius}, kBendRadius - kRoadWidth / 2};
-      // Blocks touching the roundabout lose the corner under its ring.
-      const Vec2 rc{kRoundaboutX, kRoundaboutZ};
-      const Vec2 corners[4] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-      for (int k = 0; k < 4; ++k)
-        if (glm::length(corners[k] - rc) < kRoundaboutRadius) cut = CornerCut{k, rc, kRoundaboutRadius};
-      block(b, o, x0, x1, z0, z1, cut, dice);
-    }
+  const float east = kRoadsX.back();
+  for (const BlockPlan& plan : townBlocks()) block(b, o, plan.x0, plan.x1, plan.z0, plan.z1, plan.cut, dice);
   // A row of houses along the south bank road and the town's edge beyond the ring.
   for (float x = kSouthRoadWest + 14; x < kSouthRoadEast - 10; x += 26) {
     if (std::abs(x - kBridgeX) < 18) continue;
@@ -573,6 +520,7 @@ int buildTown(engine::Runtime& rt, GameObject& root, const TownOptions& options)
   edgeWalls(b, &root);
   roads(b, &root);
   roundabout(b, &root);
+  crossings(b, &root, options.shelters);
   blocks(b, &root, dice);
   southBankPavements(b, &root);
   river(b, &root);

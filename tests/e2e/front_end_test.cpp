@@ -28,7 +28,6 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/render/gl/renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_preparer.h"
@@ -47,7 +46,6 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controls.h"
-#include "engine/window/window.h"
 #include "game/ads/AdCalls.h"
 #include "game/ads/adsManager.h"
 #include "game/audio/KV_SoundManager.h"
@@ -59,6 +57,7 @@
 #include "game/sceneflow/scenes.h"
 #include "tests/e2e/screen_session.h"
 #include "tests/engine/web/local_server.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -642,14 +641,8 @@ class Pictures : public FrontEnd, public ::testing::WithParamInterface<ViewOnScr
 TEST_P(Pictures, FrameIsNotBlankAndEachButtonIsDrawnWhereItIsPressed) {
   const View& view = *GetParam().view;
   const Screen screen = GetParam().screen;
-  engine::WindowOptions wo;
-  wo.offscreen = true;
-  wo.width = screen.width;
-  wo.height = screen.height;
-  auto window = engine::Window::open(wo);
-  ASSERT_TRUE(window) << window.error();
-  auto renderer = engine::gl::Renderer::create(**window);
-  ASSERT_TRUE(renderer) << renderer.error();
+  auto gl = engine::test::OffscreenGl::open(screen.width, screen.height);
+  ASSERT_TRUE(gl) << gl.error();
   {
     GameRun& game = start(screen);
     game.startAtMainMenu();
@@ -659,8 +652,7 @@ TEST_P(Pictures, FrameIsNotBlankAndEachButtonIsDrawnWhereItIsPressed) {
     game.frame();
     view.open(game);
     game.frame();
-    (*renderer)->drawFrame(game.rt);
-    const engine::gl::FramePixels frame = (*renderer)->readFrame();
+    const engine::gl::FramePixels frame = (*gl)->draw(game.rt);
     ASSERT_EQ(frame.width, screen.width);
     if (const char* dir = std::getenv("KERBSIDE_SCREENS_DIR")) {
       const fs::path file = fs::path(dir) / (std::string(view.name) + "-" + screen.name + ".png");

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,14 @@ inline Outcome kerbside(const std::string& args, const std::string& errTo = "/de
 /// The same with the log captured along with stdout when `withLog`.
 inline Outcome kerbside(const std::string& args, bool withLog) {
   return kerbside(args, std::string(withLog ? "&1" : "/dev/null"));
+}
+
+/// The whole of a file as it is on disk ("" when there is none).
+inline std::string readAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 /// Every row of every table of the SQLite file, one line each, tables and rows in order.

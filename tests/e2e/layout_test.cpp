@@ -20,19 +20,18 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/render/gl/renderer.h"
 #include "engine/services/house_ads.h"
 #include "engine/services/marquee.h"
 #include "engine/services/network_thread.h"
 #include "engine/ui/safe_area.h"
 #include "engine/ui/slider.h"
-#include "engine/window/window.h"
 #include "game/ads/adsManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/KV_GameController.h"
 #include "game/progress/KV_SaveData.h"
 #include "tests/e2e/layout_check.h"
 #include "tests/e2e/screen_session.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -158,20 +157,12 @@ void PrintTo(const Case& c, std::ostream* os) {
 // The glyphs are laid out by the renderer's own atlas, which needs a GL context.
 struct GlyphContext {
   GlyphContext() {
-    engine::WindowOptions wo;
-    wo.offscreen = true;
-    wo.width = 64;
-    wo.height = 64;
-    auto w = engine::Window::open(wo);
-    if (!w) throw std::runtime_error(w.error());
-    window = std::move(*w);
-    auto r = engine::gl::Renderer::create(*window);
-    if (!r) throw std::runtime_error(r.error());
-    renderer = std::move(*r);
+    auto opened = engine::test::OffscreenGl::open(64, 64);
+    if (!opened) throw std::runtime_error(opened.error());
+    gl = std::move(*opened);
     atlas = std::make_unique<engine::gl::GlyphAtlas>();
   }
-  std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::gl::Renderer> renderer;
+  std::unique_ptr<engine::test::OffscreenGl> gl;
   std::unique_ptr<engine::gl::GlyphAtlas> atlas;
 };
 
@@ -277,17 +268,10 @@ class Layout : public ::testing::TestWithParam<Case> {
 void keepPicture(Session& game, const std::string& name, e2e::Screen shape) {
   const char* dir = std::getenv("KERBSIDE_SCREENS_DIR");
   if (!dir) return;
-  engine::WindowOptions wo;
-  wo.offscreen = true;
-  wo.width = shape.width;
-  wo.height = shape.height;
-  auto window = engine::Window::open(wo);
-  ASSERT_TRUE(window) << window.error();
-  auto renderer = engine::gl::Renderer::create(**window);
-  ASSERT_TRUE(renderer) << renderer.error();
-  (*renderer)->drawFrame(game.rt);
+  auto gl = engine::test::OffscreenGl::open(shape.width, shape.height);
+  ASSERT_TRUE(gl) << gl.error();
   const fs::path file = fs::path(dir) / (name + "-" + shape.name + ".png");
-  EXPECT_TRUE(engine::gl::writePng((*renderer)->readFrame(), file.string()));
+  EXPECT_TRUE((*gl)->drawToPng(game.rt, file.string()));
 }
 
 TEST_P(Layout, NoTwoThingsSeenAtOnceCollide) {

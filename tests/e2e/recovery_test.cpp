@@ -1,14 +1,14 @@
 // Nothing traps the player: the town's edge holds, a vehicle off the world comes back on
 // the road, the reset key puts it on the road facing the route (never in a stop's volume,
-// never while a stop holds it), the reset button pulses when the vehicle is stuck, and the
-// driving camera never ends inside scenery while the autopilot plays any level.
+// never while a stop holds it), the reset button pulses when the vehicle is stuck, and after
+// a reset the autopilot still completes the level. (The driving camera under the autopilot
+// in every level is watched in stop_scenes_test.cpp, in the same run as the stops.)
 #include <cmath>
 
 #include "bots/Autopilot.h"
 #include "engine/nav/scene_nav.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/vehicle/driving_camera.h"
 #include "game/world/VehicleRecovery.h"
 #include "tests/e2e/gameplay_fixture.h"
 
@@ -172,40 +172,7 @@ TEST_F(Recovery, ResetButtonPulsesWhileThePedalsGetNowhere) {
   EXPECT_EQ(image->color, calm);
 }
 
-// After a reset the level still plays out under the autopilot; and in every level the
-// driving camera, sampled every frame, never ends inside static scenery.
-class UnderTheAutopilot : public Recovery, public ::testing::WithParamInterface<int> {
- protected:
-  Autopilot* drive(int level) {
-    engine::GameObject* driver = rt_.createObject("Autopilot");
-    rt_.keepAcrossLoads(driver);
-    Autopilot* bot = driver->addComponent<Autopilot>();
-    bot->levelNumber = level;
-    bot->quitWhenDone = false;
-    start(level);
-    return bot;
-  }
-};
-
-TEST_P(UnderTheAutopilot, TheDrivingCameraNeverEndsInsideScenery) {
-  Autopilot* bot = drive(GetParam());
-  auto* camera = rt_.findFirstActive<engine::DrivingCamera>();
-  ASSERT_NE(camera, nullptr);
-  engine::GameObject& eye = camera->gameObject();
-  int samples = 0;
-  for (int frame = 0; frame < 60 * 300 && bot->outcome() == Autopilot::Outcome::Driving; ++frame) {
-    run(1.0 / 60);
-    if (!eye.activeInHierarchy()) continue;  // a stop's own camera has the view
-    ++samples;
-    const Vec3 p = eye.transform().position();
-    ASSERT_FALSE(engine::PhysicsWorld::of(rt_)->overlapsStatic(p, 0.05f))
-        << "level " << GetParam() << " frame " << frame << " at " << p.x << ", " << p.y << ", " << p.z;
-  }
-  EXPECT_EQ(bot->outcome(), Autopilot::Outcome::Completed) << bot->summary();
-  EXPECT_GT(samples, 600);
-}
-INSTANTIATE_TEST_SUITE_P(Levels, UnderTheAutopilot, ::testing::Range(1, 11));
-
+// After a reset the level still plays out under the autopilot.
 TEST_F(Recovery, AfterAResetTheLevelStillCompletes) {
   engine::GameObject* driver = rt_.createObject("Autopilot");
   rt_.keepAcrossLoads(driver);

@@ -1,14 +1,13 @@
-// Recording a run and playing it again: the whole game under the autopilot replays to the
-// same summary lines and the same save; a windowed level driven by a script, whose frames
-// take whatever real time they took, replays headless to the same outcome; a replay plays on
-// a copy of the recorded save and leaves the player's alone; a damaged, truncated, foreign
-// or other-version file is refused with one line and exit code 2.
+// Recording a run and playing it again (the whole game's replay is in whole_game_test.cpp,
+// on the one recording of it): a windowed level driven by a script, whose frames take
+// whatever real time they took, replays headless to the same outcome; a folder that already
+// holds a save is no place for a replay; a damaged, truncated, foreign or other-version file
+// is refused with one line and exit code 2.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/storage/save_store.h"
@@ -19,35 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using kerbside::test::kerbside;
+using kerbside::test::readAll;
 using kerbside::test::tableRows;
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 using Replays = kerbside::test::ScratchFolder;
-
-TEST_F(Replays, TheWholeGameUnderTheAutopilotReplaysToTheSameLinesAndSave) {
-  {  // a player who has been here before: the replay starts from their save as it was
-    auto store = engine::openSaveStore(at("player"));
-    store->setInt("coins", 40);
-  }
-  const auto recorded = kerbside("--autopilot --seed 11 --save-dir " + at("player") + " --record " + at("game.replay"));
-  ASSERT_EQ(recorded.exitCode, 0) << recorded.out;
-  ASSERT_NE(recorded.out.find("level 10 completed in "), std::string::npos) << recorded.out;
-  const std::string playerRows = tableRows(base_ / "player" / engine::kSaveFileName);
-
-  const auto replayed = kerbside("--replay " + at("game.replay") + " --save-dir " + at("copy"), at("replay.err"));
-  EXPECT_EQ(replayed.exitCode, 0) << readAll(at("replay.err"));
-  EXPECT_EQ(replayed.out, recorded.out);
-  EXPECT_NE(readAll(at("replay.err")).find("kerbside: replay: the same end as recorded"), std::string::npos)
-      << readAll(at("replay.err"));
-  EXPECT_EQ(tableRows(base_ / "copy" / engine::kSaveFileName), playerRows);
-  EXPECT_EQ(tableRows(base_ / "player" / engine::kSaveFileName), playerRows) << "the player's save is left alone";
-}
 
 TEST_F(Replays, AWindowedRunReplaysHeadlessToTheSameEnd) {
   // The window's frames last whatever real time they take, and the level selection's scene

@@ -30,7 +30,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
-#include "engine/render/gl/renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_preparer.h"
@@ -42,13 +41,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
-#include "engine/window/window.h"
 #include "game/menus/KV_Customization.h"
 #include "game/menus/KV_PlayerSelection.h"
 #include "game/menus/PaintPalette.h"
 #include "game/menus/PlayerCustomization.h"
 #include "game/sceneflow/scenes.h"
 #include "tests/e2e/screen_session.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -539,22 +538,15 @@ class Reach : public ShowroomTest, public ::testing::WithParamInterface<ViewOnSc
 TEST_P(Reach, EveryButtonIsOnScreenBigEnoughOnTopAndDrawnWhereItIsPressed) {
   const View& view = GetParam().view;
   const Screen screen = GetParam().screen;
-  engine::WindowOptions wo;
-  wo.offscreen = true;
-  wo.width = screen.width;
-  wo.height = screen.height;
-  auto window = engine::Window::open(wo);
-  ASSERT_TRUE(window) << window.error();
-  auto renderer = engine::gl::Renderer::create(**window);
-  ASSERT_TRUE(renderer) << renderer.error();
+  auto gl = engine::test::OffscreenGl::open(screen.width, screen.height);
+  ASSERT_TRUE(gl) << gl.error();
   {
     Showroom& game = start(screen);
     game.store.setInt("coins", view.coins);
     game.open();
     view.open(game);
     game.seconds(0.5);  // the camera has reached the category's pose
-    (*renderer)->drawFrame(game.rt);
-    const engine::gl::FramePixels frame = (*renderer)->readFrame();
+    const engine::gl::FramePixels frame = (*gl)->draw(game.rt);
     ASSERT_EQ(frame.width, screen.width);
     if (const char* dir = std::getenv("KERBSIDE_SCREENS_DIR")) {
       const fs::path file = fs::path(dir) / (std::string("Showroom") + view.name + "-" + screen.name + ".png");

@@ -1,8 +1,9 @@
-// The stop scenes as a player sees them, in process: the autopilot drives each level of
-// the real gameplay scene while every frame is looked over: the characters' feet on the
-// ground, the officer and the guard at the window before control returns, the attendant's
-// hand on the nozzle, no marker left standing at a finished stop, the markers clear of
-// the parked vehicle, and a caption at every stop that comes and goes with it.
+// Every level as a player sees it, in process: the autopilot drives each level of the real
+// gameplay scene while every frame is looked over: the characters' feet on the ground, the
+// officer and the guard at the window before control returns, the attendant's hand on the
+// nozzle, no marker left standing at a finished stop, the markers clear of the parked
+// vehicle, a caption at every stop that comes and goes with it, and the driving camera
+// never inside static scenery.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -27,6 +29,7 @@
 #include "engine/scene/scene_preparer.h"
 #include "engine/storage/save_store.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/driving_camera.h"
 #include "game/actors/PoliceofficerCheckung.h"
 #include "game/actors/Typingtext.h"
 #include "game/actors/WayPointWalker.h"
@@ -71,6 +74,8 @@ struct Watch {
   std::map<std::string, Caption> captions;  // typed captions seen, by path
   int captionedStops = 0;                   // stops where a caption showed while they held the vehicle
   std::set<std::string> captionsWhileDriving;
+  std::string cameraInScenery;  // the first frame the driving camera was inside, "" when none
+  long cameraFrames = 0;        // frames the driving camera had the view
 };
 
 class StopScenes : public ::testing::TestWithParam<int> {
@@ -83,6 +88,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
     engine::installSaveStore(dir_.string());
     rt_.setScenePreparer(engine::scene::sceneFilePreparer(KERBSIDE_SCENES));
     engine::PhysicsWorld::install(rt_);
+    rt_.addSubsystem(&input_);
     rt_.createObject("GameManager")->addComponent<GameManager>();
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -99,6 +105,8 @@ class StopScenes : public ::testing::TestWithParam<int> {
     EXPECT_TRUE(rt_.loadSceneNow("KV_Gameplay"));
     rt_.frame(kFrame);
     castScene();
+    auto* camera = rt_.findFirstActive<engine::DrivingCamera>();
+    EXPECT_NE(camera, nullptr);
 
     Watch w;
     engine::GameObject* current = nullptr;  // the marker of the stop in progress
@@ -121,6 +129,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
       }
       if (nowHeld && current && !held) checkClearOfVehicle(*current, *bus, w);
       held = nowHeld;
+      if (camera) lookThroughCamera(camera->gameObject(), w);
       lookAtFeet(w);
       lookAtHand(w);
       const bool captionShown = lookAtCaptions(w);
@@ -216,6 +225,17 @@ class StopScenes : public ::testing::TestWithParam<int> {
     return any;
   }
 
+  void lookThroughCamera(engine::GameObject& eye, Watch& w) {
+    if (!eye.activeInHierarchy()) return;  // a stop's own camera has the view
+    ++w.cameraFrames;
+    const engine::Vec3 p = eye.transform().position();
+    if (w.cameraInScenery.empty() && engine::PhysicsWorld::of(rt_)->overlapsStatic(p, 0.05f)) {
+      std::ostringstream at;
+      at << "at " << rt_.time().time() << " s at (" << p.x << ", " << p.y << ", " << p.z << ")";
+      w.cameraInScenery = at.str();
+    }
+  }
+
   void lookAtHand(Watch& w) {
     engine::GameObject* attendant = cast_.attendant.get();
     lerp* mover = cast_.fuel.get();
@@ -253,13 +273,16 @@ class StopScenes : public ::testing::TestWithParam<int> {
   };
   Cast cast_;
   fs::path dir_;
+  engine::input::Input input_;  // outlives the runtime that reads it
   engine::Runtime rt_;
 };
 
-TEST_P(StopScenes, EveryStopPlaysOnTheGroundAndLeavesNoMarkerBehind) {
+TEST_P(StopScenes, EveryStopPlaysOnTheGroundLeavesNoMarkerBehindAndTheCameraStaysOutOfScenery) {
   const int level = GetParam();
   const Watch w = drive(level, 0);
   EXPECT_TRUE(w.completed) << "level " << level;
+  EXPECT_EQ(w.cameraInScenery, "") << "the driving camera ends inside static scenery";
+  EXPECT_GT(w.cameraFrames, 600) << "the driving camera had the view";
   EXPECT_EQ(w.feet, "") << "every character's feet stay within 5 cm of the ground";
   EXPECT_TRUE(w.lateOfficers.empty()) << w.lateOfficers.front() << " still walks as control returns";
   EXPECT_TRUE(w.leftStanding.empty()) << *w.leftStanding.begin() << " stays shown after its stop";

@@ -1,7 +1,9 @@
-// The town's traffic in the real gameplay scene, in process: cars stay out of every
-// trigger volume (stops, pump, checkpoint) and out of each other while the autopilot plays
-// a level through, a knock into a car is counted and shown but never fails the level, and
-// the number of cars follows the quality level.
+// The town's traffic and people in the real gameplay scene, in process: cars stay out of
+// every trigger volume (stops, pump, checkpoint) and out of each other, and no one on foot
+// is ever inside a vehicle (the player's or a car) or in a stop's volumes, while the
+// autopilot plays a level through; a knock into a car and a near miss with someone on foot
+// are counted and shown but never fail the level; the numbers of cars and people follow
+// the quality level.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "game/level/KV_GameController.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/KV_SaveData.h"
+#include "game/traffic/PedestrianSystem.h"
 #include "game/traffic/TrafficSystem.h"
 #include "tests/e2e/gameplay_fixture.h"
 #include "tests/support/runtime_fixture.h"
@@ -97,6 +100,40 @@ std::vector<Vec2> outlineOf(const traffic::Car& c) {
           c.position + f,     c.position - f,     c.position + r,     c.position - r};
 }
 
+/// A vehicle's body on the ground as the scene has it: its box collider's corners.
+struct Footprint {
+  Vec2 centre, along, across;  // unit axes
+  float halfLength, halfWidth;
+  /// How far p is outside (negative inside).
+  float outside(Vec2 p) const {
+    const Vec2 d = p - centre;
+    const float a = std::abs(glm::dot(d, along)) - halfLength, b = std::abs(glm::dot(d, across)) - halfWidth;
+    return a > 0 || b > 0 ? std::hypot(std::max(a, 0.0f), std::max(b, 0.0f)) : std::max(a, b);
+  }
+};
+
+Footprint footprintOf(const engine::GameObject& o, Vec3 size, Vec3 centre) {
+  const engine::Transform& t = o.transform();
+  const Vec3 c = t.transformPoint(centre);
+  const Vec3 front = t.transformPoint(centre + Vec3(0, 0, size.z / 2)) - c;
+  const Vec3 side = t.transformPoint(centre + Vec3(size.x / 2, 0, 0)) - c;
+  return {{c.x, c.z},
+          glm::normalize(Vec2(front.x, front.z)),
+          glm::normalize(Vec2(side.x, side.z)),
+          glm::length(Vec2(front.x, front.z)),
+          glm::length(Vec2(side.x, side.z))};
+}
+
+/// Every vehicle in the scene now: the player's, then each car shown.
+std::vector<Footprint> vehiclesShown() {
+  std::vector<Footprint> out;
+  engine::GameObject* bus = MapeLine1::instance->active_Bus.get();
+  if (auto* box = bus->getComponent<engine::BoxCollider>()) out.push_back(footprintOf(*bus, box->size, box->center));
+  for (const traffic::Car& c : TrafficSystem::instance->sim()->cars())
+    out.push_back({c.position, c.direction, {c.direction.y, -c.direction.x}, c.traits.length / 2, c.traits.width / 2});
+  return out;
+}
+
 struct TrafficLevelCase {
   const char* name;
   int level;
@@ -109,9 +146,28 @@ TEST_P(LevelWithTraffic, CarsKeepOutOfEveryVolumeAndOutOfEachOtherWhileTheLevelI
   playWithTraffic(GetParam().level, true);
   std::vector<TriggerBox> boxes = volumes();
   ASSERT_GT(boxes.size(), 3u);
-  size_t most = 0;
+  size_t most = 0, mostPeople = 0;
   for (int frame = 0; frame < 60 * 150 && bot_->outcome() == Autopilot::Outcome::Driving; ++frame) {
     rt_.frame(1.0 / 60);
+    // Every frame: the people as the scene shows them, against every vehicle's body.
+    const std::vector<Footprint> vehicles = vehiclesShown();
+    const PedestrianSystem* people = PedestrianSystem::instance.get();
+    ASSERT_NE(people, nullptr);
+    if (!people->sim()) continue;
+    mostPeople = std::max(mostPeople, people->sim()->people().size());
+    for (const traffic::Pedestrian& p : people->sim()->people()) {
+      engine::GameObject* figure = people->figureOf(p.id);
+      ASSERT_NE(figure, nullptr);
+      const Vec2 at{figure->transform().position().x, figure->transform().position().z};
+      for (size_t v = 0; v < vehicles.size(); ++v)
+        ASSERT_GT(vehicles[v].outside(at), 0.2f)
+            << "person " << p.id << " inside " << (v == 0 ? "the player's vehicle" : "a car") << " at "
+            << rt_.time().time() << " s";
+      if (frame % 5 == 0) {
+        for (const TriggerBox& v : boxes)
+          ASSERT_FALSE(v.contains(at)) << "person " << p.id << " in " << v.name << " at " << rt_.time().time() << " s";
+      }
+    }
     if (frame % 5) continue;
     if (frame % 30 == 0) boxes = volumes();  // the next stop shows when the last one is done
     const auto& cars = TrafficSystem::instance->sim()->cars();
@@ -131,6 +187,7 @@ TEST_P(LevelWithTraffic, CarsKeepOutOfEveryVolumeAndOutOfEachOtherWhileTheLevelI
   }
   EXPECT_EQ(bot_->outcome(), Autopilot::Outcome::Completed) << bot_->summary();
   EXPECT_GE(most, 30u) << "the level was played with the town full of traffic";
+  EXPECT_GE(mostPeople, 45u) << "and its pavements full of people";
 }
 
 // The pump's level and the checkpoint's: stops on the streets, the forecourt, the barrier.
@@ -167,10 +224,43 @@ TEST_F(TownTraffic, AKnockIntoACarIsCountedAndShownButNeverFails) {
   EXPECT_EQ(TrafficSystem::instance->knockText->text, "Knocked a car! Car knocks: 3");
 }
 
+TEST_F(TownTraffic, ANearMissWithSomeoneOnFootIsCountedAndShownButNeverFails) {
+  playWithTraffic(2, false);
+  rt_.runFor(2);
+  const PedestrianSystem* people = PedestrianSystem::instance.get();
+  ASSERT_TRUE(people && people->sim() && !people->sim()->people().empty());
+  engine::GameObject* bus = MapeLine1::instance->active_Bus.get();
+  // Drop the bus onto someone on their own, away from the cars: they are pushed clear of it.
+  const traffic::Pedestrian* someone = nullptr;
+  for (const traffic::Pedestrian& p : people->sim()->people()) {
+    bool alone = true;
+    for (const traffic::Pedestrian& q : people->sim()->people())
+      alone = alone && (q.id == p.id || glm::length(q.position - p.position) > 9);
+    for (const traffic::Car& c : TrafficSystem::instance->sim()->cars())
+      alone = alone && glm::length(c.position - p.position) > 14;
+    if (alone && !someone) someone = &p;
+  }
+  ASSERT_NE(someone, nullptr);
+  const int id = someone->id;
+  bus->transform().setPosition({someone->position.x, 1.2f, someone->position.y});
+  rt_.runFor(0.3);
+  EXPECT_EQ(people->nearMisses(), 1);
+  ASSERT_NE(people->sim()->person(id), nullptr);
+  EXPECT_GT(vehiclesShown().front().outside(people->sim()->person(id)->position), 0.2f);
+  engine::GameObject* warning = TrafficSystem::instance->knockWarning.get();
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(warning->activeInHierarchy());
+  EXPECT_EQ(TrafficSystem::instance->knockText->text, "Watch out! Someone had to jump clear. Near misses: 1");
+  EXPECT_EQ(TrafficSystem::instance->knocks(), 0) << "a near miss is no car knock";
+  const auto& ui = KV_GameController::instance->Game_Elements;
+  EXPECT_FALSE(ui.LevelFailed->activeInHierarchy()) << "a near miss never fails a level";
+}
+
 struct TrafficQualityCase {
   const char* name;
   int quality;
   int cars;
+  int people;
 };
 void PrintTo(const TrafficQualityCase& c, std::ostream* os) { *os << c.name; }
 
@@ -183,9 +273,12 @@ TEST_P(TrafficDensity, FollowsTheQualityLevel) {
   const int cars = static_cast<int>(TrafficSystem::instance->sim()->cars().size());
   EXPECT_LE(cars, GetParam().cars);
   EXPECT_GE(cars, GetParam().cars * 8 / 10);
+  const int people = static_cast<int>(PedestrianSystem::instance->sim()->people().size());
+  EXPECT_LE(people, GetParam().people);
+  EXPECT_GE(people, GetParam().people * 8 / 10);
 }
 
-const TrafficQualityCase kQualities[] = {{"Low", 1, 0}, {"Medium", 3, 24}, {"High", 4, 40}};
+const TrafficQualityCase kQualities[] = {{"Low", 1, 0, 0}, {"Medium", 3, 24, 36}, {"High", 4, 40, 60}};
 INSTANTIATE_TEST_SUITE_P(E2e, TrafficDensity, ::testing::ValuesIn(kQualities), engine::test::CaseName{});
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "engine/services/network_thread.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "tests/engine/render/gl_fixture.h"
+#include "tests/support/pixel_fixture.h"
 
 namespace engine::test {
 namespace {

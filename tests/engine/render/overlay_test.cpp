@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/gl/debug_overlay.h"
-#include "tests/engine/render/gl_fixture.h"
+#include "tests/support/pixel_fixture.h"
 
 namespace engine::test {
 namespace {

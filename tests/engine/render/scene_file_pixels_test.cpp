@@ -7,7 +7,7 @@
 #include "engine/render/register_render.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/register_ui.h"
-#include "tests/engine/render/gl_fixture.h"
+#include "tests/support/pixel_fixture.h"
 
 namespace engine::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/screen_layer.h"
 #include "engine/ui/text.h"
-#include "tests/engine/render/gl_fixture.h"
+#include "tests/support/pixel_fixture.h"
 
 namespace engine::test {
 namespace {

@@ -86,6 +86,7 @@ const CycleCase kCycles[] = {
     {"textSize", {"Normal", "Large", "Small"}},
     {"oneHanded", {"Off", "Left", "Right"}},
     {"handbrakeToggle", {"Hold", "Toggle"}},
+    {"TimeOfDay", {"By level", "Morning", "Noon", "Evening", "Night"}},
 };
 INSTANTIATE_TEST_SUITE_P(Settings, Cycle, ::testing::ValuesIn(kCycles),
                          [](const auto& p) { return std::string(p.param.setting); });
@@ -93,6 +94,19 @@ INSTANTIATE_TEST_SUITE_P(Settings, Cycle, ::testing::ValuesIn(kCycles),
 TEST_F(PreferencesTest, UnknownSettingChangesNothing) {
   EXPECT_FALSE(prefs::next("turbo", prefsStore()));
   EXPECT_EQ(prefs::describe("turbo", prefsStore()), "");
+}
+
+// The level's light reads the preference at its start: the row stores the preset's own
+// name, and "By level" leaves no key at all (the quick drive then picks at random).
+TEST_F(PreferencesTest, TimeOfDayIsStoredAsTheLevelsReadIt) {
+  prefs::next("TimeOfDay", prefsStore());
+  EXPECT_EQ(prefsStore().getString("TimeOfDay"), "Morning");
+  for (int i = 0; i < 4; ++i) prefs::next("TimeOfDay", prefsStore());
+  EXPECT_FALSE(prefsStore().hasKey("TimeOfDay"));
+  prefsStore().setString("TimeOfDay", "Dusk");  // written by hand, none of the four
+  EXPECT_EQ(prefs::describe("TimeOfDay", prefsStore()), "By level");
+  prefs::next("TimeOfDay", prefsStore());
+  EXPECT_EQ(prefsStore().getString("TimeOfDay"), "Morning");
 }
 
 TEST_F(PreferencesTest, ChoosingTakesEffectAtOnce) {

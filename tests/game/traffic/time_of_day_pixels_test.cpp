@@ -12,7 +12,7 @@
 #include "engine/storage/kv_store.h"
 #include "engine/storage/memory_kv_store.h"
 #include "game/traffic/TimeOfDay.h"
-#include "tests/engine/render/gl_fixture.h"
+#include "tests/support/pixel_fixture.h"
 
 namespace engine::test {
 namespace {

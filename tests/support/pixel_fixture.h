@@ -1,11 +1,8 @@
 #pragma once
-/// Pixel tests: one offscreen window (640 x 360, SDL's offscreen driver) for the whole
-/// test program and a fresh renderer per test, drawing scenes built in code.
-#include <memory>
-
+/// Pixel tests: one offscreen window (640 x 360) for the whole test program and a fresh
+/// renderer per test, drawing scenes built in code.
 #include "engine/core/math.h"
-#include "engine/render/gl/renderer.h"
-#include "engine/window/window.h"
+#include "tests/support/offscreen_gl.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine {
@@ -38,8 +35,8 @@ class GlTest : public RuntimeTest {
   GlTest();
   ~GlTest() override;
 
-  gl::Renderer& renderer() { return *renderer_; }
-  static Window& window() { return *window_; }
+  gl::Renderer& renderer() { return *gl_->renderer(); }
+  static Window& window() { return gl_->window(); }
   /// Run one frame of the runtime, draw it and read it back.
   const gl::FramePixels& draw();
   Rgb at(int x, int y) const;
@@ -55,8 +52,7 @@ class GlTest : public RuntimeTest {
   ui::Canvas* pixelCanvas(int sortingOrder = 0);
 
  private:
-  static std::unique_ptr<Window> window_;
-  std::unique_ptr<gl::Renderer> renderer_;
+  static OffscreenGl* gl_;
   gl::FramePixels frame_;
 };
 

@@ -1,4 +1,4 @@
-#include "tests/engine/render/gl_fixture.h"
+#include "tests/support/pixel_fixture.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -12,7 +12,7 @@
 
 namespace engine::test {
 
-std::unique_ptr<Window> GlTest::window_;
+OffscreenGl* GlTest::gl_ = nullptr;
 
 bool Rgb::near(Rgb o, int tolerance) const {
   return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
@@ -21,34 +21,31 @@ bool Rgb::near(Rgb o, int tolerance) const {
 void PrintTo(const Rgb& c, std::ostream* os) { *os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
 void GlTest::SetUpTestSuite() {
-  if (window_) return;
-  WindowOptions o;
-  o.offscreen = true;
-  o.width = kWidth;
-  o.height = kHeight;
-  auto w = Window::open(o);
-  ASSERT_TRUE(w) << w.error();
-  window_ = std::move(*w);
+  if (gl_) return;
+  auto gl = OffscreenGl::shared(kWidth, kHeight);
+  ASSERT_TRUE(gl) << gl.error();
+  gl_ = *gl;
 }
 
 void GlTest::TearDownTestSuite() {}
 
 GlTest::GlTest() {
-  if (!window_) return;
-  auto r = gl::Renderer::create(*window_);
-  if (r) renderer_ = std::move(*r);
+  if (!gl_) return;
+  EXPECT_TRUE(gl_->freshRenderer());
   // Crisp pixels to test against: full resolution, no multisampling, shadows on.
   render::QualitySettings::setQualityLevel(4);
 }
 
-GlTest::~GlTest() { renderer_.reset(); }
+GlTest::~GlTest() {
+  if (gl_) gl_->dropRenderer();
+}
 
 const gl::FramePixels& GlTest::draw() {
-  EXPECT_TRUE(renderer_) << "no renderer (no offscreen GL here?)";
-  if (!renderer_) return frame_;
+  const bool drawing = gl_ && gl_->renderer();
+  EXPECT_TRUE(drawing) << "no renderer (no offscreen GL here?)";
+  if (!drawing) return frame_;
   step(1);
-  renderer_->drawFrame(rt());
-  frame_ = renderer_->readFrame();
+  frame_ = gl_->draw(rt());
   return frame_;
 }
 
