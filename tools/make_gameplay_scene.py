@@ -450,6 +450,9 @@ def vehicle(scene, index, v, spawn, missions):
     scene.obj("Footsteps", id=vid + "Footsteps", parent=car, components=[
         comp("AudioSource", clip="Footsteps", loop=True, playOnAwake=False, volume=0.6, mixer="GameMixer",
              outputGroup="Effects")])
+    scene.obj("Horn", id=vid + "Horn", parent=car, components=[
+        comp("AudioSource", clip="Horn", loop=True, playOnAwake=False, volume=0.7, mixer="GameMixer",
+             outputGroup="Effects")])
     # The driver, hands on the wheel.
     dx, dy, dz = v["driver"]
     wheel = scene.obj("SteeringWheel", parent=car, position=(dx, dy + 1.05, dz + 0.55), rotation=[-60, 0, 0],
@@ -464,12 +467,12 @@ def vehicle(scene, index, v, spawn, missions):
 
 
 def vehicle_sounds(vid):
-    """The engine hum on the vehicle itself; the one-shots and the footsteps on children
+    """The engine hum on the vehicle itself; the one-shots, the footsteps and the horn on children
     (vehicle() makes them)."""
     return [comp("AudioSource", clip="EngineHum", loop=True, playOnAwake=True, volume=0.4, mixer="GameMixer",
                  outputGroup="Effects"),
             comp("DrivingSounds", engineSource=vid, effectsSource=vid + "Sounds", footstepsSource=vid + "Footsteps",
-                 hornClip="Horn", doorClip="Door", coinClip="CoinDing", thumpClip="Thump", splashClip="Splash",
+                 hornSource=vid + "Horn", doorClip="Door", coinClip="CoinDing", thumpClip="Thump", splashClip="Splash",
                  doors=[vid + "Door", vid + "Door1"])]
 
 

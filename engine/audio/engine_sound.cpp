@@ -12,10 +12,12 @@ namespace {
 float along(float speed, float top) { return top > 0 && speed > 0 ? std::min(speed / top, 1.0f) : 0.0f; }
 }  // namespace
 
-float EngineSound::pitchAt(float speed) const { return idlePitch + (topPitch - idlePitch) * along(speed, topSpeed); }
+float EngineTone::pitchAt(float speed, float throttle) const {
+  return idlePitch + (topPitch - idlePitch) * along(speed, topSpeed) + throttlePitch * throttle;
+}
 
-float EngineSound::volumeAt(float speed) const {
-  return idleVolume + (topVolume - idleVolume) * along(speed, topSpeed);
+float EngineTone::volumeAt(float speed, float throttle) const {
+  return std::min(1.0f, idleVolume + (topVolume - idleVolume) * along(speed, topSpeed) + throttleVolume * throttle);
 }
 
 AudioSource* EngineSound::target() const {

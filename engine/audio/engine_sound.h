@@ -8,6 +8,17 @@
 
 namespace engine::audio {
 
+/// How a hum's note follows the driving: pitch and volume rise from idle to top as the
+/// speed goes from 0 to `topSpeed`, and the throttle (0..1) adds its own on top, since an
+/// engine that works sounds harder than one that rolls.
+struct EngineTone {
+  float idlePitch, topPitch, idleVolume, topVolume, topSpeed;
+  float throttlePitch = 0, throttleVolume = 0;
+  float pitchAt(float speed, float throttle = 0) const;
+  /// At most 1.
+  float volumeAt(float speed, float throttle = 0) const;
+};
+
 class EngineSound : public Component {
  public:
   /// The source to drive; unset: the audio source on this object.
@@ -24,8 +35,9 @@ class EngineSound : public Component {
   /// Smoothed speed, metres per game second.
   float speed() const { return speed_; }
   /// Pitch and volume for a speed (clamped to idle..top).
-  float pitchAt(float speed) const;
-  float volumeAt(float speed) const;
+  float pitchAt(float speed) const { return tone().pitchAt(speed); }
+  float volumeAt(float speed) const { return tone().volumeAt(speed); }
+  EngineTone tone() const { return {idlePitch, topPitch, idleVolume, topVolume, topSpeed}; }
 
  protected:
   void onEnable() override;

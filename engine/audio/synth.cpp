@@ -194,8 +194,9 @@ std::vector<float> engineHum() {
 }
 
 std::vector<float> horn() {
-  Buffer b(0.8, false);
-  for (double f : {415.0, 523.0}) note(b, 0, 0.8, f, 0.5f, {0.02, 0, 0.08}, {1.0f, 0.5f, 0.33f, 0.25f, 0.2f});
+  // Whole-hertz tones, as the hum: the loop holds the note for as long as the horn is held.
+  Buffer b(1.0, true);
+  for (double f : {415.0, 523.0}) note(b, 0, 1.0, f, 0.5f, {0, 0, 0}, {1.0f, 0.5f, 0.33f, 0.25f, 0.2f});
   return normalized(std::move(b), 0.5f);
 }
 

@@ -17,7 +17,7 @@ std::vector<float> menuMusic();
 std::vector<float> gameplayMusic();
 /// 1 s loop of a low engine note at pitch 1; raise the source's pitch with speed.
 std::vector<float> engineHum();
-/// 0.8 s two-tone horn.
+/// 1 s loop of a two-tone horn.
 std::vector<float> horn();
 /// 0.6 s: a latch click and a low thump.
 std::vector<float> door();

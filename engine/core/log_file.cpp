@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
+
+#include "engine/core/utc_time.h"
 
 namespace engine::log {
 namespace {
@@ -31,15 +32,6 @@ std::FILE* openRegular(const std::string& path, long& size, std::string& why) {
     ::close(fd);
   }
   return file;
-}
-
-std::string utcNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ ", &tm);
-  return text;
 }
 
 }  // namespace
@@ -70,7 +62,7 @@ void LogFile::rotate() {
 
 void LogFile::write(std::string_view line) {
   if (!file_) return;
-  const std::string entry = utcNow() + std::string(line) + "\n";
+  const std::string entry = engine::utcNow("%Y-%m-%dT%H:%M:%SZ ") + std::string(line) + "\n";
   if (size_ > 0 && size_ + static_cast<long>(entry.size()) > kRotateBytes) rotate();
   if (!file_) return;
   std::fwrite(entry.data(), 1, entry.size(), file_);

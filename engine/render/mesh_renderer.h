@@ -2,10 +2,16 @@
 /// A visible low-poly shape on a scene object: a procedural primitive drawn with a shared
 /// material. Static renderers are merged per material when the scene loads, so a whole
 /// town costs a few draw calls; they must not move afterwards.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/primitives.h"
+
+namespace engine {
+class GameObject;
+class Runtime;
+}  // namespace engine
 
 namespace engine::render {
 
@@ -33,5 +39,10 @@ class MeshRenderer : public Component {
  private:
   uint64_t shapeVersion_ = 0;
 };
+
+/// A new child of `parent`, named `name`, at `at` and turned by `euler` (degrees), showing
+/// one shape: the piece the built towns and cars are put together from.
+MeshRenderer* addShapeObject(Runtime& rt, GameObject* parent, const std::string& name, PrimitiveKind kind, Vec3 size,
+                             Vec3 at, Material* material, Vec3 euler, int segments);
 
 }  // namespace engine::render

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/utc_time.h"
 #include "engine/storage/memory_kv_store.h"
 #include "engine/storage/save_notice.h"
 #include "engine/storage/sqlite_kv_store.h"
@@ -23,15 +23,6 @@ std::string homeDirectory() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
   return ".";
-}
-
-std::string utcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
-  return text;
 }
 
 bool present(const fs::path& p) {
@@ -69,7 +60,7 @@ std::string saveDirectory(const std::optional<std::string>& saveDirOption) {
 }
 
 std::string moveSaveAside(const std::string& path, std::string& error) {
-  const std::string base = path + ".broken-" + utcStamp();
+  const std::string base = path + ".broken-" + utcNow("%Y%m%dT%H%M%SZ");
   std::string target = base;
   // Two breakages within one second must not overwrite the first one kept.
   for (int n = 2; present(target) || present(target + "-wal"); ++n) target = base + "-" + std::to_string(n);

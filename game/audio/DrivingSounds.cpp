@@ -36,12 +36,21 @@ void DrivingSounds::play(engine::audio::AudioClip* clip, float volume) {
 
 void DrivingSounds::coinsPaid() { play(coinClip); }
 
+bool DrivingSounds::hornSounding() const {
+  const engine::audio::AudioSource* horn = hornSource.get();
+  return horn && horn->isPlaying();
+}
+
 void DrivingSounds::onEnable() {
   KV_SaveData::allCashUpdate.subscribe(this, &DrivingSounds::coinsPaid);
   doorsWereOpen_ = doorsOpen();
 }
 
-void DrivingSounds::onDisable() { KV_SaveData::allCashUpdate.unsubscribe(this, &DrivingSounds::coinsPaid); }
+void DrivingSounds::onDisable() {
+  KV_SaveData::allCashUpdate.unsubscribe(this, &DrivingSounds::coinsPaid);
+  if (engine::audio::AudioSource* horn = hornSource.get()) horn->stop();
+  hornSince_ = -1;
+}
 
 bool DrivingSounds::doorsOpen() const {
   for (const auto& d : doors) {
@@ -57,14 +66,16 @@ void DrivingSounds::onUpdate() {
   const float speed = wheels ? std::abs(wheels->forwardSpeed()) : 0.0f;
   lastSpeed_ = speed;
   const float throttle = wheels && !held ? std::abs(wheels->lastInput().throttle) : 0.0f;
-  const float k = std::clamp(speed / std::max(topSpeed, 0.1f), 0.0f, 1.0f);
-  pitch_ = idlePitch + (topPitch - idlePitch) * k + throttlePitch * throttle;
+  const engine::audio::EngineTone tone{idlePitch, topPitch,      idleVolume,    topVolume,
+                                       topSpeed,  throttlePitch, throttleVolume};
+  pitch_ = tone.pitchAt(speed, throttle);
   if (engine::audio::AudioSource* hum = engineSource.get()) {
     hum->pitch = pitch_;
-    hum->volume = std::min(1.0f, idleVolume + (topVolume - idleVolume) * k + 0.15f * throttle);
+    hum->volume = tone.volumeAt(speed, throttle);
   }
   const engine::input::Input* in = engine::input::Input::find();
-  if (in && !held && engine::input::Bindings::pressed(*in, engine::input::Action::Horn)) play(hornClip);
+  const bool honking = in && !held && engine::input::Bindings::held(*in, engine::input::Action::Horn);
+  updateHorn(honking);
 
   const bool open = doorsOpen();
   if (open != doorsWereOpen_) play(doorClip, 0.8f);
@@ -73,6 +84,19 @@ void DrivingSounds::onUpdate() {
     const bool walking = open && held;
     if (walking && !steps->isPlaying()) steps->play();
     if (!walking && steps->isPlaying()) steps->stop();
+  }
+}
+
+void DrivingSounds::updateHorn(bool honking) {
+  engine::audio::AudioSource* horn = hornSource.get();
+  if (!horn) return;
+  const double now = runtime().time().time();
+  if (honking && hornSince_ < 0) {
+    horn->play();
+    hornSince_ = now;
+  } else if (!honking && hornSince_ >= 0 && now - hornSince_ >= shortestHorn) {
+    horn->stop();
+    hornSince_ = -1;
   }
 }
 

@@ -19,7 +19,7 @@ void registerSoundComponents() {
       .field("engineSource", &S::engineSource)
       .field("effectsSource", &S::effectsSource)
       .field("footstepsSource", &S::footstepsSource)
-      .field("hornClip", &S::hornClip)
+      .field("hornSource", &S::hornSource)
       .field("doorClip", &S::doorClip)
       .field("coinClip", &S::coinClip)
       .field("thumpClip", &S::thumpClip)
@@ -29,7 +29,9 @@ void registerSoundComponents() {
       .field("topPitch", &S::topPitch)
       .field("topSpeed", &S::topSpeed)
       .field("throttlePitch", &S::throttlePitch)
+      .field("throttleVolume", &S::throttleVolume)
       .field("idleVolume", &S::idleVolume)
       .field("topVolume", &S::topVolume)
-      .field("thumpSpeed", &S::thumpSpeed);
+      .field("thumpSpeed", &S::thumpSpeed)
+      .field("shortestHorn", &S::shortestHorn);
 }

@@ -39,14 +39,7 @@ constexpr float kWheelRadius = 0.34f;
 
 void box(engine::Runtime& rt, engine::GameObject* car, Vec3 size, Vec3 at, Material* m,
          PrimitiveKind kind = PrimitiveKind::Box, Vec3 euler = Vec3(0)) {
-  engine::GameObject* o = rt.createObject("Part", car);
-  o->transform().setLocalPosition(at);
-  o->transform().setLocalEulerAngles(euler);
-  auto* r = o->addComponent<MeshRenderer>();
-  r->kind = kind;
-  r->size = size;
-  r->material = m;
-  r->segments = 10;
+  engine::render::addShapeObject(rt, car, "Part", kind, size, at, m, euler, 10);
 }
 
 }  // namespace

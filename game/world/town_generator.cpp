@@ -98,15 +98,9 @@ struct Builder {
   }
   MeshRenderer* shape(GameObject* parent, const std::string& name, PrimitiveKind kind, Vec3 size, Vec3 at, Material* m,
                       Vec3 euler = Vec3(0)) {
-    GameObject* o = rt.createObject(name, parent);
-    o->transform().setLocalPosition(at);
-    o->transform().setLocalEulerAngles(euler);
-    auto* r = o->addComponent<MeshRenderer>();
-    r->kind = kind;
-    r->size = size;
-    r->material = m;
+    MeshRenderer* r = engine::render::addShapeObject(rt, parent, name, kind, size, at, m, euler,
+                                                     kind == PrimitiveKind::Sphere ? 7 : 10);
     r->isStatic = isStatic;
-    r->segments = kind == PrimitiveKind::Sphere ? 7 : 10;
     ++renderers;
     return r;
   }

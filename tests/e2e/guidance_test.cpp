@@ -158,11 +158,20 @@ TEST_F(Guidance, VehicleSoundsFollowTheDriving) {
   EXPECT_GT(sounds->enginePitch(), idle + 0.3f) << "the hum rises with speed and throttle";
   input_.keyUp(Key::Up);
 
+  EXPECT_FALSE(sounds->hornSounding());
+  input_.keyDown(Key::H);
+  run(1.5);
+  EXPECT_TRUE(sounds->hornSounding()) << "the horn holds past the end of its clip while H is held";
+  input_.keyUp(Key::H);
+  run(0.1);
+  EXPECT_FALSE(sounds->hornSounding()) << "letting go of H stops it";
   input_.keyDown(Key::H);
   run(1.0 / 60);
   input_.keyUp(Key::H);
-  run(1.0 / 60);
-  EXPECT_EQ(sounds->played(sounds->hornClip), 1);
+  run(0.1);
+  EXPECT_TRUE(sounds->hornSounding()) << "a tap still toots";
+  run(0.3);
+  EXPECT_FALSE(sounds->hornSounding());
 
   sounds->doors[0]->getComponent<engine::Animator>()->setBool("open", true);
   run(0.1);

@@ -9,8 +9,11 @@
 ///   }
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/rect_layout.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine::test {
@@ -43,6 +46,23 @@ class UiTest : public RuntimeTest {
     input.setScreenSize(width, height);
     screen = {static_cast<float>(width), static_cast<float>(height)};
   }
+  GameObject* canvas(const char* name, int order = 0) {
+    GameObject* o = object(name);
+    o->addComponent<ui::Canvas>()->sortingOrder = order;
+    return o;
+  }
+  /// An element at `at` (canvas units from the bottom-left of a 1920x1080 canvas, lower-left
+  /// corner) with an image that catches pointers.
+  GameObject* box(const char* name, GameObject* parent, Vec2 at, Vec2 size) {
+    GameObject* o = object(name, parent);
+    auto* r = o->addComponent<ui::RectLayout>();
+    r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+    r->anchoredPosition = at;
+    r->sizeDelta = size;
+    o->addComponent<ui::Image>();
+    return o;
+  }
+
   /// The centre of an object's rectangle on the screen, pixels.
   Vec2 centreOf(const GameObject& o) const { return ui::screenRect(o, screen).center(); }
 

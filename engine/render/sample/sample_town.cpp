@@ -36,15 +36,9 @@ struct Builder {
 
   MeshRenderer* shape(GameObject* parent, const std::string& name, PrimitiveKind kind, Vec3 size, Vec3 at, Material* m,
                       Vec3 euler = Vec3(0), bool staticOne = true) {
-    GameObject* o = rt.createObject(name, parent);
-    o->transform().setLocalPosition(at);
-    o->transform().setLocalEulerAngles(euler);
-    auto* r = o->addComponent<MeshRenderer>();
-    r->kind = kind;
-    r->size = size;
-    r->material = m;
+    MeshRenderer* r =
+        addShapeObject(rt, parent, name, kind, size, at, m, euler, kind == PrimitiveKind::Sphere ? 10 : 12);
     r->isStatic = isStatic && staticOne;
-    r->segments = kind == PrimitiveKind::Sphere ? 10 : 12;
     ++count;
     return r;
   }

@@ -23,14 +23,12 @@ void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
 // Peaks leave room: music sits well under the button click's sum with it.
 const ClipCase kLoops[] = {
-    {"MenuMusic", 10.0, 0.35f},
-    {"GameplayMusic", 8.0, 0.35f},
-    {"EngineHum", 1.0, 0.4f},
-    {"Footsteps", 1.0, 0.2f},
+    {"MenuMusic", 10.0, 0.35f}, {"GameplayMusic", 8.0, 0.35f}, {"EngineHum", 1.0, 0.4f},
+    {"Footsteps", 1.0, 0.2f},   {"Horn", 1.0, 0.5f},
 };
 const ClipCase kOneShots[] = {
-    {"ButtonClick", 0.035, 0.25f}, {"Horn", 0.8, 0.5f},   {"Door", 0.6, 0.45f},
-    {"CoinDing", 0.5, 0.35f},      {"Thump", 0.35, 0.5f}, {"Splash", 0.9, 0.45f},
+    {"ButtonClick", 0.035, 0.25f}, {"Door", 0.6, 0.45f},   {"CoinDing", 0.5, 0.35f},
+    {"Thump", 0.35, 0.5f},         {"Splash", 0.9, 0.45f},
 };
 
 class SynthClip : public ::testing::TestWithParam<ClipCase> {};

@@ -24,22 +24,6 @@ using input::PointerPhase;
 
 class PointerTest : public test::UiTest {
  public:
-  GameObject* canvas(const char* name, int order = 0) {
-    GameObject* o = object(name);
-    o->addComponent<Canvas>()->sortingOrder = order;
-    return o;
-  }
-  /// An element at `at` (canvas units from the bottom-left of a 1920x1080 canvas, lower-left
-  /// corner) with an image that catches pointers.
-  GameObject* box(const char* name, GameObject* parent, Vec2 at, Vec2 size) {
-    GameObject* o = object(name, parent);
-    auto* r = o->addComponent<RectLayout>();
-    r->anchorMin = r->anchorMax = r->pivot = {0, 0};
-    r->anchoredPosition = at;
-    r->sizeDelta = size;
-    o->addComponent<Image>();
-    return o;
-  }
   Button* button(const char* name, GameObject* parent, Vec2 at, Vec2 size = {200, 100}) {
     auto* b = box(name, parent, at, size)->addComponent<Button>();
     b->onClick.addListener([this, name](const Arg&) { clicks.push_back(name); });

@@ -25,20 +25,6 @@ class PadMenu : public test::UiTest {
     input.setPadCount(1);
   }
   ~PadMenu() override { rt().removeSubsystem(&pad); }
-  GameObject* canvas(const char* name, int order = 0) {
-    GameObject* o = object(name);
-    o->addComponent<Canvas>()->sortingOrder = order;
-    return o;
-  }
-  GameObject* box(const char* name, GameObject* parent, Vec2 at, Vec2 size) {
-    GameObject* o = object(name, parent);
-    auto* r = o->addComponent<RectLayout>();
-    r->anchorMin = r->anchorMax = r->pivot = {0, 0};
-    r->anchoredPosition = at;
-    r->sizeDelta = size;
-    o->addComponent<Image>();
-    return o;
-  }
   Button* button(const char* name, GameObject* parent, Vec2 at) {
     auto* b = box(name, parent, at, {200, 100})->addComponent<Button>();
     b->onClick.addListener([this, name](const Arg&) { clicks.push_back(name); });
