@@ -1153,7 +1153,7 @@ class Gameplay:
                  sortingOrder=-5),
             comp("WorldLabel", label="closedRoadCount", boards=faces, boardSize=[1.2, 0.6], maxDistance=70, minFontSize=8)])
         s.obj("Count", id="closedRoadCount", parent=board, active=False, components=[
-            comp("RectLayout", anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[40, 20]),
+            comp("RectLayout", sizeDelta=[40, 20]),  # the label moves it onto the plate
             comp("Text", text="", fontSize=16, color=[0.7, 0.1, 0.1, 1], alignment="MiddleCenter", wrap=False)])
         s.obj("ClosedRoadGuard", parent=road, position=((west + east) / 2, 1.5, z), components=[
             box_trigger((east - west - 4, 3, ROAD_WIDTH)), comp("TriggerZone", MyText="closedRoadCount"),
