@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "app/frame_loop.h"
 #include "app/headless_input.h"
 #include "app/input_script.h"
+#include "app/level_recording.h"
 #include "app/level_start.h"
 #include "app/registration.h"
 #include "app/replay_session.h"
@@ -30,6 +32,7 @@
 #include "engine/storage/kv_store.h"
 #include "engine/storage/save_store.h"
 #include "engine/ui/event_system.h"
+#include "game/level/WatchReplay.h"
 #include "game/sceneflow/scenes.h"
 #include "game/settings/preferences.h"
 
@@ -86,6 +89,8 @@ struct RunLog {
 
 // The run itself, on a runtime set up by runGame; returns the exit code.
 int playRun(engine::Runtime& rt, const Options& o, std::vector<ScriptEvent> script) {
+  const bool scriptQuits =
+      std::any_of(script.begin(), script.end(), [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Quit; });
   if (o.input) {
     engine::GameObject* player = rt.createObject("InputScript");
     rt.keepAcrossLoads(player);
@@ -93,7 +98,7 @@ int playRun(engine::Runtime& rt, const Options& o, std::vector<ScriptEvent> scri
   }
 
   if (o.autopilot && !o.level && o.headless) return runFlowAutopilot(rt, o);
-  if (std::optional<int> code = runLevelOrAutopilot(rt, o)) return *code;
+  if (std::optional<int> code = runLevelOrAutopilot(rt, o, scriptQuits)) return *code;
   const std::string first = o.scene.value_or(std::string(sceneName(Scenes::KV_Splash)));
   if (!rt.loadSceneNow(first)) return 1;  // the loader has said why, in one line
   // A screenshot is drawn offscreen by the renderer, also in a headless run.
@@ -163,6 +168,24 @@ int runGame(const Options& given) {
     recorder = std::move(begun.value());
   }
 
+  // The level being driven is recorded for "Watch replay" (never in a replay: there is
+  // nothing new to keep).
+  std::unique_ptr<LevelRecorder> levelRecorder;
+  const std::string levelReplay = levelReplayPath(folders.cache);
+  if (!replayer) {
+    levelRecorder = std::make_unique<LevelRecorder>(levelReplay, saveFile, o);
+    const bool watchHeadless = o.headless && !o.screenshot;
+    level_replay::setPlayer({[levelReplay](int level) { return checkLevelReplay(levelReplay, level); },
+                             [levelReplay, watchHeadless, scenes = o.scenesDir](int level) {
+                               return watchLevelReplay(levelReplay, level, watchHeadless, scenes);
+                             }});
+  } else {
+    level_replay::setPlayer({});
+  }
+  struct PlayerGone {
+    ~PlayerGone() { level_replay::setPlayer({}); }
+  } playerGone;
+
   runLog.open(folders);
   // The save store comes first: scenes read progress from their first hook on.
   engine::installSaveStore(folders.save);
@@ -172,6 +195,7 @@ int runGame(const Options& given) {
   engine::analytics::Settings analytics;
   std::error_code folderError;
   std::filesystem::create_directories(folders.state, folderError);
+  std::filesystem::create_directories(folders.cache, folderError);
   analytics.eventLogPath = folders.state + "/analytics_events.jsonl";
   (void)engine::analytics::configure(analytics);
 
@@ -186,6 +210,10 @@ int runGame(const Options& given) {
   // Before any input: each poll they see (or feed) what the devices fed.
   if (recorder) rt.addSubsystem(recorder.get());
   if (replayer) rt.addSubsystem(replayer.get());
+  if (levelRecorder) {
+    rt.addSubsystem(levelRecorder.get());
+    levelRecorder->attach(rt);
+  }
   if (o.seed) rt.seed(*o.seed);
   rt.setBuildList(kerbsideBuildList());
   rt.setScenePreparer(engine::scene::sceneFilePreparer(scenesDirectory(o)));
@@ -199,6 +227,7 @@ int runGame(const Options& given) {
   }
 
   const int code = playRun(rt, o, std::move(script));
+  if (levelRecorder) levelRecorder->detach(rt);
   setActiveRecorder(nullptr);
   setActiveReplayer(nullptr);
   if (recorder) {

@@ -31,7 +31,7 @@ void loadSplashSurvivors(engine::Runtime& rt, const Options& o) {
 }
 }  // namespace
 
-std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
+std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o, bool scriptQuits) {
   if (!o.level && !o.autopilot) return std::nullopt;
   if (!o.level) {
     engine::log::console("kerbside: the whole-game autopilot runs headless: add --headless, or give --level N");
@@ -49,6 +49,8 @@ std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& o) {
     bot = driver->addComponent<Autopilot>();
     bot->levelNumber = *o.level;
     bot->drives = o.autopilot;
+    // A person watching a window stays on the outcome's panel (its buttons, Watch replay).
+    bot->quitWhenDone = !scriptQuits && (o.headless || o.screenshot);
   }
   if (!rt.loadSceneNow(sceneName(Scenes::KV_Gameplay))) return 1;  // the loader has said why
 

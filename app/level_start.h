@@ -17,7 +17,10 @@ namespace kerbside {
 /// The survivors (GameManager, the music manager, the advert objects) come from the
 /// splash scene when there is one, else a GameManager is made here; then CurrentLevel and
 /// LevelNo are N - 1, finalPlayer V, and the gameplay scene loads. Under the autopilot
-/// the exit code is 0 on completion, 1 on failure, 3 when the game time ran out.
-std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& options);
+/// the exit code is 0 on completion, 1 on failure, 3 when the game time ran out. A headless
+/// run ends at the level's outcome, unless its input script says when to quit
+/// (`scriptQuits`): then the script goes on after it (the complete panel's buttons). In a
+/// window the outcome's panel stays until the player closes the window.
+std::optional<int> runLevelOrAutopilot(engine::Runtime& rt, const Options& options, bool scriptQuits = false);
 
 }  // namespace kerbside

@@ -58,6 +58,12 @@ bool real(std::string_view w, float& out) {
   return true;
 }
 
+// A double as written with 17 digits: read back to the same bits.
+bool exact(std::string_view w, double& out) {
+  const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+  return !w.empty() && ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
+}
+
 const char* kArrivalNames[] = {"scene", "download"};
 }  // namespace
 
@@ -113,6 +119,16 @@ std::string encodeReplay(const ReplayData& d) {
   for (const auto& a : d.arrivals)
     o << "arrival " << kArrivalNames[a.kind] << " " << a.serial << " " << a.frame << "\n";
   for (uint64_t step : d.adCloses) o << "adclose " << step << "\n";
+  if (d.start) {
+    const engine::Runtime::StartPoint& p = *d.start;
+    char at[256];
+    std::snprintf(at, sizeof at, "start %.17g %.17g %.17g %.17g %llu %llu %llu\n", p.time, p.realTime,
+                  p.fixedAccumulator, p.timeScale, static_cast<unsigned long long>(p.frame),
+                  static_cast<unsigned long long>(p.arrivalSerials[0]),
+                  static_cast<unsigned long long>(p.arrivalSerials[1]));
+    o << at;
+    for (const auto& [purpose, state] : p.randoms) o << "random " << toHex(purpose) << " " << toHex(state) << "\n";
+  }
   o << "end " << d.endSteps << " " << d.endCode << " " << d.endDigest << "\n";
   std::string text = o.str();
   text += "sum " + hex64(fnv1a64(text)) + "\n";
@@ -194,6 +210,18 @@ engine::Result<ReplayData> decodeReplay(std::string_view text) {
       uint64_t step = 0;
       if (!number(w[1], step)) return bad();
       d.adCloses.push_back(step);
+    } else if (kind == "start" && w.size() == 8) {
+      engine::Runtime::StartPoint p;
+      if (!exact(w[1], p.time) || !exact(w[2], p.realTime) || !exact(w[3], p.fixedAccumulator) ||
+          !exact(w[4], p.timeScale) || !number(w[5], p.frame) || !number(w[6], p.arrivalSerials[0]) ||
+          !number(w[7], p.arrivalSerials[1]))
+        return bad();
+      d.start = p;
+    } else if (kind == "random" && w.size() == 3 && d.start) {
+      auto purpose = fromHex(w[1]);
+      auto state = fromHex(w[2]);
+      if (!purpose || !state) return bad();
+      d.start->randoms[*purpose] = *state;
     } else if (kind == "end" && w.size() == 4) {
       if (!number(w[1], d.endSteps) || !number(w[2], d.endCode)) return bad();
       d.endDigest = std::string(w[3]);
@@ -221,11 +249,19 @@ engine::Result<void> saveReplay(const std::string& path, const ReplayData& data)
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();
-    if (!out) return engine::Error{"cannot write the replay " + path};
+    out.close();
+    if (!out) {  // a full disk: no half-written file is left behind, the old one stays as it was
+      std::error_code ec;
+      std::filesystem::remove(temporary, ec);
+      return engine::Error{"cannot write the replay " + path};
+    }
   }
   std::error_code ec;
   std::filesystem::rename(temporary, path, ec);
-  if (ec) return engine::Error{"cannot write the replay " + path + ": " + ec.message()};
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    return engine::Error{"cannot write the replay " + path + ": " + ec.message()};
+  }
   return {};
 }
 

@@ -15,6 +15,8 @@
 ///   screen 812 1280 720         the screen's size from that poll on
 ///   arrival scene 0 314         an answer off the main thread: its kind, serial and frame
 ///   adclose 4521                the advert's close button, at that loop step
+///   start 12.5 12.5 0.004 1 750 3 0   a level's recording: where the run stood at its first
+///   random game <hex>                   frame (clocks, frame, serials) and its generators
 ///   end 12034 0 9f3a...         loop steps, exit code, digest of the final save's rows
 ///   sum 0123456789abcdef        FNV-1a 64 of every byte above this line
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/result.h"
+#include "engine/core/runtime.h"
 
 namespace kerbside {
 
@@ -61,6 +64,9 @@ struct ReplayData {
   };
   std::vector<Arrival> arrivals;
   std::vector<uint64_t> adCloses;  // loop steps
+  /// A level's recording starts at the level's first frame, not at the run's start: where
+  /// the run stood then. Its replay resumes there as the level's scene is made.
+  std::optional<engine::Runtime::StartPoint> start;
   uint64_t endSteps = 0;
   int endCode = 0;
   std::string endDigest;

@@ -11,9 +11,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/run_settings.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/storage/save_store.h"
+#include "game/sceneflow/scenes.h"
 
 namespace kerbside {
 
@@ -32,6 +35,8 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 // The save as a file of its own, whatever sits in its write-ahead log: what a replay starts from.
+}  // namespace
+
 engine::Result<std::optional<std::string>> saveSnapshot(const std::string& saveFile) {
   std::error_code ec;
   if (!fs::exists(saveFile, ec)) return std::optional<std::string>();
@@ -53,6 +58,7 @@ engine::Result<std::optional<std::string>> saveSnapshot(const std::string& saveF
   return std::optional<std::string>(std::move(*bytes));
 }
 
+namespace {
 // The options a replay runs again, by name; --input and --ads-config travel as file texts.
 void recordOptions(const Options& o, ReplayData& d) {
   auto add = [&](const char* name, std::string value = {}) { d.options.emplace_back(name, std::move(value)); };
@@ -297,7 +303,19 @@ void RunReplayer::pollInput(engine::Runtime& rt) {
   });
 }
 
+void RunReplayer::sceneStarting(engine::Runtime& rt, const std::string& name) {
+  if (resumed_ || !data_.start || name != sceneName(Scenes::KV_Gameplay)) return;
+  resumed_ = true;
+  if (!rt.resumeFrom(*data_.start)) engine::log::console("kerbside: replay: damaged replay (a random generator)");
+}
+
 std::optional<double> RunReplayer::nextStep() {
+  // A headless level's recording keeps only the count of its steps, all one length.
+  if (!data_.windowLoop && data_.start) {
+    if (stepNow_ >= data_.endSteps) return std::nullopt;
+    ++stepNow_;
+    return kHeadlessDelta;
+  }
   if (nextStep_ >= steps_.size()) return std::nullopt;
   ++stepNow_;
   return steps_[nextStep_++];
@@ -308,23 +326,29 @@ bool RunReplayer::adClosedNow() const {
 }
 
 int RunReplayer::finish(int exitCode) {
-  if (!headless_ && data_.windowLoop && stepNow_ < data_.endSteps) {
+  if (!headless_ && (data_.windowLoop || data_.start) && stepNow_ < data_.endSteps) {
     std::fprintf(stderr, "kerbside: replay: left after %llu of %llu steps\n", static_cast<unsigned long long>(stepNow_),
                  static_cast<unsigned long long>(data_.endSteps));
     return 0;
   }
   const std::string digest = saveDigest((fs::path(folder_) / engine::kSaveFileName).string());
   std::string differs;
-  if (exitCode != data_.endCode)
+  // A level's drive ends at its completion, wherever the run's own exit code would have
+  // come from: its save and its steps say whether it went the same way.
+  if (!data_.start && exitCode != data_.endCode)
     differs =
         "exit code " + std::to_string(exitCode) + " where the recording ended with " + std::to_string(data_.endCode);
   else if (digest != data_.endDigest)
     differs = "the final save's rows differ from the recording's";
-  else if (data_.windowLoop && stepNow_ != data_.endSteps)
+  else if ((data_.windowLoop || data_.start) && stepNow_ != data_.endSteps)
     differs = "the run ended after " + std::to_string(stepNow_) + " of " + std::to_string(data_.endSteps) + " steps";
   if (!differs.empty()) {
     std::fprintf(stderr, "kerbside: replay: %s\n", differs.c_str());
     return kReplayDiffers;
+  }
+  if (data_.start) {
+    std::fprintf(stderr, "kerbside: replay: the same drive as recorded (the same save)\n");
+    return 0;
   }
   std::fprintf(stderr, "kerbside: replay: the same end as recorded (exit code %d, the same save)\n", exitCode);
   return exitCode;

@@ -29,6 +29,10 @@ inline constexpr int kReplayDiffers = 5;
 std::string saveRows(const std::string& saveFile);
 std::string saveDigest(const std::string& saveFile);
 
+/// The save file as one file of its own, its write-ahead log included (none when there is no
+/// save yet): what a replay starts from.
+engine::Result<std::optional<std::string>> saveSnapshot(const std::string& saveFile);
+
 class RunRecorder final : public engine::Subsystem, public engine::ArrivalPacer {
  public:
   /// Reads the starting save and the files the options name; one line when it cannot.
@@ -69,6 +73,8 @@ class RunReplayer final : public engine::Subsystem, public engine::ArrivalPacer 
   void installPacer();
 
   void pollInput(engine::Runtime& rt) override;
+  /// A level's recording: the run resumes where it stood as the level's scene is made.
+  void sceneStarting(engine::Runtime& rt, const std::string& name) override;
   bool takeNow(const engine::Arrival& a) override;
   bool windowLoop() const { return data_.windowLoop; }
   /// Whether the replay itself was asked for headless (a window's recording then steps
@@ -76,6 +82,8 @@ class RunReplayer final : public engine::Subsystem, public engine::ArrivalPacer 
   bool headless() const { return headless_; }
   /// The next loop step's real time; nothing once the recording's steps are played.
   std::optional<double> nextStep();
+  /// Whether it is a level's recording (a drive from the level's first frame).
+  bool levelOnly() const { return data_.start.has_value(); }
   /// Whether the recorded player pressed the advert's close button at the step just begun.
   bool adClosedNow() const;
   /// Compares the end with the recording; returns the exit code (the run's own, or
@@ -94,6 +102,7 @@ class RunReplayer final : public engine::Subsystem, public engine::ArrivalPacer 
   engine::input::Input* input_ = nullptr;  // the run's input: gone once the run is over
   uint64_t polls_ = 0;
   size_t nextInput_ = 0, nextScreen_ = 0;
+  bool resumed_ = false;
 };
 
 /// The run's recorder and replayer, if any (the window loop and the start-up ask).

@@ -28,10 +28,10 @@ Telemetry::~Telemetry() {
 }
 
 void Telemetry::attach(engine::Runtime& rt) {
-  rt.setEventTap([this](std::string_view what) { note(what); });
+  rt.setEventTap(this, [this](std::string_view what) { note(what); });
 }
 
-void Telemetry::stop(engine::Runtime& rt) { rt.setEventTap(nullptr); }
+void Telemetry::stop(engine::Runtime& rt) { rt.setEventTap(this, nullptr); }
 
 void Telemetry::note(std::string_view what) {
   if (!events_.empty()) events_ += " | ";

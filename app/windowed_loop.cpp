@@ -27,6 +27,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/pad_navigation.h"
 #include "engine/window/window.h"
+#include "game/level/WatchReplay.h"
 #include "game/settings/preferences.h"
 
 namespace kerbside {
@@ -199,6 +200,9 @@ bool loopStep(engine::Runtime& rt, engine::input::Input& input, double realDelta
   RunRecorder* recorder = activeRecorder();
   RunReplayer* replayer = activeReplayer();
   if (recorder) recorder->step(realDelta);
+  // A level's drive was recorded without the adverts it stood still for (the replay's own
+  // adverts would stand it still at other steps): none is shown over it.
+  if (replayer && replayer->levelOnly() && adverts.showing()) adverts.reset();
   if (!adverts.showing()) {
     stepFrame(rt, realDelta);
     return true;
@@ -226,7 +230,11 @@ int play(engine::Runtime& rt, Presentation& p, engine::Window& window, const Opt
       if (p.spectator().keyPressed(engine::input::Key::Escape)) break;
       behind -= realDelta;
       const std::optional<double> next = replayer->nextStep();
-      if (!next) break;
+      if (!next) {
+        // A level's drive ends at its completion: the watcher sees it a moment before leaving.
+        if (replayer->levelOnly()) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        break;
+      }
       realDelta = *next;
       behind += realDelta;
       if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
@@ -296,7 +304,16 @@ int runWindowed(engine::Runtime& rt, const Options& o) {
     w.setVsync(d.vsync);
     if (!d.fullscreen) w.setWindowedSize(d.width, d.height);
   });
+  // Back from the replay's own window, this one takes the keyboard again.
+  const level_replay::Player outer = level_replay::player();
+  if (outer.watch)
+    level_replay::setPlayer({outer.check, [outer, &w](int level) {
+                               std::string why = outer.watch(level);
+                               w.raise();
+                               return why;
+                             }});
   const int code = play(rt, p, w, o);
+  level_replay::setPlayer(outer);
   prefs::setDisplayApplier(nullptr);
   // The window opens at the same size next time: what the player's resizes left it at.
   // Only a change is written: a run that leaves the window as it found it leaves the save so.

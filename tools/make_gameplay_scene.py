@@ -773,7 +773,10 @@ LEVELS = [
      "coins": 150, "gems": 0, "timed": None},
     {"number": 3, "time": "Noon", "spawn": east(80, 50), "pickup": east(80, 95), "middle": PUMP_POSE, "drop": north(200, 130),
      "objective": "Pick the passengers up, fill the tank at the fuel station, then drop them off. Mind the clock!",
-     "coins": 200, "gems": 2, "timed": 93},
+     # The first timed level: two and a half minutes, under three times the autopilot's
+     # 56 s: new players miss the fuel station's driveway, which is right after the turn,
+     # and lose half a minute getting onto the forecourt (two play tests failed at 93 s).
+     "coins": 200, "gems": 2, "timed": 150},
     {"number": 4, "time": "Evening", "spawn": north(120, -120), "pickup": north(120, -45), "middle": SPEED_CHECK_POSE,
      "drop": north(200, 45),
      "objective": "Pick the passengers up and stop at the speed camera on the avenue for the officer's check.",
@@ -1304,16 +1307,17 @@ class Gameplay:
             return panel(back, "Panel", None, (0.5, 0.5), size, (0, 0), color)
 
         # The driving controls go while a level's outcome is up: nothing there to steer.
-        done = modal("LevelComplete", "levelComplete", (680, 440), [0.05, 0.1, 0.2, 0.98], hides=["drivingCanvas"])
+        done = modal("LevelComplete", "levelComplete", (680, 540), [0.05, 0.1, 0.2, 0.98], hides=["drivingCanvas"])
         label(done, "Title", None, "Level complete", (600, 70), font=46, anchor=(0.5, 1), pos=(0, -50))
-        reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (440, 70), (0, 50))])
+        reward = s.obj("RewardCoins", id="rewardCoins", parent=done, components=[rect((0.5, 0.5), (440, 70), (0, 100))])
         label(reward, "Caption", None, "Reward", (200, 70), font=30, anchor=(0, 0.5), pos=(10, 0), align="MiddleLeft")
         label(reward, "Coin", None, "\u25cf", (40, 70), font=36, color=(1, 0.83, 0.2, 1), anchor=(0, 0.5), pos=(250, 0),
               pivot=(0, 0.5))
         label(reward, "Amount", "rewardText", "0", (150, 70), font=40, color=(1, 0.86, 0.25, 1), anchor=(0, 0.5),
               pos=(294, 0), pivot=(0, 0.5), align="MiddleLeft")
-        button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (440, 64), (0, -30),
+        button(done, "DoubleReward", "doubleReward", "2x reward (advert)", (0.5, 0.5), (440, 64), (0, 20),
                [0.55, 0.3, 0.85, 1], [ctl("doubleRewardBtn")])
+        self.watch_replay(done, button, label)
         button(done, "Next", "nextButton", "Next level", (0.5, 0), (280, 72), (160, 40), [0.2, 0.7, 0.3, 1],
                [ctl("NextBtn")])
         button(done, "Menu", "doneMenu", "Levels", (0.5, 0), (240, 72), (-150, 40), [0.4, 0.4, 0.45, 1],
@@ -1396,6 +1400,15 @@ class Gameplay:
                  knockText="knockText", edgeArrow="edgeArrow", edgeArrowText="edgeArrowGlyph",
                  viewCamera="drivingCamera", roadMarker="roadGuideMarker", roadLine="roadGuideLine",
                  arrowReach=[420, 230])])  # clear of the minimap and the buttons under it
+
+    # -- the drive just finished, played again: greyed out with one line when there is none
+    def watch_replay(self, done, button, label):
+        b = button(done, "WatchReplay", "watchReplay", "Watch replay", (0.5, 0.5), (440, 60), (0, -62),
+                   [0.2, 0.5, 0.8, 1], [{"target": "watchReplay", "component": "WatchReplayButton",
+                                         "operation": "watch"}])
+        b["components"].append(comp("WatchReplayButton", message="watchReplayMessage"))
+        label(done, "WatchReplayMessage", "watchReplayMessage", "", (600, 34), font=22, color=(1, 0.86, 0.25, 1),
+              anchor=(0.5, 0.5), pos=(0, -112))
 
     # -- the failed panel says why
     def fail_reason(self, failed, label):

@@ -61,11 +61,16 @@ void SoftwareMixer::mix(const Runtime& rt, float* out, int frames) {
   if (AudioListener::pause()) return;
   const auto n = static_cast<size_t>(frames);
   scratch_.assign(n, 0.0f);
-  sources_.clear();
-  rt.forEachLiveComponent([&](Component& c) {
-    if (auto* source = dynamic_cast<AudioSource*>(&c)) sources_.push_back(source);
-    return true;
-  });
+  // Walking the whole town for its few sources on every pump cost more than the mixing.
+  if (sourcesOf_ != &rt || sourcesAt_ != Runtime::liveChanges()) {
+    sources_.clear();
+    rt.forEachLiveComponent([&](Component& c) {
+      if (auto* source = dynamic_cast<AudioSource*>(&c)) sources_.push_back(source);
+      return true;
+    });
+    sourcesOf_ = &rt;
+    sourcesAt_ = Runtime::liveChanges();
+  }
   // Ducking follows whether a click sounds now; the level glides so the music never jumps.
   bool clickSounds = false;
   for (const AudioSource* s : sources_) clickSounds |= !s->oneShotsEmpty() && s->duckGain() >= 1.0f;

@@ -5,6 +5,7 @@
 /// a source outside every ducking group, sources of ducking groups glide down to their
 /// ducked level (in 15 ms) and back (in 200 ms) after it. While the listener is paused it
 /// writes silence and no voice advances. Runs on the main thread.
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -37,6 +38,9 @@ class SoftwareMixer {
  private:
   void mixSource(AudioSource& source, float* into, int frames);
   std::vector<AudioSource*> sources_;
+  // What the list above was made from: it holds while neither changes.
+  const Runtime* sourcesOf_ = nullptr;
+  uint64_t sourcesAt_ = 0;
   std::vector<float> scratch_;  // mono sum of one mix
   std::vector<float> ducked_;   // one ducking source, before its duck gain
   std::vector<float> levels_;   // duck level of each frame of this mix

@@ -27,6 +27,9 @@ ArrivalPacer* arrivalPacer() { return pacing().pacer; }
 
 uint64_t nextArrivalSerial(ArrivalKind kind) { return pacing().next[static_cast<size_t>(kind)]++; }
 
+std::array<uint64_t, 2> arrivalSerials() { return pacing().next; }
+void setArrivalSerials(const std::array<uint64_t, 2>& next) { pacing().next = next; }
+
 bool takeArrival(const Arrival& arrival) {
   ArrivalPacer* pacer = pacing().pacer;
   return pacer ? pacer->takeNow(arrival) : arrival.finished;

@@ -4,6 +4,7 @@
 /// than a quiet one. A run that must repeat itself frame for frame (headless, a replay)
 /// installs a pacer that names the frame instead; that frame then waits for the work.
 /// Main thread only.
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -50,6 +51,9 @@ void setArrivalPacer(ArrivalPacer* pacer);
 ArrivalPacer* arrivalPacer();
 /// Hands out the serial of a new arrival of `kind`; the counts start again with each runtime.
 uint64_t nextArrivalSerial(ArrivalKind kind);
+/// The next serial of each kind (a level's recording keeps them, its replay starts from them).
+std::array<uint64_t, 2> arrivalSerials();
+void setArrivalSerials(const std::array<uint64_t, 2>& next);
 /// Whether an arrival is taken this frame: the pacer's answer, or `finished` with none.
 bool takeArrival(const Arrival& arrival);
 

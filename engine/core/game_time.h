@@ -21,6 +21,8 @@ class GameTime {
   /// Game seconds since the runtime began, this frame's delta included.
   double time() const { return time_; }
   double realTime() const { return realTime_; }
+  /// This frame's real seconds, capped, at full precision.
+  double realDelta() const { return realDelta_; }
   uint64_t frameCount() const { return frame_; }
 
  private:

@@ -47,6 +47,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     transform_.setPosition(worldPos);
     transform_.setRotation(worldRot);
   }
+  // The live components' walk now meets this subtree elsewhere (or under another canvas).
+  ++Runtime::liveChanges_;
   const bool now = activeInHierarchy();
   if (!was && now) runtime_.onHierarchyActivated(*this);
   if (was && !now) runtime_.onHierarchyDeactivated(*this);

@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <sstream>
+
 namespace engine {
 
 namespace {
@@ -26,6 +28,20 @@ int RandomStream::range(int min, int maxExclusive) {
 float RandomStream::uniform(float min, float max) {
   if (max <= min) return min;
   return std::uniform_real_distribution<float>(min, max)(rng_);
+}
+
+std::string RandomStream::state() const {
+  std::ostringstream out;
+  out << rng_;
+  return out.str();
+}
+
+bool RandomStream::setState(const std::string& text) {
+  std::istringstream in(text);
+  std::mt19937_64 read;
+  if (!(in >> read)) return false;
+  rng_ = read;
+  return true;
 }
 
 }  // namespace engine

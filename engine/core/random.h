@@ -4,6 +4,7 @@
 /// the numbers another one draws. Nothing here reads a clock.
 #include <cstdint>
 #include <random>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -15,6 +16,9 @@ class RandomStream {
   int range(int min, int maxExclusive);
   /// Uniform real number in [min, max); min when the range is empty.
   float uniform(float min, float max);
+  /// The generator's whole state as text, and back (false for text that is none).
+  std::string state() const;
+  bool setState(const std::string& text);
 
  private:
   std::mt19937_64 rng_;

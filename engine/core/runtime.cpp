@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/arrivals.h"
 #include "engine/core/assert.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
@@ -282,9 +283,9 @@ void sendToLiveComponents(GameObject& receiver, GameObject& other, const char* w
 }  // namespace
 
 void Runtime::sendTriggerEnter(GameObject& receiver, GameObject& other) {
-  if (eventTap_ && receiver.activeInHierarchy() &&
+  if (eventTapped() && receiver.activeInHierarchy() &&
       std::any_of(receiver.components().begin(), receiver.components().end(), [](const auto& c) { return c->live_; }))
-    eventTap_("trigger " + other.name() + (other.tag().empty() ? "" : " (" + other.tag() + ")") + " entered by " +
+    noteEvent("trigger " + other.name() + (other.tag().empty() ? "" : " (" + other.tag() + ")") + " entered by " +
               receiver.name());
   sendToLiveComponents(receiver, other, "trigger enter", [&](Component& c) { c.onTriggerEnter(other); });
 }
@@ -296,6 +297,40 @@ void Runtime::sendContactBegin(GameObject& receiver, GameObject& other) {
 void Runtime::seed(uint64_t seed) {
   seed_ = seed;
   randoms_.clear();
+}
+
+void Runtime::setEventTap(const void* owner, std::function<void(std::string_view)> tap) {
+  std::erase_if(eventTaps_, [&](const auto& t) { return t.first == owner; });
+  if (tap) eventTaps_.emplace_back(owner, std::move(tap));
+}
+
+Runtime::StartPoint Runtime::startPoint() const {
+  StartPoint p;
+  p.time = time_.time_ - (inFrame_ ? time_.delta_ : 0);
+  p.realTime = time_.realTime_ - (inFrame_ ? time_.realDelta_ : 0);
+  p.frame = time_.frame_ - (inFrame_ && time_.frame_ > 0 ? 1 : 0);
+  p.fixedAccumulator = time_.fixedAccumulator_;
+  p.timeScale = time_.scale_;
+  for (const auto& [purpose, stream] : randoms_) p.randoms[purpose] = stream.state();
+  p.arrivalSerials = arrivalSerials();
+  return p;
+}
+
+bool Runtime::resumeFrom(const StartPoint& p) {
+  std::map<std::string, RandomStream, std::less<>> randoms;
+  for (const auto& [purpose, state] : p.randoms) {
+    RandomStream stream(seed_, purpose);
+    if (!stream.setState(state)) return false;
+    randoms.emplace(purpose, stream);
+  }
+  randoms_ = std::move(randoms);
+  time_.time_ = p.time;
+  time_.realTime_ = p.realTime;
+  time_.frame_ = p.frame;
+  time_.fixedAccumulator_ = p.fixedAccumulator;
+  time_.scale_ = p.timeScale;
+  setArrivalSerials(p.arrivalSerials);
+  return true;
 }
 
 RandomStream& Runtime::random(std::string_view purpose) {

@@ -114,8 +114,8 @@ class Runtime {
   /// Visit live components in hierarchy order until `fn` returns false.
   void forEachLiveComponent(const std::function<bool(Component&)>& fn) const;
   /// Goes up whenever a component of any runtime goes live or stops being live (enabled,
-  /// disabled, its object shown, hidden or destroyed): a list of live components made by
-  /// the walk above holds until it changes.
+  /// disabled, its object shown, hidden or destroyed) or an object moves to another parent:
+  /// a list of live components made by the walk above holds, in its order, until it changes.
   static uint64_t liveChanges() { return liveChanges_; }
 
   // ---- scenes
@@ -168,11 +168,12 @@ class Runtime {
 
   // ---- what happens, for telemetry: trigger entries, sequences started and finished, and
   // what the game notes (a level completed or failed). One short line each, no newline.
-  void setEventTap(std::function<void(std::string_view)> tap) { eventTap_ = std::move(tap); }
+  /// Each owner has one tap; a null `tap` removes the owner's.
+  void setEventTap(const void* owner, std::function<void(std::string_view)> tap);
   void noteEvent(std::string_view what) {
-    if (eventTap_) eventTap_(what);
+    for (auto& [owner, tap] : eventTaps_) tap(what);
   }
-  bool eventTapped() const { return static_cast<bool>(eventTap_); }
+  bool eventTapped() const { return !eventTaps_.empty(); }
 
   // ---- physics events (delivered by the physics backend or a test)
   void sendTriggerEnter(GameObject& receiver, GameObject& other);
@@ -187,6 +188,21 @@ class Runtime {
   /// Uniform integer in [min, maxExclusive) from the "game" generator; min when empty.
   int randomRange(int min, int maxExclusive);
   float randomFloat(float min, float max);
+
+  // ---- where the run stands as a frame begins: its clocks, its frame count, its random
+  // generators and the serials of the answers off the main thread. A level's recording keeps
+  // the point of its first frame; its replay resumes there, so the level runs as it ran.
+  struct StartPoint {
+    double time = 0, realTime = 0, fixedAccumulator = 0, timeScale = 1;
+    uint64_t frame = 0;
+    std::map<std::string, std::string> randoms;  // purpose -> generator state
+    std::array<uint64_t, 2> arrivalSerials{};
+  };
+  /// Inside a frame: as that frame began.
+  StartPoint startPoint() const;
+  bool inFrame() const { return inFrame_; }
+  /// False (and nothing changed) when a generator's state does not read.
+  bool resumeFrom(const StartPoint& point);
 
   // ---- internals used by Component, GameObject and Ref
   Object* resolve(uint32_t index, uint32_t generation) const;
@@ -294,7 +310,7 @@ class Runtime {
   std::vector<Subsystem*> subsystems_;
   std::function<void(std::vector<const GameObject*>&)> ikObjects_;
   std::vector<const GameObject*> ikObjectsScratch_;
-  std::function<void(std::string_view)> eventTap_;
+  std::vector<std::pair<const void*, std::function<void(std::string_view)>>> eventTaps_;
   GameTime time_;
   uint64_t seed_ = 0x6b657262;
   std::map<std::string, RandomStream, std::less<>> randoms_;

@@ -226,8 +226,8 @@ void Runtime::finishSequence(Sequence& s) {
   if (s.finished) return;
   s.finished = true;
   ++finishedSequences_;
-  if (s.timed && eventTap_)
-    eventTap_("sequence finished on " + s.owner->type().name + " of " + s.owner->gameObject().name());
+  if (s.timed && eventTapped())
+    noteEvent("sequence finished on " + s.owner->type().name + " of " + s.owner->gameObject().name());
   // The count decides whether hiding the owner stops its sequences: it must never wrap.
   KERBSIDE_ASSERT(s.owner->sequenceCount_ > 0);
   --s.owner->sequenceCount_;
@@ -263,9 +263,9 @@ void Runtime::resumeSequence(Sequence& s) {
   if (kind == WaitState::Kind::EndOfFrame) ++endOfFrameWaiters_;
   // What telemetry calls a sequence: one that waits for time (a stop's scene, a banner),
   // not the per-frame loops that poll a download or a load.
-  if (!s.timed && eventTap_ && (kind == WaitState::Kind::Seconds || kind == WaitState::Kind::RealSeconds)) {
+  if (!s.timed && eventTapped() && (kind == WaitState::Kind::Seconds || kind == WaitState::Kind::RealSeconds)) {
     s.timed = true;
-    eventTap_("sequence started on " + s.owner->type().name + " of " + s.owner->gameObject().name());
+    noteEvent("sequence started on " + s.owner->type().name + " of " + s.owner->gameObject().name());
   }
 }
 

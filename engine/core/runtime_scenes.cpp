@@ -151,6 +151,7 @@ void Runtime::activateScene(std::unique_ptr<PreparedScene> prepared, const std::
   beginStaging();  // objects made while the old scene unloads belong to the new one
   unloadActiveScene();
   active_ = std::make_unique<Scene>(name, buildIndexOf(name));
+  forEachSubsystem([&](Subsystem& s) { s.sceneStarting(*this, name); });
   try {
     prepared->instantiate(*this);
   } catch (const std::exception& e) {

@@ -1,6 +1,8 @@
 #pragma once
 /// A backend plugged into the frame loop: input, physics, animation, rendering. Each hook
 /// runs at its place in the frame order (see runtime.h); all default to doing nothing.
+#include <string>
+
 namespace engine {
 
 class Runtime;
@@ -21,6 +23,9 @@ class Subsystem {
   virtual void applyIk(Runtime&) {}
   /// Step 9: draw.
   virtual void render(Runtime&) {}
+  /// A scene is about to be instantiated: the old one has gone, nothing of the new one is
+  /// made yet (a level's recording starts here).
+  virtual void sceneStarting(Runtime&, const std::string& /*name*/) {}
   /// A scene was just instantiated (build caches such as physics bodies).
   virtual void sceneLoaded(Runtime&) {}
   /// An object is about to be freed.

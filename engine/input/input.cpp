@@ -166,6 +166,7 @@ void Input::pollInput(Runtime&) {
   const size_t queued = pending_.size();
   for (auto& pump : sources_) pump(*this);
   if (sourceTap_) sourceTap_(std::vector<Event>(pending_.begin() + static_cast<long>(queued), pending_.end()));
+  if (pollTap_) pollTap_(pending_, queued);
   pressed_.fill(false);
   released_.fill(false);
   buttonPressed_.fill(false);

@@ -98,6 +98,9 @@ class Input : public Subsystem {
   void feed(const Event& e) { pending_.push_back(e); }
   /// Called at every poll with the events the sources (the devices) fed in it.
   void setSourceTap(std::function<void(const std::vector<Event>&)> tap) { sourceTap_ = std::move(tap); }
+  /// Called at every poll with every event it applies: first those queued since the last poll
+  /// (scripts, bots, tests; `queued` of them), then those the devices fed in it.
+  void setPollTap(std::function<void(const std::vector<Event>& all, size_t queued)> tap) { pollTap_ = std::move(tap); }
 
   // ---- reading (the state of this frame)
   bool key(Key k) const { return held_[idx(k)]; }
@@ -143,6 +146,7 @@ class Input : public Subsystem {
   std::vector<Raw> pending_;
   std::vector<std::function<void(Input&)>> sources_;
   std::function<void(const std::vector<Event>&)> sourceTap_;
+  std::function<void(const std::vector<Event>&, size_t)> pollTap_;
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
   static constexpr size_t kButtons = static_cast<size_t>(MouseButton::Count);
   std::array<bool, kKeys> held_{}, pressed_{}, released_{};

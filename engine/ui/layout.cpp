@@ -59,13 +59,19 @@ Rect screenRect(const GameObject& object, Vec2 screen) {
   return scaled(canvasRect(object, screen), canvas ? canvas->scaleFor(screen) : 1.0f);
 }
 
-std::vector<UiElement> drawList(const Runtime& runtime, Vec2 screen) {
+std::vector<Canvas*> rootCanvases(const Runtime& runtime) {
   std::vector<Canvas*> canvases;
   runtime.forEachLiveComponent([&](Component& c) {
     if (auto* canvas = dynamic_cast<Canvas*>(&c); canvas && rootCanvasOf(canvas->gameObject()) == canvas)
       canvases.push_back(canvas);
     return true;
   });
+  return canvases;
+}
+
+std::vector<UiElement> drawList(const Runtime& runtime, Vec2 screen) { return drawList(rootCanvases(runtime), screen); }
+
+std::vector<UiElement> drawList(std::vector<Canvas*> canvases, Vec2 screen) {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::vector<UiElement> out;

@@ -39,5 +39,10 @@ struct UiElement {
 /// canvas depth first, a parent under its children and earlier siblings under later ones.
 /// Hidden objects and their subtrees are left out.
 std::vector<UiElement> drawList(const Runtime& runtime, Vec2 screen);
+/// The same from the root canvases of rootCanvases(), for a caller that keeps that list
+/// while Runtime::liveChanges() stays put.
+std::vector<UiElement> drawList(std::vector<Canvas*> roots, Vec2 screen);
+/// Every live root canvas, in hierarchy order.
+std::vector<Canvas*> rootCanvases(const Runtime& runtime);
 
 }  // namespace engine::ui

@@ -65,10 +65,25 @@ void DrivingCamera::setView(View v) {
 
 void DrivingCamera::toggleView() { setView(view_ == View::Chase ? View::Parking : View::Chase); }
 
-Vec3 DrivingCamera::offsetFor(float yaw) const {
+Vec3 DrivingCamera::offsetFor(float yaw) const { return offsetFor(yaw, view_); }
+
+Vec3 DrivingCamera::offsetFor(float yaw, View v) const {
   const Vec3 back(-std::sin(yaw), 0, -std::cos(yaw));
-  if (view_ == View::Parking) return back * parkingDistance + Vec3(0, parkingHeight, 0);
+  if (v == View::Parking) return back * parkingDistance + Vec3(0, parkingHeight, 0);
   return back * distance + Vec3(0, height, 0);
+}
+
+Vec3 DrivingCamera::underARoof(Vec3 vehicle, Vec3 pivot, Vec3 wanted) const {
+  if (view_ != View::Parking) return wanted;
+  PhysicsWorld* world = PhysicsWorld::of(runtime());
+  const Vec3 span = wanted - pivot;
+  const float full = glm::length(span);
+  RaycastHit hit;
+  if (!world || full < 1e-3f || !world->sphereCastStatic(pivot, span, clearance, full, &hit)) return wanted;
+  // A roof over the vehicle (the fuel canopy) would bring the high view down onto the
+  // vehicle's own roof: from behind, as the chase view, until the way up is clear.
+  const Vec3 behind = vehicle + offsetFor(yaw_, View::Chase);
+  return hit.distance < glm::length(behind - pivot) ? behind : wanted;
 }
 
 Vec3 DrivingCamera::pivotOf(const GameObject& t) const { return t.transform().position() + Vec3(0, lookHeight, 0); }
@@ -81,7 +96,7 @@ void DrivingCamera::snap() {
   reach_ = -1;
   const Vec3 pivot = pivotOf(*t);
   free_ = t->transform().position() + offsetFor(yaw_);
-  transform().setPosition(clearOfScenery(pivot, free_, 0));
+  transform().setPosition(clearOfScenery(pivot, underARoof(t->transform().position(), pivot, free_), 0));
   transform().lookAt(pivot);
   snapPending_ = false;
 }
@@ -131,7 +146,7 @@ void DrivingCamera::onLateUpdate() {
   // a lamp post does not leave the camera lagging behind afterwards.
   if (glm::length(desired - free_) > kCutDistance) return snap();
   free_ += (desired - free_) * (1 - std::exp(-followSpeed * dt));
-  transform().setPosition(clearOfScenery(pivot, free_, dt));
+  transform().setPosition(clearOfScenery(pivot, underARoof(p, pivot, free_), dt));
   transform().lookAt(pivot);
 }
 

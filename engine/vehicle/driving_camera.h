@@ -48,6 +48,10 @@ class DrivingCamera : public Component {
  private:
   GameObject* findTarget();
   Vec3 offsetFor(float yaw) const;
+  Vec3 offsetFor(float yaw, View view) const;
+  /// In the parking view, `wanted`, or the chase view's spot when a roof over the vehicle
+  /// stands in the way up.
+  Vec3 underARoof(Vec3 vehicle, Vec3 pivot, Vec3 wanted) const;
   Vec3 pivotOf(const GameObject& t) const;
   /// The camera at `wanted`, pulled in front of any scenery between it and `pivot`.
   Vec3 clearOfScenery(Vec3 pivot, Vec3 wanted, float dt);

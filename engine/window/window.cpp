@@ -116,6 +116,12 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
   return w;
 }
 
+void Window::raise() {
+  if (!window_) return;
+  SDL_RaiseWindow(window_);
+  SDL_SetWindowInputFocus(window_);
+}
+
 bool Window::setFullscreen(bool on) {
   if (offscreen_ || on == fullscreen_) return !offscreen_ || !on;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

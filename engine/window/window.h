@@ -66,6 +66,8 @@ class Window : public Subsystem {
   void setWindowedSize(int width, int height);
   /// Turns waiting for the display's refresh on or off.
   void setVsync(bool on);
+  /// Brings the window to the front with the keyboard's focus (back from another window).
+  void raise();
   SDL_Window* sdlWindow() const { return window_; }
   /// The SDL_GLContext.
   void* glContext() const { return context_; }

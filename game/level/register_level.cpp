@@ -9,6 +9,7 @@
 #include "game/level/LevelLoader.h"
 #include "game/level/ShowStoredVolume.h"
 #include "game/level/TriggerZone.h"
+#include "game/level/WatchReplay.h"
 #include "game/level/level_records.h"
 #include "game/start_orders.h"
 
@@ -87,4 +88,7 @@ void registerLevelComponents() {
   bind::component<ShowStoredVolume>("ShowStoredVolume");
   bind::component<TriggerZone>("TriggerZone").field("MyText", &TriggerZone::MyText);
   bind::component<FailReasonText>("FailReasonText").field("label", &FailReasonText::label);
+  bind::component<WatchReplayButton>("WatchReplayButton")
+      .field("message", &WatchReplayButton::message)
+      .op("watch", &WatchReplayButton::watch);
 }

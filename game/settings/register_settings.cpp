@@ -1,6 +1,7 @@
 #include "game/settings/register_settings.h"
 
 #include "engine/scene/bind.h"
+#include "game/level/KV_GameController.h"
 #include "game/settings/BindingRow.h"
 #include "game/settings/KeyHelp.h"
 #include "game/settings/OneHandedLayout.h"

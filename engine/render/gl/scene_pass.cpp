@@ -51,6 +51,10 @@ Vec3 toVec3(Color c) { return {c.r, c.g, c.b}; }
 // would fall inside its own outline, and everything standing on it hides part of it.
 bool liesOnGround(const Bounds& b) { return b.max.y - b.min.y < 0.3f && b.max.y < 0.3f; }
 
+// A layer of the ground (grass, road, pavement, markings): nothing of it rises past
+// kerb height, however deep its bed goes.
+bool isGroundLayer(const Bounds& b) { return b.max.y < 0.3f; }
+
 // A sun that moves slowly through the day redraws the static shadows and the minimap's
 // picture once it has turned about half a degree, not every frame.
 bool sameSun(const Vec3& a, const Vec3& b) { return glm::length(a - b) < 0.01f; }
@@ -597,13 +601,29 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   // Untextured first (one program switch), then front to back by the nearest point of
   // each box, what lies on the ground after what stands on it: a software rasteriser
   // tests depth before shading, so what is drawn first hides the pixels behind it for
-  // free. Colour changes between materials are cheap.
+  // free. Colour changes between materials are cheap. The ground's layers (markings on
+  // the road, the road and the pavement on the grass, whose bed dips under the river) go
+  // the layer lying on the others first, by the bottom of each: seen from above, an upper
+  // layer hides the lower ones wherever they overlap, so the grass under a road or a
+  // house is never shaded.
   auto textured = [](const Drawable* d) { return d->material && d->material->mainTexture; };
   auto nearest = [&](const Drawable* d) { return glm::length(glm::clamp(eye, d->bounds.min, d->bounds.max) - eye); };
-  std::vector<std::pair<float, const Drawable*>> order;
+  struct DrawKey {
+    bool textured, onGround;
+    float under, below, distance;  // minus the bottom and the top of a ground layer, 0 for the rest
+    bool operator<(const DrawKey& o) const {
+      return std::tie(textured, onGround, under, below, distance) <
+             std::tie(o.textured, o.onGround, o.under, o.below, o.distance);
+    }
+  };
+  std::vector<std::pair<DrawKey, const Drawable*>> order;
   order.reserve(visible.size());
-  for (const Drawable* d : visible)
-    order.emplace_back(nearest(d) + (liesOnGround(d->bounds) ? 1e8f : 0.0f) + (textured(d) ? 1e9f : 0.0f), d);
+  for (const Drawable* d : visible) {
+    const bool ground = isGroundLayer(d->bounds);
+    order.emplace_back(
+        DrawKey{textured(d), ground, ground ? -d->bounds.min.y : 0.0f, ground ? -d->bounds.max.y : 0.0f, nearest(d)},
+        d);
+  }
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < order.size(); ++i) visible[i] = order[i].second;
   std::stable_sort(transparent.begin(), transparent.end(), [&](const Drawable* a, const Drawable* b) {
@@ -642,7 +662,25 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     ++stats.objectsDrawn;
     stats.triangles += d.triangles;
   };
+  static GLuint tmpQuery = 0;
+  static int tmpFrame = 0;
+  static double tmpSum = 0;
+  const bool tmpMeasure = !camera.targetTexture && std::getenv("TMP_OVERDRAW");
+  if (tmpMeasure) {
+    if (!tmpQuery) glGenQueries(1, &tmpQuery);
+    glBeginQuery(GL_SAMPLES_PASSED, tmpQuery);
+  }
   for (const Drawable* d : visible) drawOne(*d);
+  if (tmpMeasure) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint n = 0;
+    glGetQueryObjectuiv(tmpQuery, GL_QUERY_RESULT, &n);
+    tmpSum += double(n) / (double(vw) * vh);
+    if (++tmpFrame % 60 == 0) {
+      fprintf(stderr, "TMP opaque samples/pixel %.3f\n", tmpSum / 60);
+      tmpSum = 0;
+    }
+  }
   if (fromTownMap) {
     // The town's picture on the ground, under what moves.
     Program& p = lit(0, true);

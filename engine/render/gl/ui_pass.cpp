@@ -124,7 +124,12 @@ void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textur
   // The UI module's draw list: the same rectangles and order its pointer hit tests use,
   // so what a player sees on top is what a tap reaches.
   const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
-  const std::vector<ui::UiElement> elements = ui::drawList(rt, screen);
+  if (canvasesOf_ != &rt || canvasesAt_ != Runtime::liveChanges()) {
+    canvases_ = ui::rootCanvases(rt);
+    canvasesOf_ = &rt;
+    canvasesAt_ = Runtime::liveChanges();
+  }
+  const std::vector<ui::UiElement> elements = ui::drawList(canvases_, screen);
   const std::vector<ui::ScreenLayer*> shown = shownLayers(rt);
   if (elements.empty() && shown.empty()) return;
 

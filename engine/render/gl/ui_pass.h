@@ -4,6 +4,7 @@
 /// over them (ui/screen_layer.h). Images (solid, sprite, filled horizontally, vertically
 /// or radially), raw images (camera targets) and text. Quads are batched until the texture
 /// changes. Needs the GL context.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ class Runtime;
 class GameObject;
 }  // namespace engine
 namespace engine::ui {
+class Canvas;
 class Image;
 class ScreenLayer;
 class RawImage;
@@ -55,6 +57,11 @@ class UiPass {
 
   UiBatch batch_;
   std::unique_ptr<GlyphAtlas> atlas_;
+  // The root canvases, found by walking the whole scene: kept while nothing goes live or
+  // stops being live in it (the walk was a fifth of the main thread's frame in town).
+  std::vector<ui::Canvas*> canvases_;
+  const Runtime* canvasesOf_ = nullptr;
+  uint64_t canvasesAt_ = 0;
 };
 
 }  // namespace engine::gl

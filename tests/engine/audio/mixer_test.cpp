@@ -278,6 +278,20 @@ TEST_F(MixerTest, HidingStopsASourceAndShowingStartsItAgain) {
   EXPECT_NEAR(first(), 0.5f, 1e-5f);
 }
 
+// The mixer keeps its list of sources between pumps: one that comes or goes in between
+// must be heard or dropped at the very next pump, and a destroyed one never read again.
+TEST_F(MixerTest, ASourceAddedOrDestroyedBetweenPumpsIsHeardOrDropped) {
+  AudioSource* quiet = source(constant("a", 0.25f, 1000), true);
+  EXPECT_NEAR(first(), 0.25f, 1e-5f);
+  AudioSource* loud = source(constant("b", 0.5f, 1000), true);
+  EXPECT_NEAR(first(), 0.75f, 1e-5f);
+  rt().destroy(&quiet->gameObject());
+  step();
+  EXPECT_NEAR(first(), 0.5f, 1e-5f);
+  loud->setEnabled(false);
+  EXPECT_EQ(first(), 0.0f);
+}
+
 TEST_F(MixerTest, WithoutPlayOnAwakeNothingStartsUntilPlay) {
   AudioSource* s = nullptr;
   stage([&] {

@@ -332,6 +332,7 @@ struct SceneryCase {
   Vec3 at, size;  // a static box
   DrivingCamera::View view;
   bool blocks;  // whether it stands between the target and the camera's spot
+  bool roof;    // a roof over the parking view: the camera drops behind, as the chase view
 };
 void PrintTo(const SceneryCase& c, std::ostream* os) { *os << c.name; }
 
@@ -350,7 +351,10 @@ TEST_P(CameraScenery, NeverEndsInsideStaticSceneryAndComesInFrontOfIt) {
   const auto gap = [&] {
     return glm::length(cam->transform().position() - (target->transform().position() + Vec3(0, cam->lookHeight, 0)));
   };
-  if (c.blocks)
+  const float chase = std::hypot(cam->distance, cam->height - cam->lookHeight);
+  if (c.roof)
+    EXPECT_NEAR(gap(), chase, 0.05f) << "under the roof it looks from behind, not from the vehicle's own roof";
+  else if (c.blocks)
     EXPECT_LT(gap(), free - 0.5f) << "it came in front of the box";
   else
     EXPECT_NEAR(gap(), free, 0.05f) << "nothing in the way: the full distance";
@@ -365,10 +369,11 @@ TEST_P(CameraScenery, NeverEndsInsideStaticSceneryAndComesInFrontOfIt) {
 
 const SceneryCase kScenery[] = {
     // The target starts at z = 5 and drives on to z = 17; the chase camera sits 6.5 m behind.
-    {"WallBehind", {0, 2, 4}, {20, 6, 0.6f}, DrivingCamera::View::Chase, true},
-    {"TreeTrunkInTheWay", {0, 2, 3.6f}, {0.5f, 5, 0.5f}, DrivingCamera::View::Chase, true},
-    {"CanopyOverTheParkingView", {0, 6, 6}, {12, 0.4f, 12}, DrivingCamera::View::Parking, true},
-    {"WallBesideTheRoad", {8, 2, 4}, {0.6f, 6, 20}, DrivingCamera::View::Chase, false},
+    {"WallBehind", {0, 2, 4}, {20, 6, 0.6f}, DrivingCamera::View::Chase, true, false},
+    {"TreeTrunkInTheWay", {0, 2, 3.6f}, {0.5f, 5, 0.5f}, DrivingCamera::View::Chase, true, false},
+    {"CanopyOverTheParkingView", {0, 6, 6}, {12, 0.4f, 12}, DrivingCamera::View::Parking, true, true},
+    {"WallBehindTheParkingView", {0, 8, 2}, {20, 16, 0.6f}, DrivingCamera::View::Parking, true, false},
+    {"WallBesideTheRoad", {8, 2, 4}, {0.6f, 6, 20}, DrivingCamera::View::Chase, false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Camera, CameraScenery, ::testing::ValuesIn(kScenery),
                          [](const ::testing::TestParamInfo<SceneryCase>& p) { return std::string(p.param.name); });
