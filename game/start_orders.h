@@ -12,3 +12,5 @@ inline constexpr int kGuideCameraOrder = kLevelControllerOrder + 10;
 inline constexpr int kDrivingHudOrder = kLevelControllerOrder + 20;
 /// Seats are taken once the level controller has kept the chosen vehicle.
 inline constexpr int kSeatAnchorOrder = 100;
+/// A label on a board in the town follows the board after the cameras have moved.
+inline constexpr int kWorldLabelOrder = 1000;

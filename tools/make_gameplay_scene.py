@@ -496,35 +496,34 @@ BAY = (3.6, 13.5)
 BEACON_HEIGHT = 6.8   # above the coach's roof, so it never pokes through a parked vehicle
 
 
-def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 3, 9), visible=True):
+def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 3, 9), hides_itself=False):
     """A stop: the route line's target (the object `id`) holding its marker `id`Marker: an
     opaque bay outline on the road round the parking place (never under a wheel or over the
     vehicle), a spinning beacon high above it and the tagged trigger volume. The mission
-    hides the marker when the stop is done; stops the mission cannot hide have no bay or
-    beacon (`visible` false): their landmark and the route line lead there."""
+    hides the marker when the stop is done; a stop whose scene hides nothing
+    (`hides_itself`) takes its marker away as the route line moves on from it."""
     pos, yaw = pose
     ground = (pos[0], 0.0, pos[2])
     m = scene.obj(id, id=id, parent=parent, position=ground, rotation=[0, yaw, 0], active=active)
     m["__frame"] = (ground, yaw)
     marker = scene.obj(id + "Marker", id=id + "Marker", parent=m, position=ground, rotation=[0, yaw, 0],
-                       components=[comp("PanelSwitch")])
+                       components=[comp("PanelSwitch")] + ([comp("HideWhenRouteMovesOn", stop=id)] if hides_itself else []))
     marker["__frame"] = (ground, yaw)
     at = stop_frame(pose)
-    if visible:
-        w, l = BAY
-        for name, centre, size in (("BayLeft", (-w / 2, 0.05, 0), (0.2, 0.03, l)), ("BayRight", (w / 2, 0.05, 0), (0.2, 0.03, l)),
-                                   ("BayFront", (0, 0.05, l / 2), (w + 0.2, 0.03, 0.2)),
-                                   ("BayBack", (0, 0.05, -l / 2), (w + 0.2, 0.03, 0.2))):
-            scene.obj(name, parent=marker, position=at(centre), rotation=[0, yaw, 0],
-                      components=[mesh("Box", size, material)])
-        # The beacons differ by shape as well as colour: a pin over a pickup, a diamond over a
-        # drop-off, so the two tell apart without seeing the colour.
-        if material == "DropMarker":
-            scene.obj("Beacon", parent=marker, position=add(ground, (0, BEACON_HEIGHT, 0)), rotation=[0, yaw, 45],
-                      components=[mesh("Box", (1.1, 1.1, 1.1), material), comp("Rotate")])
-        else:
-            scene.obj("Beacon", parent=marker, position=add(ground, (0, BEACON_HEIGHT, 0)), rotation=[180, yaw, 0],
-                      components=[mesh("Cone", (1.2, 1.6, 1.2), material, segments=8), comp("Rotate")])
+    w, l = BAY
+    for name, centre, size in (("BayLeft", (-w / 2, 0.05, 0), (0.2, 0.03, l)), ("BayRight", (w / 2, 0.05, 0), (0.2, 0.03, l)),
+                               ("BayFront", (0, 0.05, l / 2), (w + 0.2, 0.03, 0.2)),
+                               ("BayBack", (0, 0.05, -l / 2), (w + 0.2, 0.03, 0.2))):
+        scene.obj(name, parent=marker, position=at(centre), rotation=[0, yaw, 0],
+                  components=[mesh("Box", size, material)])
+    # The beacons differ by shape as well as colour: a pin over a pickup, a diamond over a
+    # drop-off, so the two tell apart without seeing the colour.
+    if material == "DropMarker":
+        scene.obj("Beacon", parent=marker, position=add(ground, (0, BEACON_HEIGHT, 0)), rotation=[0, yaw, 45],
+                  components=[mesh("Box", (1.1, 1.1, 1.1), material), comp("Rotate")])
+    else:
+        scene.obj("Beacon", parent=marker, position=add(ground, (0, BEACON_HEIGHT, 0)), rotation=[180, yaw, 0],
+                  components=[mesh("Cone", (1.2, 1.6, 1.2), material, segments=8), comp("Rotate")])
     scene.obj(tag + "Volume", parent=marker, tag=tag, position=add(ground, (0, 1.5, 0)), rotation=[0, yaw, 0],
               components=[box_trigger(volume)])
     return m
@@ -546,7 +545,7 @@ def scene_camera(scene, parent, id, pose, local_eye=(0.5, 5.0, 17), local_look=(
 
 # What the people at a stop say while its scene camera shows it, typed out a letter at a time.
 CAPTIONS = {
-    "L1Camera": "Driver: First stop of the day. Nice and easy does it.",
+    "L1Camera": "Driver: First stop of the day!",  # the camera shows 1.5 s
     "L2Camera1": "Passenger: Morning! Two for the park, please.",
     "L2Camera3": "Passenger: Thanks, driver! Lovely day for the park.",
     "L4PickupCamera": "Passenger: Phew, just in time. Is it far to the avenue?",
@@ -563,20 +562,52 @@ CAPTIONS = {
 }
 
 
-def caption(scene, camera, text):
-    """A caption strip at the bottom of the screen, on a canvas of the scene camera's own,
-    so it shows (and starts typing) when the camera does and goes with it."""
-    c = scene.obj("Caption", parent=camera, components=[
+# What the people at the stops that keep the driving view say, from the moment the stop
+# holds the vehicle until it lets it go.
+DRIVING_CAPTIONS = {
+    "L3Pickup": "Passenger: Made it! Are we stopping for fuel on the way?",
+    "L5Pickup": "Passenger: Over the bridge, please. Is there a check today?",
+    "L5DropPoint": "Passenger: Through the check and on time. Thank you!",
+    "L3Pump": "Attendant: Filling her up for you. Won't be a moment!",
+    "L3Drop": "Passenger: Right on time. Thanks, driver!",
+    "L7Pickup": "Passenger: Quick as you can, please, I'm late!",
+    "L7Drop": "Passenger: Just in time. You're a star!",
+    "L8Pickup": "Passenger: Morning! Long way round today, is it?",
+    "L8Pump": "Attendant: Top-up coming right up. Nearly there!",
+    "L8Drop": "Passenger: Lovely smooth ride. Cheers!",
+}
+
+
+def caption(scene, parent, text, active=True, driving_view=False):
+    """A caption strip at the bottom of the screen, typed out, on a canvas of its own: under
+    a scene camera it shows (and starts typing) when the camera does and goes with it. In
+    the driving view it sits narrower, between the steering and the pedals, laid out as
+    the driving controls are."""
+    c = scene.obj("Caption", parent=parent, active=active, components=[
         comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
-             sortingOrder=2)])
+             sortingOrder=2, **({"screenMatchMode": "Expand"} if driving_view else {}))])
+    size, font = ((480, 96), 22) if driving_view else ((900, 70), 28)
     strip = scene.obj("Strip", parent=c, components=[
-        comp("RectLayout", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], sizeDelta=[900, 70],
-             anchoredPosition=[0, 40]), comp("Image", color=[0.05, 0.08, 0.15, 0.8])])
+        comp("RectLayout", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], sizeDelta=list(size),
+             anchoredPosition=[0, 30 if driving_view else 40]), comp("Image", color=[0.05, 0.08, 0.15, 0.8])])
     scene.obj("Line", parent=strip, components=[
-        comp("RectLayout", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5], sizeDelta=[860, 70],
+        comp("RectLayout", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5], sizeDelta=[size[0] - 40, size[1]],
              anchoredPosition=[0, 0]),
-        comp("Text", text=text, fontSize=28, color=[1, 1, 1, 1], alignment="MiddleLeft"),
+        comp("Text", text=text, fontSize=font, color=[1, 1, 1, 1], alignment="MiddleLeft"),
         comp("Typingtext", Delay=0.035)])
+    return c
+
+
+def stop_caption(scene, stop, tag):
+    """The caption of a stop that keeps the driving view, under its marker (it goes with it)."""
+    marker = next(c for c in stop["children"] if c.get("id") == marker_of(stop["id"]))
+    volume = next(c for c in marker["children"] if c.get("tag") == tag)
+    line = caption(scene, marker, DRIVING_CAPTIONS[stop["id"]], active=False, driving_view=True)
+    for o, id in ((volume, stop["id"] + "Volume"), (line, stop["id"] + "Caption")):
+        assert id not in scene.ids, id
+        scene.ids.add(id)
+        o["id"] = id
+    scene.obj("StopCaption", parent=marker, components=[comp("StopCaption", volume=volume["id"], caption=line["id"])])
 
 
 # The walker kinds: way-point fields in walking order and the tags of their volumes.
@@ -807,15 +838,17 @@ class Gameplay:
         return stop, finish, chars
 
     # -- helpers shared by the levels
-    def pickup(self, id, pose, tag, walkers, camera=True, visible=True):
+    def pickup(self, id, pose, tag, walkers, camera=True, hides_itself=False):
         """A pickup stop: marker with its volume, shelter, boarding walkers, scene camera.
         `walkers` are (id, kind, shirt), one per door."""
-        stop = stop_marker(self.s, None, id, pose, "StopMarker", tag, active=False, visible=visible)
+        stop = stop_marker(self.s, None, id, pose, "StopMarker", tag, active=False, hides_itself=hides_itself)
         self.shelters.append(shelter_for(pose))
         for door, (wid, kind, shirt) in enumerate(walkers):
             boarding(self.s, stop, wid, pose, door, kind, shirt, self.vehicle_ids(), SEATS[door], WAITS[tag])
         if camera:
             scene_camera(self.s, stop, id + "Camera", pose)
+        if id in DRIVING_CAPTIONS:
+            stop_caption(self.s, stop, tag)
         return stop
 
     def dropoff(self, id, pose, tag, walkers, camera=True):
@@ -828,6 +861,8 @@ class Gameplay:
             alighting(self.s, stop, wid, pose, door, kind, shirt, WAITS[tag])
         if camera:
             scene_camera(self.s, stop, id + "Camera", pose)
+        if id in DRIVING_CAPTIONS:
+            stop_caption(self.s, stop, tag)
         return stop
 
     @staticmethod
@@ -840,6 +875,7 @@ class Gameplay:
         self.s.obj("RefuelSign", parent=self.s_marker(stop), position=(150, 0, 92), rotation=[0, 180, 0], components=[
             mesh("Box", (3, 1.2, 0.2), "StopMarker", offset=(0, 3.2, 0)), mesh("Cylinder", (0.2, 2.6, 0.2), "Bumper",
                                                                                   offset=(0, 1.3, 0))])
+        stop_caption(self.s, stop, tag)
         return stop
 
     @staticmethod
@@ -921,13 +957,14 @@ class Gameplay:
 
     def checkpoint_levels(self, lv, n, tags, walkers_in, walkers_out):
         """Levels 5 and 9: pickup, the security check, the final drop under DropPoint. The
-        check's sequence hides no marker, so the check shows none: the barrier, the booth
-        and the guard mark it."""
+        check's sequence hides no marker: its marker goes as the route moves on."""
         s = self.s
-        stop = self.pickup("L%dPickup" % n, lv["pickup"], tags[0], walkers_in)
-        check = stop_marker(s, None, "L%dCheck" % n, CHECKPOINT_POSE, "StopMarker", tags[1], active=False, visible=False)
+        # Level 5's pickup and drop-off keep the driving view; level 9's cut to cameras.
+        stop = self.pickup("L%dPickup" % n, lv["pickup"], tags[0], walkers_in, camera=n == 9)
+        check = stop_marker(s, None, "L%dCheck" % n, CHECKPOINT_POSE, "StopMarker", tags[1], active=False,
+                            hides_itself=True)
         scene_camera(s, check, "L%dCamera11" % n, CHECKPOINT_POSE, local_eye=(-7, 4.5, 10), local_look=(-1.5, 1, 0))
-        drop_point = self.dropoff("L%dDropPoint" % n, lv["drop"], tags[2], walkers_out)
+        drop_point = self.dropoff("L%dDropPoint" % n, lv["drop"], tags[2], walkers_out, camera=n == 9)
         self.final_markers.append(marker_of("L%dDropPoint" % n))
         return stop, check, drop_point
 
@@ -1006,10 +1043,10 @@ class Gameplay:
         return stop, check, marker
 
     # -- level 10: "level10" pickup, "Level10Drop" (the longest run). Its pickup sequence
-    # hides no marker, so the pickup shows none: the shelter and the passenger mark it.
+    # hides no marker: the marker goes as the route moves on to the drop-off.
     def level10(self, lv, root):
         stop = self.pickup("L10Pickup", lv["pickup"], "level10", [("L10Walk8", "PassengerAnimation1", "ShirtRed")],
-                           visible=False)
+                           hides_itself=True)
         drop = self.dropoff("L10Drop", lv["drop"], "Level10Drop", [("L10Walk11", "DropPassenger1", "ShirtBlue")])
         chars = self.s.obj("L10Characters", id="L10Characters", parent=root, active=False)
         self.m2.update(Walk8="L10Walk8", Walk11="L10Walk11", Camera="L10PickupCamera", Camera13="L10DropCamera",
@@ -1099,6 +1136,7 @@ class Gameplay:
         s = self.s
         z, west, east = -160, -188, -132
         road = s.obj("ClosedRoad", position=(0, 0, 0))
+        faces = []
         for x, yaw in ((west, 90), (east, -90)):
             b = s.obj("RoadWorksBarrier", parent=road, position=(x, 0.04, z), rotation=[0, yaw, 0])
             for k, lateral in enumerate((-4.5, -1.5, 1.5, 4.5)):
@@ -1110,10 +1148,19 @@ class Gameplay:
                 mesh("Box", (2.2, 1.1, 0.08), "RimRed", offset=(0, 2.1, 0)),
                 mesh("Box", (1.8, 0.3, 0.1), "Whitewall", offset=(0, 2.1, 0)),
                 mesh("Cylinder", (0.1, 1.6, 0.1), "Bumper", offset=(0, 0.8, 0))])
-        # The guard volume's counter writes its label every frame; the label waits unseen on
-        # the sign's hidden board, so the HUD never shows a stray number.
-        board = s.obj("CounterBoard", parent=road, active=False, components=[comp("Canvas")])
-        s.obj("Count", id="closedRoadCount", parent=board, components=[comp("Text", text="", fontSize=24)])
+            # The guard volume's count, on a plate on top of the sign facing the traffic that
+            # comes up to the barrier (the barrier's -z), clear of the boards in front.
+            plate = s.obj("CountPlate", parent=sign, position=(0, 3.0, -0.03), rotation=[0, 180, 0], components=[
+                mesh("Box", (1.2, 0.6, 0.05), "Whitewall")])
+            faces.append(s.obj("CountFace", id="closedRoadFace%d" % len(faces), parent=plate, position=(0, 0, 0.03))["id"])
+        # The count's label follows the plate nearest the camera on the screen, as if painted on it.
+        board = s.obj("CounterBoard", parent=road, components=[
+            comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720], matchWidthOrHeight=0.5,
+                 sortingOrder=-5),
+            comp("WorldLabel", label="closedRoadCount", boards=faces, boardSize=[1.2, 0.6], maxDistance=70, minFontSize=8)])
+        s.obj("Count", id="closedRoadCount", parent=board, active=False, components=[
+            comp("RectLayout", sizeDelta=[40, 20]),  # the label moves it onto the plate
+            comp("Text", text="", fontSize=16, color=[0.7, 0.1, 0.1, 1], alignment="MiddleCenter", wrap=False)])
         s.obj("ClosedRoadGuard", parent=road, position=((west + east) / 2, 1.5, z), components=[
             box_trigger((east - west - 4, 3, ROAD_WIDTH)), comp("TriggerZone", MyText="closedRoadCount"),
             # Off the drivable mesh, so the route line never leads through it.

@@ -1,5 +1,6 @@
 #include "game/actors/Typingtext.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/errors.h"
@@ -17,11 +18,30 @@ engine::ui::Text& captionOf(engine::GameObject& object) {
 }
 }  // namespace
 
+void Typingtext::onEnable() {
+  // Only before the reveal: a caption shown again keeps what it had typed.
+  auto* text = gameObject().getComponent<engine::ui::Text>();
+  if (typed_ || holding_ || !text) return;  // without a text, the start reports it
+  held_ = text->text;
+  Key = text->key;
+  Args = text->args;
+  text->setText("");
+  holding_ = true;
+}
+
 void Typingtext::onStart() {
   engine::ui::Text& caption = captionOf(gameObject());
-  Key = caption.key;
-  Args = caption.args;
-  FullText = caption.shown();
+  // A line written after the caption showed (a translation) is the line to type; else the
+  // one held back when it showed, by its key when it has one.
+  if (!(holding_ && caption.text.empty() && caption.key.empty())) {
+    Key = caption.key;
+    Args = caption.args;
+    held_ = caption.text;
+  }
+  FullText = Key.empty() ? held_ : engine::ui::strings::text(Key, Args);
+  holding_ = false;
+  typed_ = true;
+  held_.clear();
   if (!Key.empty()) engine::ui::subtitles::caption(Key, Args, FullText);
   startSequence(showtext());
 }

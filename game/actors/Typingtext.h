@@ -2,7 +2,9 @@
 /// Types out the caption of the UI text on its object once, when it starts: empty first,
 /// then one UTF-16 unit more every `Delay` seconds of game time, (length + 1) x `Delay`
 /// in all. A step that would split a surrogate pair shows the text up to the pair.
-/// Hiding the object mid-way leaves the partial caption for good.
+/// Hiding the object mid-way leaves the partial caption for good. A caption shown in the
+/// middle of a frame (a stop's scene shows it) starts only with the next frame, so it is
+/// blanked as it shows: its full line never flashes up before the typing.
 #include <string>
 #include <vector>
 
@@ -23,8 +25,14 @@ class Typingtext : public engine::Component {
   std::vector<std::string> Args;
 
  protected:
+  void onEnable() override;
   void onStart() override;
 
  private:
   engine::Task showtext();
+
+  /// The line blanked when the caption showed, until the reveal starts with it.
+  std::string held_;
+  bool holding_ = false;
+  bool typed_ = false;
 };

@@ -56,11 +56,8 @@ engine::GameObject* DrivingHud::objective(bool* towardsDropOff) const {
   MapeLine1* route = MapeLine1::instance.get();
   if (!route) return nullptr;
   *towardsDropOff = !route->pick1 && (route->Drop1 || route->Drop2);
-  const engine::Ref<engine::GameObject>* t = route->pick1   ? &route->target1
-                                             : route->Drop1 ? &route->target2
-                                             : route->Drop2 ? &route->target3
-                                                            : nullptr;
-  return t && t->get() && t->get()->activeInHierarchy() ? t->get() : nullptr;
+  engine::GameObject* t = route->currentTarget();
+  return t && t->activeInHierarchy() ? t : nullptr;
 }
 
 const std::string& DrivingHud::tagOf(engine::GameObject& target) {

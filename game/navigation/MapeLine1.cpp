@@ -23,8 +23,7 @@ void MapeLine1::DrawPath() {
 }
 
 void MapeLine1::onUpdate() {
-  const engine::Ref<engine::GameObject>* target = pick1 ? &target1 : Drop1 ? &target2 : Drop2 ? &target3 : nullptr;
-  if (target && *target) paths(**target);
+  if (engine::GameObject* target = currentTarget()) paths(*target);
 }
 
 void MapeLine1::paths(engine::GameObject& TargetPoint) {

@@ -36,6 +36,11 @@ class MapeLine1 : public engine::Component {
   void paths(engine::GameObject& TargetPoint);
 
   const engine::NavPath& lastPath() const { return path; }
+  /// The target the flags lead to now (pickup, drop-off, drop-off characters), or null.
+  engine::GameObject* currentTarget() const {
+    const engine::Ref<engine::GameObject>* t = pick1 ? &target1 : Drop1 ? &target2 : Drop2 ? &target3 : nullptr;
+    return t ? t->get() : nullptr;
+  }
 
  protected:
   void onCreate() override;

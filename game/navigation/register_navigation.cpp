@@ -1,6 +1,7 @@
 #include "game/navigation/register_navigation.h"
 
 #include "engine/scene/bind.h"
+#include "game/navigation/HideWhenRouteMovesOn.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/navigation/targetCameraForNav.h"
 #include "game/start_orders.h"
@@ -26,4 +27,5 @@ void registerNavigationComponents() {
       .order(kGuideCameraOrder)
       .field("player", &targetCameraForNav::player)
       .field("offset", &targetCameraForNav::offset);
+  bind::component<HideWhenRouteMovesOn>("HideWhenRouteMovesOn").field("stop", &HideWhenRouteMovesOn::stop);
 }

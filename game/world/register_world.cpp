@@ -7,7 +7,9 @@
 #include "game/start_orders.h"
 #include "game/world/CharacterModel.h"
 #include "game/world/SeatAnchor.h"
+#include "game/world/StopCaption.h"
 #include "game/world/VehicleRecovery.h"
+#include "game/world/WorldLabel.h"
 #include "game/world/town_generator.h"
 #include "game/world/walkers_on_ground.h"
 
@@ -35,4 +37,15 @@ void registerWorldComponents() {
       .field("stuckDistance", &VehicleRecovery::stuckDistance)
       .field("searchRadius", &VehicleRecovery::searchRadius)
       .op("resetVehicle", &VehicleRecovery::resetVehicle);
+  bind::component<StopCaption>("StopCaption")
+      .field("volume", &StopCaption::volume)
+      .field("caption", &StopCaption::caption);
+  bind::component<WorldLabel>("WorldLabel")
+      .order(kWorldLabelOrder)
+      .field("label", &WorldLabel::label)
+      .field("boards", &WorldLabel::boards)
+      .field("boardSize", &WorldLabel::boardSize)
+      .field("maxDistance", &WorldLabel::maxDistance)
+      .field("minFontSize", &WorldLabel::minFontSize)
+      .field("textFill", &WorldLabel::textFill);
 }

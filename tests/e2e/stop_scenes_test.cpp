@@ -2,7 +2,8 @@
 // gameplay scene while every frame is looked over: the characters' feet on the ground, the
 // officer and the guard at the window before control returns, the attendant's hand on the
 // nozzle, no marker left standing at a finished stop, the markers clear of the parked
-// vehicle, and the driving camera never inside static scenery.
+// vehicle, a caption at every stop that comes and goes with it, and the driving camera
+// never inside static scenery.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,8 +72,10 @@ struct Watch {
     size_t shortest = SIZE_MAX, longest = 0, full = 0;
   };
   std::map<std::string, Caption> captions;  // typed captions seen, by path
-  std::string cameraInScenery;              // the first frame the driving camera was inside, "" when none
-  long cameraFrames = 0;                    // frames the driving camera had the view
+  int captionedStops = 0;                   // stops where a caption showed while they held the vehicle
+  std::set<std::string> captionsWhileDriving;
+  std::string cameraInScenery;  // the first frame the driving camera was inside, "" when none
+  long cameraFrames = 0;        // frames the driving camera had the view
 };
 
 class StopScenes : public ::testing::TestWithParam<int> {
@@ -108,7 +111,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
     Watch w;
     engine::GameObject* current = nullptr;  // the marker of the stop in progress
     std::set<engine::GameObject*> finished;
-    bool held = false;
+    bool held = false, captioned = false;
     for (double t = 0; t < 600 && bot->outcome() == Autopilot::Outcome::Driving; t += kFrame) {
       rt_.frame(kFrame);
       engine::GameObject* bus = MapeLine1::instance ? MapeLine1::instance->active_Bus.get() : nullptr;
@@ -117,6 +120,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
       if (nowHeld && !held) {
         current = nearestMarker(*bus);
         ++w.stops;
+        captioned = false;
       }
       if (!nowHeld && held) {
         lookAtOfficers(w);
@@ -128,7 +132,14 @@ class StopScenes : public ::testing::TestWithParam<int> {
       if (camera) lookThroughCamera(camera->gameObject(), w);
       lookAtFeet(w);
       lookAtHand(w);
-      lookAtCaptions(w);
+      const bool captionShown = lookAtCaptions(w);
+      if (nowHeld && captionShown && !captioned) {
+        captioned = true;
+        ++w.captionedStops;
+      }
+      if (!nowHeld && captionShown)
+        for (const auto& ref : cast_.captions)
+          if (ref && ref->activeInHierarchy()) w.captionsWhileDriving.insert(ref->path());
       for (engine::GameObject* m : finished)
         if (anyRendererShown(*m)) w.leftStanding.insert(m->path());
     }
@@ -196,8 +207,9 @@ class StopScenes : public ::testing::TestWithParam<int> {
     }
   }
 
-  /// A stop's caption types itself out while its scene camera shows it.
-  void lookAtCaptions(Watch& w) {
+  /// A stop's caption types itself out while its stop lasts; whether any shows now.
+  bool lookAtCaptions(Watch& w) {
+    bool any = false;
     for (const auto& ref : cast_.captions) {
       engine::GameObject* o = ref.get();
       if (!o || !o->activeInHierarchy()) continue;
@@ -208,7 +220,9 @@ class StopScenes : public ::testing::TestWithParam<int> {
       c.shortest = std::min(c.shortest, text->text.size());
       c.longest = std::max(c.longest, text->text.size());
       c.full = typing->FullText.size();
+      any = true;
     }
+    return any;
   }
 
   void lookThroughCamera(engine::GameObject& eye, Watch& w) {
@@ -277,9 +291,8 @@ TEST_P(StopScenes, EveryStopPlaysOnTheGroundLeavesNoMarkerBehindAndTheCameraStay
     EXPECT_LT(c.shortest, c.full) << path << " types itself out, not all at once";
     EXPECT_EQ(c.longest, c.full) << path << " is typed out in full while its stop lasts";
   }
-  if (level == 2 || level == 4) {
-    EXPECT_GE(w.captions.size(), 2u) << "the stops' scene cameras carry captions";
-  }
+  EXPECT_EQ(w.captionedStops, w.stops) << "every stop has its caption while it holds the vehicle";
+  EXPECT_TRUE(w.captionsWhileDriving.empty()) << *w.captionsWhileDriving.begin() << " shows while driving";
   if (level == 3 || level == 8) {
     EXPECT_GT(w.handFrames, 60) << "the fuel scene ran";
     EXPECT_LT(w.worstHand, 0.05f) << "the attendant's hand holds the nozzle";

@@ -129,6 +129,73 @@ TEST_F(Caption, HidingItMidWayLeavesThePartialTextForGood) {
   EXPECT_EQ(rt().sequenceCount(), 0u);
 }
 
+// Shows a hidden object from inside a frame, at the moment a stop's scene would.
+class ShowsInFrame : public engine::Component {
+ public:
+  GameObject* target = nullptr;
+  bool late = false;
+
+ protected:
+  void onUpdate() override {
+    if (!late) show();
+  }
+  void onLateUpdate() override {
+    if (late) show();
+  }
+
+ private:
+  void show() {
+    if (target && !target->activeSelf() && runtime().time().frameCount() == 3) target->setActive(true);
+  }
+};
+
+struct ShowCase {
+  const char* name;
+  const char* when;  // "frame update", "frame late update", "between frames"
+};
+
+class CaptionShown : public Caption, public ::testing::WithParamInterface<ShowCase> {};
+
+// What each frame draws is what the caption holds at the frame's end: from the first frame
+// it is seen, it holds a growing start of its line, never the whole line first.
+TEST_P(CaptionShown, NeverShowsItsFullLineBeforeTypingIt) {
+  const std::string when = GetParam().when;
+  build("Morning, driver!", 0.05f);
+  ShowsInFrame* shower = nullptr;
+  stage([&] {
+    caption->setActive(false);
+    shower = object("Stop")->addComponent<ShowsInFrame>();
+    shower->target = when == "between frames" ? nullptr : caption;
+    shower->late = when == "frame late update";
+  });
+  step(2);
+  if (when == "between frames") caption->setActive(true);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 90; ++i) {
+    step();
+    if (caption->activeInHierarchy() && (seen.empty() || seen.back() != label->text)) seen.push_back(label->text);
+  }
+  ASSERT_FALSE(seen.empty()) << "the caption never showed";
+  EXPECT_EQ(seen.front(), "");
+  for (size_t i = 1; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i].size(), seen[i - 1].size() + 1) << "after \"" << seen[i - 1] << "\" came \"" << seen[i] << "\"";
+  EXPECT_EQ(seen.back(), "Morning, driver!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, CaptionShown,
+                         ::testing::Values(ShowCase{"InAFramesUpdate", "frame update"},
+                                           ShowCase{"InAFramesLateUpdate", "frame late update"},
+                                           ShowCase{"BetweenFrames", "between frames"}),
+                         engine::test::CaseName{});
+
+TEST_F(Caption, ALineWrittenAfterItShowedIsTheOneTyped) {
+  build("Hello", 0.05f);
+  label->text = "Hola";  // a translation put in after the caption showed, before it starts
+  stepFor(1.0);
+  EXPECT_EQ(typing->FullText, "Hola");
+  EXPECT_EQ(label->text, "Hola");
+}
+
 TEST_F(Caption, WithoutAUiTextItLogsOneLineAndRevealsNothing) {
   stage([&] { object("Caption")->addComponent<Typingtext>()->Delay = 0.1f; });
   step(3);
