@@ -18,6 +18,20 @@ namespace detail {
 void registerStaticReset(std::function<void()> reset);
 /// One log line for a listener that threw; `owner` is its component, if it has one.
 void logListenerFailure(const Component* owner, const char* what);
+
+/// A process-wide value that goes back to `T{}` whenever a runtime ends: one game process
+/// has one runtime, so it outlives every scene, and each test (a runtime of its own) starts
+/// from the first-launch value.
+template <class T>
+T& staticState() {
+  static T value;
+  static const bool hooked = [] {
+    registerStaticReset([] { value = T{}; });
+    return true;
+  }();
+  (void)hooked;
+  return value;
+}
 }  // namespace detail
 
 template <class... Args>

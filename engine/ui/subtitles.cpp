@@ -12,15 +12,7 @@ struct State {
   std::deque<Line> lines;
 };
 
-State& state() {
-  static State s;
-  static const bool hooked = [] {
-    detail::registerStaticReset([] { s = State{}; });
-    return true;
-  }();
-  (void)hooked;
-  return s;
-}
+State& state() { return detail::staticState<State>(); }
 
 // About fifteen characters a second, the pace of a slow reader, and never less than a sound's.
 double readingSeconds(const std::string& text) {

@@ -25,17 +25,7 @@ struct State {
   bool handbrakePulled = false;
 };
 
-State& state() {
-  static State s;
-  static const bool hooked = [] {
-    // One game process has one runtime, so the scheme outlives every scene; between
-    // tests (one runtime each) it goes back to the first-launch value.
-    detail::registerStaticReset([] { s = State{}; });
-    return true;
-  }();
-  (void)hooked;
-  return s;
-}
+State& state() { return detail::staticState<State>(); }
 
 // The keys and pad buttons bound to the driving actions (Settings can rebind them).
 DriveKeys keyboard() {

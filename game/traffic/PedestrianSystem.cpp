@@ -16,6 +16,7 @@
 #include "game/progress/progress.h"
 #include "game/traffic/TrafficSystem.h"
 #include "game/traffic/car_models.h"
+#include "game/traffic/level_seed.h"
 #include "game/traffic/protected_volumes.h"
 #include "game/world/CharacterModel.h"
 #include "game/world/town_blocks.h"
@@ -78,11 +79,9 @@ void PedestrianSystem::onDestroy() {
 }
 
 bool PedestrianSystem::begin() {
-  MapeLine1* route = MapeLine1::instance.get();
-  if (!route || !route->active_Bus.get()) return false;  // the level has not started yet
-  const uint64_t level = static_cast<uint64_t>(std::max(0, KV_SaveData::Instance().CurrentLevel));
-  sim_ = std::make_unique<traffic::PedestrianSim>(traffic::PavementNetwork::town(),
-                                                  static_cast<uint64_t>(seed) * 1000003ull + level);
+  const std::optional<uint64_t> levelSeed = traffic::levelSeed(seed);
+  if (!levelSeed) return false;  // the level has not started yet
+  sim_ = std::make_unique<traffic::PedestrianSim>(traffic::PavementNetwork::town(), *levelSeed);
   root_ = runtime().createObject("TownPeople", &gameObject());
   closeProtectedWalkways();
   return true;

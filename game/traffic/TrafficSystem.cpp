@@ -14,6 +14,7 @@
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/progress.h"
 #include "game/traffic/car_models.h"
+#include "game/traffic/level_seed.h"
 #include "game/traffic/protected_volumes.h"
 
 engine::Ref<TrafficSystem> TrafficSystem::instance;
@@ -46,11 +47,9 @@ void TrafficSystem::onDestroy() {
 }
 
 bool TrafficSystem::begin() {
-  MapeLine1* route = MapeLine1::instance.get();
-  if (!route || !route->active_Bus.get()) return false;  // the level has not started yet
-  const uint64_t level = static_cast<uint64_t>(std::max(0, KV_SaveData::Instance().CurrentLevel));
-  sim_ = std::make_unique<traffic::TrafficSim>(traffic::LaneNetwork::town(),
-                                               static_cast<uint64_t>(seed) * 1000003ull + level);
+  const std::optional<uint64_t> levelSeed = traffic::levelSeed(seed);
+  if (!levelSeed) return false;  // the level has not started yet
+  sim_ = std::make_unique<traffic::TrafficSim>(traffic::LaneNetwork::town(), *levelSeed);
   kinds_ = traffic::carKinds();
   root_ = runtime().createObject("TrafficCars", &gameObject());
   closeProtectedLanes();
