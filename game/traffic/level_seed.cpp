@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/object.h"
 #include "game/navigation/MapeLine1.h"
 #include "game/progress/progress.h"
 
