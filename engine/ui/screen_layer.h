@@ -11,7 +11,7 @@
 #include "engine/ui/rect_layout.h"
 
 namespace engine::render {
-struct Texture;
+class Texture;
 }
 
 namespace engine::ui {
