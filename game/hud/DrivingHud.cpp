@@ -34,6 +34,14 @@ void setKey(const engine::Ref<engine::ui::Text>& t, const std::string& key, std:
   if (t && (t->key != key || t->args != args)) t->setKey(key, std::move(args));
 }
 
+/// Shows or hides the panel a label sits on (its parent; the label itself when it has none).
+void showPanelOf(const engine::Ref<engine::ui::Text>& label, bool shown) {
+  if (!label) return;
+  engine::GameObject& self = label->gameObject();
+  engine::GameObject* panel = self.parent() ? self.parent() : &self;
+  if (panel->activeSelf() != shown) panel->setActive(shown);
+}
+
 // The road works fail the level on the third knock.
 constexpr int kKnocksAllowed = 3;
 
@@ -56,8 +64,9 @@ engine::GameObject* DrivingHud::objective(bool* towardsDropOff) const {
   MapeLine1* route = MapeLine1::instance.get();
   if (!route) return nullptr;
   *towardsDropOff = !route->pick1 && (route->Drop1 || route->Drop2);
-  engine::GameObject* t = route->currentTarget();
-  return t && t->activeInHierarchy() ? t : nullptr;
+  // Followed whether or not it is shown, as the route line follows it: the security check
+  // sends the route on to the drop-off characters' point, which nothing shows.
+  return route->currentTarget();
 }
 
 const std::string& DrivingHud::tagOf(engine::GameObject& target) {
@@ -152,12 +161,12 @@ void DrivingHud::onUpdate() {
     setKey(speedText, "hud.speed", {std::to_string(static_cast<int>(std::lround(wheels->speedKmh())))});
   }
   // A stop's scene has the bottom of the screen for its captions: the speedometer steps aside.
-  if (speedText) {
-    engine::GameObject* dial =
-        speedText->gameObject().parent() ? speedText->gameObject().parent() : &speedText->gameObject();
-    const bool held = heldByStop(*vehicle);
-    if (dial->activeSelf() == held) dial->setActive(!held);
-  }
+  showPanelOf(speedText, !heldByStop(*vehicle));
+  // While a stop's own camera holds the view, its scene and caption have the screen: the
+  // hint and the distance come back with the driving view.
+  const engine::GameObject* eye = viewCamera.get();
+  const bool drivingView = !eye || eye->activeInHierarchy();
+  showPanelOf(hintText, drivingView);
   bool towardsDropOff = false;
   engine::GameObject* goal = objective(&towardsDropOff);
   updateGuide(*vehicle, goal, dt);

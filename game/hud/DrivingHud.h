@@ -4,7 +4,8 @@
 ///   - the distance to the current objective along the road, in metres;
 ///   - a hint naming the objective ("Drive to the stop", "Pull into the pump", "Stop at
 ///     the speed camera", "Wait at the checkpoint", "Drive to the drop-off"), from the tag
-///     of the objective's volume;
+///     of the objective's volume, and following the route's target even when nothing shows
+///     it; the hint's panel gives way while a stop's own camera holds the view;
 ///   - an arrow at the screen's edge towards the objective when it is off screen;
 ///   - off the drivable road: a marker on the nearest road point and a line to it, then on
 ///     along the road to the objective (the route line itself stays empty there);

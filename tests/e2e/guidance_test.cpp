@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "bots/Autopilot.h"
 #include "engine/animation/animator.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/text.h"
@@ -74,6 +75,52 @@ const HintCase kHints[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Levels, HintFollowsTheObjective, ::testing::ValuesIn(kHints),
                          [](const ::testing::TestParamInfo<HintCase>& p) { return std::string(p.param.name); });
+
+struct CheckCase {
+  const char* name;
+  int level;
+  const char* sceneCamera;  // the check's own camera
+};
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class AfterTheSecurityCheck : public Guidance, public ::testing::WithParamInterface<CheckCase> {};
+
+// The check sends the route on to a point that nothing shows; the hint and the distance
+// follow it all the same. While the check's camera has the view, the hint panel gives way.
+TEST_P(AfterTheSecurityCheck, TheHintFollowsTheRouteOnAndGivesWayToTheChecksScene) {
+  const CheckCase& c = GetParam();
+  engine::GameObject* driver = rt_.createObject("Autopilot");
+  rt_.keepAcrossLoads(driver);
+  Autopilot* bot = driver->addComponent<Autopilot>();
+  bot->levelNumber = c.level;
+  bot->quitWhenDone = false;
+  engine::GameObject& bus = play(c.level);
+  engine::GameObject* camera = object(c.sceneCamera);
+  ASSERT_NE(camera, nullptr);
+  bool checked = false, hintOverTheCheck = false;
+  for (int frame = 0; frame < 120 * 60 && bot->outcome() == Autopilot::Outcome::Driving; ++frame) {
+    run(1.0 / 60);
+    if (camera->activeInHierarchy()) {
+      checked = true;
+      hintOverTheCheck |= object("ObjectiveHint")->activeInHierarchy();
+    } else if (checked && bus.getComponent<engine::RigidBody>()->linearDrag() < 1) {
+      break;  // the check has let the bus go
+    }
+  }
+  ASSERT_TRUE(checked) << "the autopilot came through the check: " << bot->summary();
+  EXPECT_FALSE(hintOverTheCheck) << "the hint stayed over the check's scene";
+  run(1);
+  EXPECT_TRUE(object("ObjectiveHint")->activeInHierarchy());
+  EXPECT_EQ(text("ObjectiveHintText"), "Drive to the drop-off");
+  EXPECT_GT(number("ObjectiveDistance"), 10) << text("ObjectiveDistance");
+}
+
+const CheckCase kChecks[] = {
+    {"Level5", 5, "L5Camera11"},
+    {"Level9", 9, "L9Camera11"},
+};
+INSTANTIATE_TEST_SUITE_P(Levels, AfterTheSecurityCheck, ::testing::ValuesIn(kChecks),
+                         [](const ::testing::TestParamInfo<CheckCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Guidance, SpeedometerShowsKilometresAnHour) {
   engine::GameObject& bus = play(2);
