@@ -1,11 +1,11 @@
 // The grid over the static batches must hand a view exactly the boxes a test of every box
 // against its frustum would: a box missed is a hole in the town, a box kept twice is drawn twice.
+#include "engine/render/gl/culling.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <random>
-
-#include "engine/render/gl/culling.h"
 
 namespace engine::gl {
 namespace {
