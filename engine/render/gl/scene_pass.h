@@ -46,6 +46,8 @@ struct FrameStats {
   /// (they are kept while the sun, the static set and the covered square stay).
   bool staticShadowsDrawn = false;
   bool townMapDrawn = false;
+  /// The canvases' triangles were sent to the GL: they differ from the last frame's.
+  bool uiUploaded = false;
 };
 
 class ScenePass {

@@ -1,7 +1,9 @@
 #pragma once
 /// Screen-space triangles for everything drawn flat over the 3-D view (canvases, screen layers):
 /// pixels with the origin at the bottom-left, a colour per vertex, gathered into one draw
-/// call until the texture or the way it is read changes. Needs the GL context.
+/// call until the texture or the way it is read changes. The frame's triangles go to the
+/// GL in one upload at the end, and not at all when they are the same as the last frame's
+/// (a menu standing still, a HUD whose figures did not change). Needs the GL context.
 #include <span>
 #include <vector>
 
@@ -28,25 +30,37 @@ class UiBatch {
   UiBatch& operator=(const UiBatch&) = delete;
   Result<void> init();
 
-  /// Blending on, depth off, into the bound framebuffer of `width` x `height` pixels.
+  /// Starts gathering for the bound framebuffer of `width` x `height` pixels.
   void begin(int width, int height);
-  /// Draws what is gathered and puts the state back; the draw calls since begin().
+  /// Draws what is gathered (blending on, depth off) and puts the state back; the draw
+  /// calls since begin().
   int end();
   /// Draw with `texture` read in `mode` from here on.
   void use(unsigned texture, int mode);
   /// A convex polygon as a fan around its first vertex.
   void fan(std::span<const Vertex> vertices);
   void polygon(const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Vec4 color);
+  /// Whether the last end() sent its triangles to the GL (false: the same as before).
+  bool uploaded() const { return uploaded_; }
 
  private:
-  void flush();
+  /// Consecutive triangles drawn with one texture and mode.
+  struct Run {
+    unsigned texture;
+    int mode;
+    size_t first, count;
+  };
+  void closeRun();
 
   Program program_;
   unsigned vao_ = 0, vbo_ = 0;
-  std::vector<Vertex> vertices_;
+  std::vector<Vertex> vertices_, sent_;
+  std::vector<Run> runs_;
   unsigned texture_ = 0;
   int mode_ = kColour;
-  int drawCalls_ = 0;
+  size_t runStart_ = 0;
+  int width_ = 0, height_ = 0;
+  bool uploaded_ = false;
 };
 
 }  // namespace engine::gl
