@@ -1,7 +1,9 @@
 #pragma once
 /// Screen-space triangles for everything drawn flat over the 3-D view (canvases, screen layers):
 /// pixels with the origin at the bottom-left, a colour per vertex, gathered into one draw
-/// call until the texture or the way it is read changes. The frame's triangles go to the
+/// call until the texture or the way it is read changes; plain shapes of full opacity (a
+/// menu's background) are drawn without blending, which a software rasteriser fills at a
+/// fraction of the cost. The frame's triangles go to the
 /// GL in one upload at the end, and not at all when they are the same as the last frame's
 /// (a menu standing still, a HUD whose figures did not change). Needs the GL context.
 #include <span>
@@ -16,8 +18,8 @@ namespace engine::gl {
 class UiBatch {
  public:
   /// How the bound texture is read: as colours, or its red channel as coverage (the
-  /// glyph atlas, whose solid patch also draws plain shapes).
-  enum Mode { kColour = 0, kCoverage = 1 };
+  /// glyph atlas); or no texture at all, for plain shapes in their vertex colours.
+  enum Mode { kColour = 0, kCoverage = 1, kSolid = 2 };
   struct Vertex {
     Vec2 pos;
     Vec2 uv;
@@ -44,20 +46,24 @@ class UiBatch {
   bool uploaded() const { return uploaded_; }
 
  private:
-  /// Consecutive triangles drawn with one texture and mode.
+  /// Consecutive triangles drawn with one texture and mode, blended or not.
   struct Run {
     unsigned texture;
     int mode;
+    bool opaque;
     size_t first, count;
   };
   void closeRun();
+  /// Plain shapes of full and partial opacity go in runs of their own.
+  void shapeOpacity(bool opaque);
 
-  Program program_;
+  Program program_, solid_;
   unsigned vao_ = 0, vbo_ = 0;
   std::vector<Vertex> vertices_, sent_;
   std::vector<Run> runs_;
   unsigned texture_ = 0;
   int mode_ = kColour;
+  bool opaque_ = false;
   size_t runStart_ = 0;
   int width_ = 0, height_ = 0;
   bool uploaded_ = false;

@@ -33,7 +33,7 @@ class BatchPainter : public ui::Painter {
 
   void gradient(const ui::Rect& r, Vec4 bottom, Vec4 top) override {
     if (r.width <= 0 || r.height <= 0) return;
-    batch_.use(atlas_.texture(), UiBatch::kCoverage);
+    batch_.use(0, UiBatch::kSolid);
     const Vec2 uv = GlyphAtlas::whiteUv();
     const UiBatch::Vertex v[4] = {{{r.x, r.y}, uv, bottom},
                                   {{r.x + r.width, r.y}, uv, bottom},
@@ -42,7 +42,7 @@ class BatchPainter : public ui::Painter {
     batch_.fan(v);
   }
   void polygon(const std::vector<Vec2>& corners, Vec4 color) override {
-    batch_.use(atlas_.texture(), UiBatch::kCoverage);
+    batch_.use(0, UiBatch::kSolid);
     batch_.polygon(corners, std::vector<Vec2>(corners.size(), GlyphAtlas::whiteUv()), color);
   }
   void label(std::string_view text, const ui::Rect& box, float px, Vec2 align, Vec4 color, bool bold) override {
@@ -185,9 +185,9 @@ void UiPass::image(const ui::Image& img, const ui::Rect& r, TextureCache& textur
   FillShape shape = fillShape(img, r, uv0, uv1);
   if (shape.points.size() < 3) return;
   if (!tex) {
-    // A plain rectangle: the atlas's solid patch, in the same batch as the text.
-    batch_.use(atlas_->texture(), UiBatch::kCoverage);
-    std::fill(shape.uvs.begin(), shape.uvs.end(), gl::GlyphAtlas::whiteUv());
+    // A plain shape reads no texture, and one of full opacity (a menu's background) is
+    // drawn without blending: on a software rasteriser that fills it far faster.
+    batch_.use(0, UiBatch::kSolid);
   } else {
     batch_.use(textures.get(tex), UiBatch::kColour);
   }
