@@ -767,12 +767,12 @@ WAITS = {"Level_2": 8, "Drop": 8, "Level_3": 8, "Drop1": 8, "Level_4": 6, "Drop3
 
 # Shared places: the fuel station's pump bay (levels 3 and 8 park there alike, so the
 # nozzle and the attendant serve both) and the checkpoint at the bridge head (5 and 9).
-# The bay is the middle lane under the canopy, straight in from the road and 10 m wide
-# between the pump islands, clear of the canopy's pillars: the scene parks the vehicle
-# beside the east pump, facing the road for the way out; its volume fills the lane from
-# the canopy's front edge, so a bus that rolls in between the islands at any angle is in.
-PUMP_POSE = ((163.6, PARK_HEIGHT, 104.0), 180)
-PUMP_VOLUME, PUMP_VOLUME_AT = (9, 3, 14), (3.1, 0.5)
+# The scene parks the vehicle in the west bay beside the west pump, facing the road for
+# the way out; the stop's volume reaches from that bay over the middle lane (10 m wide
+# between the islands, straight in from the road, clear of the canopy's pillars) to the
+# east island, so a bus that rolls in under the canopy at any angle is in.
+PUMP_POSE = ((151.6, PARK_HEIGHT, 104.0), 180)
+PUMP_VOLUME, PUMP_VOLUME_AT = (13, 3, 14), (-3.9, 0.5)
 CHECKPOINT_POSE = south(40, -172)
 SPEED_CHECK_POSE = east(0, 166, lane=7)
 
@@ -885,8 +885,7 @@ class Gameplay:
         """The pump bay stop: its volume, and a "refuel here" sign that goes with its marker."""
         stop = stop_marker(self.s, None, id, PUMP_POSE, "StopMarker", tag, active=False, volume=PUMP_VOLUME,
                            volume_at=PUMP_VOLUME_AT)
-        # At the west island's front end, beside the lane's mouth rather than in it.
-        self.s.obj("RefuelSign", parent=self.s_marker(stop), position=(154, 0, 100.5), rotation=[0, 180, 0], components=[
+        self.s.obj("RefuelSign", parent=self.s_marker(stop), position=(150, 0, 92), rotation=[0, 180, 0], components=[
             mesh("Box", (3, 1.2, 0.2), "StopMarker", offset=(0, 3.2, 0)), mesh("Cylinder", (0.2, 2.6, 0.2), "Bumper",
                                                                                   offset=(0, 1.3, 0))])
         stop_caption(self.s, stop, tag)
