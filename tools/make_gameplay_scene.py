@@ -1415,7 +1415,7 @@ class Gameplay:
             comp("DrivingHud", speedText="speedText", distanceText="distanceText", hintText="hintText",
                  knockText="knockText", edgeArrow="edgeArrow", edgeArrowText="edgeArrowGlyph",
                  viewCamera="drivingCamera", roadMarker="roadGuideMarker", roadLine="roadGuideLine",
-                 arrowReach=[420, 230])])  # clear of the minimap and the buttons under it
+                 arrowReach=[420, 230], keepClearOf=["hud", "drivingCanvas"])])
 
     # -- the drive just finished, played again: greyed out with one line when there is none
     def watch_replay(self, done, button, label):

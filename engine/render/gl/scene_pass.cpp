@@ -34,6 +34,9 @@ constexpr float kStaticShadowRadius = kShadowRadius + kShadowMargin;
 // The minimap's picture of the static town: texels per metre, and its largest edge.
 constexpr float kTownMapTexelsPerMetre = 2.0f;
 constexpr int kTownMapMaxSize = 2048;
+// The squares the static batches are sorted into for culling: four batch squares a side,
+// so a view at the draw distance reaches a few dozen of them, whatever the town's size.
+constexpr float kCullSquare = 4 * kBatchCell;
 
 struct ScenePass::Batch {
   const render::Material* material = nullptr;
@@ -112,24 +115,6 @@ render::MeshData ribbon(const std::vector<Vec3>& pts, float width) {
 }
 
 }  // namespace
-
-Frustum::Frustum(const Mat4& m) {
-  auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-  planes_[0] = row(3) + row(0);
-  planes_[1] = row(3) - row(0);
-  planes_[2] = row(3) + row(1);
-  planes_[3] = row(3) - row(1);
-  planes_[4] = row(3) + row(2);
-  planes_[5] = row(3) - row(2);
-}
-
-bool Frustum::intersects(const Bounds& b) const {
-  for (const Vec4& p : planes_) {
-    Vec3 v(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z);
-    if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
-  }
-  return true;
-}
 
 ScenePass::ScenePass() = default;
 ScenePass::~ScenePass() {
@@ -212,6 +197,22 @@ void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& st
     if (isGroundLayer(b->bounds)) b->groundCover = groundCoverage(g.data);
     batches_.push_back(std::move(b));
   }
+  statics_.clear();
+  std::vector<Bounds> boxes;
+  for (const auto& b : batches_) {
+    Drawable d;
+    d.material = b->material;
+    d.mesh = &b->mesh;
+    d.bounds = b->bounds;
+    d.triangles = b->triangles;
+    d.castShadows = b->castShadows;
+    d.receiveShadows = b->receiveShadows;
+    d.batch = true;
+    d.groundCover = b->groundCover;
+    statics_.push_back(d);
+    boxes.push_back(b->bounds);
+  }
+  staticGrid_.build(boxes, kCullSquare);
 }
 
 void ScenePass::collect(const Runtime& rt) {
@@ -219,7 +220,7 @@ void ScenePass::collect(const Runtime& rt) {
   if (rendererMeshes_.size() > 2 * drawables_.size() + 1024) rendererMeshes_.clear();
   drawables_.clear();
   lines_.clear();
-  std::vector<const render::MeshRenderer*> statics;
+  size_t statics = 0;
   // The static set's identity: which renderers, with which material and shape. A shown or
   // hidden static object, or a swapped material, rebuilds the batches.
   uint64_t signature = 1469598103934665603ull;
@@ -248,7 +249,7 @@ void ScenePass::collect(const Runtime& rt) {
   const render::DirectionalLight* sun = liveSun_;
   for (const render::MeshRenderer* r : liveRenderers_) {
     if (r->isStatic) {
-      statics.push_back(r);
+      ++statics;
       mix(reinterpret_cast<uintptr_t>(r));
       mix(reinterpret_cast<uintptr_t>(r->material));
       mix(r->shapeVersion());
@@ -270,22 +271,14 @@ void ScenePass::collect(const Runtime& rt) {
     if (l->material) color *= toVec4(l->material->color);
     lines_.push_back({l->worldPoints(), l->width, color, l->material && l->material->alwaysOnTop});
   }
-  mix(statics.size());
+  mix(statics);
   if (signature != staticSignature_) {
-    rebuildStatic(statics);
+    std::vector<const render::MeshRenderer*> set;
+    set.reserve(statics);
+    for (const render::MeshRenderer* r : liveRenderers_)
+      if (r->isStatic) set.push_back(r);
+    rebuildStatic(set);
     staticSignature_ = signature;
-  }
-  for (const auto& b : batches_) {
-    Drawable d;
-    d.material = b->material;
-    d.mesh = &b->mesh;
-    d.bounds = b->bounds;
-    d.triangles = b->triangles;
-    d.castShadows = b->castShadows;
-    d.receiveShadows = b->receiveShadows;
-    d.batch = true;
-    d.groundCover = b->groundCover;
-    drawables_.push_back(d);
   }
   if (sun) {
     sunDir_ = -glm::normalize(sun->transform().forward());
@@ -329,10 +322,10 @@ void ScenePass::drawStaticShadows(const Mat4& lightViewProj, FrameStats& stats) 
   // Nearest the sun first: a software rasteriser skips the depth writes behind them.
   const Frustum f(lightViewProj);
   std::vector<std::pair<float, const Drawable*>> order;
-  for (const Drawable& d : drawables_) {
-    if (!d.batch || !d.castShadows || (d.material && d.material->transparent) || liesOnGround(d.bounds) ||
-        !f.intersects(d.bounds))
-      continue;
+  staticGrid_.visible(f, seen_);
+  for (uint32_t i : seen_) {
+    const Drawable& d = statics_[i];
+    if (!d.castShadows || (d.material && d.material->transparent) || liesOnGround(d.bounds)) continue;
     const Vec3 nearest(sunDir_.x >= 0 ? d.bounds.max.x : d.bounds.min.x,
                        sunDir_.y >= 0 ? d.bounds.max.y : d.bounds.min.y,
                        sunDir_.z >= 0 ? d.bounds.max.z : d.bounds.min.z);
@@ -609,9 +602,19 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const Frustum frustum(viewProj);
   const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
   std::vector<const Drawable*> visible, transparent;
-  for (const Drawable& d : drawables_) {
-    if (fromTownMap && d.batch) continue;
-    bool keep = frustum.intersects(d.bounds);
+  // The static batches of the squares the view reaches, after the moving renderers (the
+  // order they were always sorted from); the minimap shows the batches from its picture.
+  std::vector<const Drawable*> considered;
+  considered.reserve(drawables_.size() + statics_.size());
+  for (const Drawable& d : drawables_) considered.push_back(&d);
+  if (!fromTownMap) {
+    staticGrid_.visible(frustum, seen_);
+    stats.objectsCulled += static_cast<int>(statics_.size() - seen_.size());
+    for (uint32_t i : seen_) considered.push_back(&statics_[i]);
+  }
+  for (const Drawable* dp : considered) {
+    const Drawable& d = *dp;
+    bool keep = d.batch || frustum.intersects(d.bounds);
     if (keep && !d.batch && q.smallObjectCull > 0) {
       // Too small on screen to matter (a bollard two blocks away).
       Vec3 centre = (d.bounds.min + d.bounds.max) * 0.5f;

@@ -15,6 +15,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
+#include "engine/render/gl/culling.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/primitives.h"
@@ -45,21 +46,6 @@ struct FrameStats {
   /// (they are kept while the sun, the static set and the covered square stay).
   bool staticShadowsDrawn = false;
   bool townMapDrawn = false;
-};
-
-/// An axis-aligned box in world space.
-struct Bounds {
-  Vec3 min{0}, max{0};
-};
-
-/// The six planes of a view-projection; tests boxes against them.
-class Frustum {
- public:
-  explicit Frustum(const Mat4& viewProj);
-  bool intersects(const Bounds& b) const;
-
- private:
-  Vec4 planes_[6];
 };
 
 class ScenePass {
@@ -163,7 +149,13 @@ class ScenePass {
   std::unordered_map<const render::MeshRenderer*, RendererMesh> rendererMeshes_;
   std::vector<std::unique_ptr<Batch>> batches_;
   uint64_t staticSignature_ = 0;
+  /// The moving renderers of this frame.
   std::vector<Drawable> drawables_;
+  /// The static batches, kept with them, and the squares of the ground they lie in: a
+  /// view looks only at the batches in the squares it reaches.
+  std::vector<Drawable> statics_;
+  StaticGrid staticGrid_;
+  std::vector<uint32_t> seen_;
   /// The live renderers, lines, cameras and first sun of the last walk over the scene, and what
   /// that walk was of.
   std::vector<const render::MeshRenderer*> liveRenderers_;

@@ -25,13 +25,15 @@ struct CoverageCase {
 
 TEST(GroundCoverage, CountsWhatTheUpFacingTrianglesCoverOfTheRectangle) {
   render::MeshData twoSlabs = shapeAt(render::PrimitiveKind::Plane, {4, 1, 4}, {0, 0, 0});
-  render::appendTransformed(twoSlabs, render::makePrimitive(render::PrimitiveShape{render::PrimitiveKind::Plane, {4, 1, 4}, 12, {}}),
-                            glm::translate(Mat4(1), Vec3(8, 0, 0)));
+  render::appendTransformed(
+      twoSlabs, render::makePrimitive(render::PrimitiveShape{render::PrimitiveKind::Plane, {4, 1, 4}, 12, {}}),
+      glm::translate(Mat4(1), Vec3(8, 0, 0)));
   const CoverageCase cases[] = {
       {"a plane", shapeAt(render::PrimitiveKind::Plane, {10, 1, 6}, {3, 0, 2}), 1.0f},
       {"a flat box (its bottom faces down)", shapeAt(render::PrimitiveKind::Box, {4, 0.1f, 2}, {0, 0, 0}), 1.0f},
-      {"an L-shaped slab", shapeAt(render::PrimitiveKind::Extrusion, {0, 0.1f, 0}, {0, 0, 0},
-                                   {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}),
+      {"an L-shaped slab",
+       shapeAt(render::PrimitiveKind::Extrusion, {0, 0.1f, 0}, {0, 0, 0},
+               {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}),
        0.75f},
       {"two slabs with a gap between", twoSlabs, 32.0f / 48.0f},
       {"nothing", {}, 0.0f},
@@ -101,13 +103,12 @@ TEST_P(SkyRows, HidesOnlyRowsTheGroundCoversWithinTheDrawDistance) {
       }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, SkyRows, ::testing::ValuesIn(kViews),
-                         [](const ::testing::TestParamInfo<View>& view) {
-                           std::string n = view.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Views, SkyRows, ::testing::ValuesIn(kViews), [](const ::testing::TestParamInfo<View>& view) {
+  std::string n = view.param.name;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
 
 }  // namespace
 }  // namespace engine::gl
