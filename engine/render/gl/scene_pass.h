@@ -75,6 +75,8 @@ class ScenePass {
     bool castShadows = true;
     bool receiveShadows = true;
     bool batch = false;
+    /// The share of its xz rectangle a static ground layer covers (see groundCoverage).
+    float groundCover = 0;
   };
   struct Batch;
   struct Line {
@@ -95,7 +97,11 @@ class ScenePass {
   /// Draws the static town seen from straight above into townMap_ when the static set,
   /// the sun or the background changed, with the ground quad that shows it.
   void ensureTownMap(const Color& background, FrameStats& stats);
-  void drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, FrameStats& stats);
+  /// The sky's grid from `firstRow` up (the rows below lie on the ground).
+  void drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, int firstRow, FrameStats& stats);
+  /// How many of the sky's rows the largest whole layer of ground among `visible` hides.
+  int skyRowsHidden(const std::vector<const Drawable*>& visible, const Mat4& viewProj, const Vec3& eye,
+                    const Vec3& forward, float farDepth) const;
   void drawLines(const Mat4& viewProj, FrameStats& stats);
   /// The lit program for 0, 1 or 4 shadow taps, with or without a texture.
   Program& lit(int shadowTaps, bool textured) { return lit_[(shadowTaps == 0 ? 0 : 2) + textured]; }
