@@ -3,7 +3,9 @@
 /// a point above it. Its heading swings round behind the vehicle on a critically damped
 /// spring (no overshoot, a small lag at most), its position closes the gap smoothly, and it
 /// never passes through static scenery: a wall, a canopy or a tree between the vehicle and
-/// the camera pulls the camera in front of it. Two views: the chase view and a high, steep
+/// the camera pulls the camera in front of it. Nor does it end inside the vehicle's own body
+/// (its box collider): where the room behind is shorter than the body needs, the camera
+/// rises over the vehicle instead of closing in on it. Two views: the chase view and a high, steep
 /// one for parking, switched with the camera-view action (key C) or `toggleView`, and kept
 /// in the player's preferences. Runs in late update on game time (at time scale 0 it stands
 /// still). Without a target it follows the first active vehicle controller it finds.
@@ -53,11 +55,16 @@ class DrivingCamera : public Component {
   /// stands in the way up.
   Vec3 underARoof(Vec3 vehicle, Vec3 pivot, Vec3 wanted) const;
   Vec3 pivotOf(const GameObject& t) const;
-  /// The camera at `wanted`, pulled in front of any scenery between it and `pivot`.
-  Vec3 clearOfScenery(Vec3 pivot, Vec3 wanted, float dt);
+  /// The camera at `wanted`, pulled in front of any scenery between it and `pivot`, raised
+  /// over the vehicle `body` where the room behind it is too short, never inside it.
+  Vec3 clearOfScenery(Vec3 pivot, Vec3 wanted, float dt, const GameObject& body);
+  /// How far along `span` from `pivot` the camera may go: the part inside the vehicle's
+  /// body is never swept (a lamp post through the bus does not pull the camera into it).
+  float roomAlong(Vec3 pivot, Vec3 span, const GameObject& body) const;
   float yaw_ = 0;       // radians, 0 along +z
   float yawRate_ = 0;   // radians per second
   float reach_ = -1;    // how far from the pivot the camera may be now; < 0: not yet known
+  float lift_ = 0;      // radians the camera is raised above its view's line to clear the vehicle
   Vec3 free_{0, 0, 0};  // where the camera would be with no scenery in the way
   View view_ = View::Chase;
   bool snapPending_ = true;

@@ -10,6 +10,8 @@
 #include "engine/nav/scene_nav.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/strings.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -34,6 +36,19 @@ void setKey(const engine::Ref<engine::ui::Text>& t, const std::string& key, std:
   if (t && (t->key != key || t->args != args)) t->setKey(key, std::move(args));
 }
 
+/// Shows or hides the panel a label sits on (its parent; the label itself when it has none).
+void showPanelOf(const engine::Ref<engine::ui::Text>& label, bool shown) {
+  if (!label) return;
+  engine::GameObject& self = label->gameObject();
+  engine::GameObject* panel = self.parent() ? self.parent() : &self;
+  if (panel->activeSelf() != shown) panel->setActive(shown);
+}
+
+bool overlap(const engine::ui::Rect& a, const engine::ui::Rect& b, float gap) {
+  return a.x < b.x + b.width + gap && b.x < a.x + a.width + gap && a.y < b.y + b.height + gap &&
+         b.y < a.y + a.height + gap;
+}
+
 // The road works fail the level on the third knock.
 constexpr int kKnocksAllowed = 3;
 
@@ -56,8 +71,9 @@ engine::GameObject* DrivingHud::objective(bool* towardsDropOff) const {
   MapeLine1* route = MapeLine1::instance.get();
   if (!route) return nullptr;
   *towardsDropOff = !route->pick1 && (route->Drop1 || route->Drop2);
-  engine::GameObject* t = route->currentTarget();
-  return t && t->activeInHierarchy() ? t : nullptr;
+  // Followed whether or not it is shown, as the route line follows it: the security check
+  // sends the route on to the drop-off characters' point, which nothing shows.
+  return route->currentTarget();
 }
 
 const std::string& DrivingHud::tagOf(engine::GameObject& target) {
@@ -132,15 +148,59 @@ void DrivingHud::updateArrow(engine::GameObject* goal) {
   const bool onScreen = !behind && std::abs(ndc.x) < 0.92f && std::abs(ndc.y) < 0.85f;
   arrow->setActive(!onScreen);
   if (onScreen) return;
-  engine::Vec2 dir = behind ? engine::Vec2(-ndc.x, -std::abs(ndc.y) - 1) : ndc;
-  if (glm::length(dir) < 1e-4f) dir = {0, -1};
-  // Out to the ellipse of the arrow's reach.
-  const engine::Vec2 unit = glm::normalize(dir);
-  const float scale =
-      1 / std::sqrt(unit.x * unit.x / (arrowReach.x * arrowReach.x) + unit.y * unit.y / (arrowReach.y * arrowReach.y));
-  if (auto* rect = arrow->getComponent<engine::ui::RectLayout>()) rect->anchoredPosition = unit * scale;
-  const char* glyph = std::abs(unit.x) > std::abs(unit.y) ? (unit.x > 0 ? ">" : "<") : (unit.y > 0 ? "^" : "v");
-  setText(edgeArrowText, glyph);
+  placeArrow(behind ? engine::Vec2(-ndc.x, -std::abs(ndc.y) - 1) : ndc);
+}
+
+void DrivingHud::placeArrow(engine::Vec2 direction) {
+  engine::GameObject* arrow = edgeArrow.get();
+  auto* rect = arrow ? arrow->getComponent<engine::ui::RectLayout>() : nullptr;
+  if (!rect) return;
+  const engine::Vec2 unit = glm::length(direction) < 1e-4f ? engine::Vec2(0, -1) : glm::normalize(direction);
+  setText(edgeArrowText, std::abs(unit.x) > std::abs(unit.y) ? (unit.x > 0 ? ">" : "<") : (unit.y > 0 ? "^" : "v"));
+  // Out to the ellipse of the arrow's reach: there, or the nearest spot clear of the shown
+  // panels, a little further in or round the edge either way in small steps.
+  const auto onEllipse = [&](float angle, float shrink) {
+    const engine::Vec2 u(std::cos(angle), std::sin(angle));
+    const float reach =
+        1 / std::sqrt(u.x * u.x / (arrowReach.x * arrowReach.x) + u.y * u.y / (arrowReach.y * arrowReach.y));
+    return u * reach * shrink;
+  };
+  const float ideal = std::atan2(unit.y, unit.x);
+  rect->anchoredPosition = onEllipse(ideal, 1);
+  const engine::input::Input* in = engine::input::Input::find();
+  const engine::Vec2 screen = in ? engine::Vec2(in->screenWidth(), in->screenHeight()) : engine::Vec2(1280, 720);
+  const engine::ui::Canvas* canvas = engine::ui::rootCanvasOf(*arrow);
+  if (!canvas || !arrow->parent()) return;
+  const float scale = canvas->scaleFor(screen);
+  std::vector<engine::ui::Rect> panels;
+  for (const auto& group : keepClearOf) {
+    engine::GameObject* g = group.get();
+    if (!g || !g->activeInHierarchy()) continue;
+    for (engine::GameObject* panel : g->children())
+      if (panel != arrow && panel->activeSelf() && panel->getComponent<engine::ui::RectLayout>())
+        panels.push_back(engine::ui::screenRect(*panel, screen));
+  }
+  const engine::Vec2 centre = engine::ui::screenRect(*arrow->parent(), screen).center();
+  const engine::Vec2 size = rect->sizeDelta * scale;
+  const auto clear = [&](engine::Vec2 at) {
+    const engine::ui::Rect box{centre.x + at.x * scale - size.x / 2, centre.y + at.y * scale - size.y / 2, size.x,
+                               size.y};
+    return std::none_of(panels.begin(), panels.end(),
+                        [&](const engine::ui::Rect& p) { return overlap(box, p, 4 * scale); });
+  };
+  // Nearest in direction first: in towards the centre before far round the edge.
+  constexpr float kStep = 0.07f;  // radians, about 4 degrees
+  for (int k = 0; k * kStep <= 3.2f; ++k)
+    for (float side : {1.0f, -1.0f}) {
+      for (float shrink : {1.0f, 0.8f, 0.6f}) {
+        const engine::Vec2 at = onEllipse(ideal + side * static_cast<float>(k) * kStep, shrink);
+        if (clear(at)) {
+          rect->anchoredPosition = at;
+          return;
+        }
+      }
+      if (k == 0) break;
+    }
 }
 
 void DrivingHud::onUpdate() {
@@ -152,12 +212,12 @@ void DrivingHud::onUpdate() {
     setKey(speedText, "hud.speed", {std::to_string(static_cast<int>(std::lround(wheels->speedKmh())))});
   }
   // A stop's scene has the bottom of the screen for its captions: the speedometer steps aside.
-  if (speedText) {
-    engine::GameObject* dial =
-        speedText->gameObject().parent() ? speedText->gameObject().parent() : &speedText->gameObject();
-    const bool held = heldByStop(*vehicle);
-    if (dial->activeSelf() == held) dial->setActive(!held);
-  }
+  showPanelOf(speedText, !heldByStop(*vehicle));
+  // While a stop's own camera holds the view, its scene and caption have the screen: the
+  // hint and the distance come back with the driving view.
+  const engine::GameObject* eye = viewCamera.get();
+  const bool drivingView = !eye || eye->activeInHierarchy();
+  showPanelOf(hintText, drivingView);
   bool towardsDropOff = false;
   engine::GameObject* goal = objective(&towardsDropOff);
   updateGuide(*vehicle, goal, dt);

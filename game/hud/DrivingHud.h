@@ -4,13 +4,16 @@
 ///   - the distance to the current objective along the road, in metres;
 ///   - a hint naming the objective ("Drive to the stop", "Pull into the pump", "Stop at
 ///     the speed camera", "Wait at the checkpoint", "Drive to the drop-off"), from the tag
-///     of the objective's volume;
-///   - an arrow at the screen's edge towards the objective when it is off screen;
+///     of the objective's volume, and following the route's target even when nothing shows
+///     it; the hint's panel gives way while a stop's own camera holds the view;
+///   - an arrow at the screen's edge towards the objective when it is off screen, moved
+///     round the edge as far as it takes to sit clear of every other panel;
 ///   - off the drivable road: a marker on the nearest road point and a line to it, then on
 ///     along the road to the objective (the route line itself stays empty there);
 ///   - beside the road works' count, "Knock 1 of 3" and "Knock 2 of 3".
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -35,6 +38,8 @@ class DrivingHud : public engine::Component {
   engine::Ref<engine::render::LineRenderer> roadLine;
   /// Canvas units from the centre to where the edge arrow sits (half width, half height).
   engine::Vec2 arrowReach{560, 280};
+  /// The groups (canvases) whose shown panels the edge arrow keeps clear of.
+  std::vector<engine::Ref<engine::GameObject>> keepClearOf;
   /// Seconds between searches for the nearest road point while off it.
   float searchInterval = 0.25f;
 
@@ -45,6 +50,10 @@ class DrivingHud : public engine::Component {
   static const char* hintKeyFor(const std::string& tag, bool towardsDropOff);
   /// The current texts, for tests.
   bool offRoad() const { return roadPoint_.has_value(); }
+  /// Puts the edge arrow at the screen's edge towards `direction` (screen axes, y up), or
+  /// the nearest place round the edge that is clear of the other panels; its glyph points
+  /// along `direction`.
+  void placeArrow(engine::Vec2 direction);
 
  protected:
   void onUpdate() override;

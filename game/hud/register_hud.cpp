@@ -18,5 +18,6 @@ void registerHudComponents() {
       .field("roadMarker", &DrivingHud::roadMarker)
       .field("roadLine", &DrivingHud::roadLine)
       .field("arrowReach", &DrivingHud::arrowReach)
+      .field("keepClearOf", &DrivingHud::keepClearOf)
       .field("searchInterval", &DrivingHud::searchInterval);
 }

@@ -6,8 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "bots/Autopilot.h"
 #include "engine/animation/animator.h"
 #include "engine/render/line_renderer.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_layout.h"
 #include "engine/ui/text.h"
 #include "game/audio/DrivingSounds.h"
 #include "game/hud/DrivingHud.h"
@@ -74,6 +77,52 @@ const HintCase kHints[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Levels, HintFollowsTheObjective, ::testing::ValuesIn(kHints),
                          [](const ::testing::TestParamInfo<HintCase>& p) { return std::string(p.param.name); });
+
+struct CheckCase {
+  const char* name;
+  int level;
+  const char* sceneCamera;  // the check's own camera
+};
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class AfterTheSecurityCheck : public Guidance, public ::testing::WithParamInterface<CheckCase> {};
+
+// The check sends the route on to a point that nothing shows; the hint and the distance
+// follow it all the same. While the check's camera has the view, the hint panel gives way.
+TEST_P(AfterTheSecurityCheck, TheHintFollowsTheRouteOnAndGivesWayToTheChecksScene) {
+  const CheckCase& c = GetParam();
+  engine::GameObject* driver = rt_.createObject("Autopilot");
+  rt_.keepAcrossLoads(driver);
+  Autopilot* bot = driver->addComponent<Autopilot>();
+  bot->levelNumber = c.level;
+  bot->quitWhenDone = false;
+  engine::GameObject& bus = play(c.level);
+  engine::GameObject* camera = object(c.sceneCamera);
+  ASSERT_NE(camera, nullptr);
+  bool checked = false, hintOverTheCheck = false;
+  for (int frame = 0; frame < 120 * 60 && bot->outcome() == Autopilot::Outcome::Driving; ++frame) {
+    run(1.0 / 60);
+    if (camera->activeInHierarchy()) {
+      checked = true;
+      hintOverTheCheck |= object("ObjectiveHint")->activeInHierarchy();
+    } else if (checked && bus.getComponent<engine::RigidBody>()->linearDrag() < 1) {
+      break;  // the check has let the bus go
+    }
+  }
+  ASSERT_TRUE(checked) << "the autopilot came through the check: " << bot->summary();
+  EXPECT_FALSE(hintOverTheCheck) << "the hint stayed over the check's scene";
+  run(1);
+  EXPECT_TRUE(object("ObjectiveHint")->activeInHierarchy());
+  EXPECT_EQ(text("ObjectiveHintText"), "Drive to the drop-off");
+  EXPECT_GT(number("ObjectiveDistance"), 10) << text("ObjectiveDistance");
+}
+
+const CheckCase kChecks[] = {
+    {"Level5", 5, "L5Camera11"},
+    {"Level9", 9, "L9Camera11"},
+};
+INSTANTIATE_TEST_SUITE_P(Levels, AfterTheSecurityCheck, ::testing::ValuesIn(kChecks),
+                         [](const ::testing::TestParamInfo<CheckCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Guidance, SpeedometerShowsKilometresAnHour) {
   engine::GameObject& bus = play(2);
@@ -146,6 +195,46 @@ TEST_F(Guidance, EdgeArrowShowsOnlyWhileTheObjectiveIsOffScreen) {
   EXPECT_TRUE(object("EdgeArrow")->activeInHierarchy());
   EXPECT_EQ(text("EdgeArrowGlyph"), "v") << "behind: the arrow points down, turn round";
 }
+
+struct ArrowCase {
+  const char* name;
+  engine::Vec2 towards;  // where the objective lies off screen (screen axes, y up)
+};
+void PrintTo(const ArrowCase& c, std::ostream* os) { *os << c.name; }
+
+class EdgeArrowPlace : public Guidance, public ::testing::WithParamInterface<ArrowCase> {};
+
+// The arrow sits at the screen's edge towards the objective, and on none of the other
+// panels: the hint and its distance, the coins, the timer, the minimap, the buttons.
+TEST_P(EdgeArrowPlace, OverlapsNoOtherHudElement) {
+  const ArrowCase& c = GetParam();
+  play(2);
+  run(0.2);
+  auto* hud = rt_.findFirstActive<DrivingHud>();
+  ASSERT_NE(hud, nullptr);
+  engine::GameObject* arrow = object("EdgeArrow");
+  arrow->setActive(true);
+  hud->placeArrow(c.towards);
+  const engine::Vec2 screen(input_.screenWidth(), input_.screenHeight());
+  const engine::ui::Rect box = engine::ui::screenRect(*arrow, screen);
+  for (const engine::ui::UiElement& e : engine::ui::drawList(rt_, screen)) {
+    if (e.depth != 1 || e.object == arrow || !e.object->getComponent<engine::ui::RectLayout>()) continue;
+    const bool across = std::min(box.x + box.width, e.rect.x + e.rect.width) - std::max(box.x, e.rect.x) > 1;
+    const bool up = std::min(box.y + box.height, e.rect.y + e.rect.height) - std::max(box.y, e.rect.y) > 1;
+    EXPECT_FALSE(across && up) << "over " << e.object->path();
+  }
+  const engine::Vec2 fromCentre = box.center() - screen * 0.5f;
+  EXPECT_GT(glm::dot(glm::normalize(fromCentre), glm::normalize(c.towards)), 0.5f) << "on the objective's side";
+  EXPECT_GT(glm::length(fromCentre), 120) << "out towards the edge";
+}
+
+const ArrowCase kArrows[] = {
+    {"Left", {-1, 0}},         {"Right", {1, 0}},         {"Up", {0, 1}},
+    {"Down", {0, -1}},         {"UpLeft", {-1, 0.45f}},   {"UpRight", {1, 0.6f}},
+    {"DownLeft", {-1, -0.7f}}, {"DownRight", {1, -0.7f}},
+};
+INSTANTIATE_TEST_SUITE_P(Directions, EdgeArrowPlace, ::testing::ValuesIn(kArrows),
+                         [](const ::testing::TestParamInfo<ArrowCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Guidance, VehicleSoundsFollowTheDriving) {
   engine::GameObject& bus = play(2);

@@ -3,7 +3,7 @@
 // officer and the guard at the window before control returns, the attendant's hand on the
 // nozzle, no marker left standing at a finished stop, the markers clear of the parked
 // vehicle, a caption at every stop that comes and goes with it, and the driving camera
-// never inside static scenery.
+// never inside static scenery nor inside the vehicle itself.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -75,6 +75,7 @@ struct Watch {
   int captionedStops = 0;                   // stops where a caption showed while they held the vehicle
   std::set<std::string> captionsWhileDriving;
   std::string cameraInScenery;  // the first frame the driving camera was inside, "" when none
+  std::string cameraInVehicle;  // the first frame it was inside the player's own vehicle
   long cameraFrames = 0;        // frames the driving camera had the view
 };
 
@@ -129,7 +130,7 @@ class StopScenes : public ::testing::TestWithParam<int> {
       }
       if (nowHeld && current && !held) checkClearOfVehicle(*current, *bus, w);
       held = nowHeld;
-      if (camera) lookThroughCamera(camera->gameObject(), w);
+      if (camera) lookThroughCamera(camera->gameObject(), *bus, w);
       lookAtFeet(w);
       lookAtHand(w);
       const bool captionShown = lookAtCaptions(w);
@@ -225,15 +226,24 @@ class StopScenes : public ::testing::TestWithParam<int> {
     return any;
   }
 
-  void lookThroughCamera(engine::GameObject& eye, Watch& w) {
+  void lookThroughCamera(engine::GameObject& eye, engine::GameObject& bus, Watch& w) {
     if (!eye.activeInHierarchy()) return;  // a stop's own camera has the view
     ++w.cameraFrames;
     const engine::Vec3 p = eye.transform().position();
-    if (w.cameraInScenery.empty() && engine::PhysicsWorld::of(rt_)->overlapsStatic(p, 0.05f)) {
-      std::ostringstream at;
-      at << "at " << rt_.time().time() << " s at (" << p.x << ", " << p.y << ", " << p.z << ")";
-      w.cameraInScenery = at.str();
-    }
+    const auto at = [&] {
+      std::ostringstream out;
+      out << "at " << rt_.time().time() << " s at (" << p.x << ", " << p.y << ", " << p.z << ")";
+      return out.str();
+    };
+    if (w.cameraInScenery.empty() && engine::PhysicsWorld::of(rt_)->overlapsStatic(p, 0.05f)) w.cameraInScenery = at();
+    // The vehicle is no scenery, yet the view from inside its body is of its walls. The
+    // camera's near plane reaches 0.3 m in front of it.
+    const auto* box = bus.getComponent<engine::BoxCollider>();
+    const engine::Vec3 local = bus.transform().inverseTransformPoint(p) - box->center;
+    const engine::Vec3 half = box->size * 0.5f + engine::Vec3(0.3f);
+    if (w.cameraInVehicle.empty() && std::abs(local.x) < half.x && std::abs(local.y) < half.y &&
+        std::abs(local.z) < half.z)
+      w.cameraInVehicle = at();
   }
 
   void lookAtHand(Watch& w) {
@@ -282,6 +292,7 @@ TEST_P(StopScenes, EveryStopPlaysOnTheGroundLeavesNoMarkerBehindAndTheCameraStay
   const Watch w = drive(level, 0);
   EXPECT_TRUE(w.completed) << "level " << level;
   EXPECT_EQ(w.cameraInScenery, "") << "the driving camera ends inside static scenery";
+  EXPECT_EQ(w.cameraInVehicle, "") << "the driving camera ends inside the player's own vehicle";
   EXPECT_GT(w.cameraFrames, 600) << "the driving camera had the view";
   EXPECT_EQ(w.feet, "") << "every character's feet stay within 5 cm of the ground";
   EXPECT_TRUE(w.lateOfficers.empty()) << w.lateOfficers.front() << " still walks as control returns";

@@ -378,6 +378,66 @@ const SceneryCase kScenery[] = {
 INSTANTIATE_TEST_SUITE_P(Camera, CameraScenery, ::testing::ValuesIn(kScenery),
                          [](const ::testing::TestParamInfo<SceneryCase>& p) { return std::string(p.param.name); });
 
+struct BodyCase {
+  const char* name;
+  Vec3 at, size;  // a static box near a bus-sized target (2.5 x 3 x 11 m, its back at z = -5.5)
+  bool cameraOnly;
+  DrivingCamera::View view;
+};
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+
+class CameraBody : public CameraRigTest, public ::testing::WithParamInterface<BodyCase> {};
+
+// Only static scenery is swept; the vehicle's own body is not scenery, yet the camera must
+// never end inside it, and once the way is clear again it is back at its full distance.
+TEST_P(CameraBody, NeverEndsInsideItsOwnVehicleAndBacksOutOnceClear) {
+  const BodyCase& c = GetParam();
+  // As the game's bus: its origin at the axles, the body from 0.3 m below them up to 2.7 m
+  // above, so the point the camera looks at lies inside it.
+  const Vec3 half(1.25f, 1.5f, 5.5f), centre(0, 1.2f, 0);
+  build([&] { wall(rt(), c.at, c.size)->getComponent<BoxCollider>()->cameraOnly = c.cameraOnly; });
+  target->addComponent<RigidBody>()->setKinematic(true);
+  auto* box = target->addComponent<BoxCollider>();
+  box->size = half * 2.0f;
+  box->center = centre;
+  if (c.view != cam->view()) cam->toggleView();
+  cam->distance = 14, cam->height = 5.5f, cam->lookHeight = 1.8f;
+  target->transform().setLocalPosition({0, 0.75f, 0});
+  cam->snap();
+  const auto inBody = [&] {
+    const Vec3 local = target->transform().inverseTransformPoint(cam->transform().position()) - centre;
+    return std::abs(local.x) < half.x + 0.3f && std::abs(local.y) < half.y + 0.3f && std::abs(local.z) < half.z + 0.3f;
+  };
+  const auto gap = [&] {
+    return glm::length(cam->transform().position() - (target->transform().position() + Vec3(0, cam->lookHeight, 0)));
+  };
+  // The target drives away from the box at 6 m/s for 3 s, then stands for a second.
+  for (int i = 0; i < 240; ++i) {
+    target->transform().setLocalPosition({0, 0.75f, std::min(i, 180) * 0.1f});
+    step(1);
+    const Vec3 at = cam->transform().position();
+    ASSERT_FALSE(inBody()) << "frame " << i << " at (" << at.x << ", " << at.y << ", " << at.z << ")";
+    ASSERT_FALSE(PhysicsWorld::of(rt())->overlapsStatic(cam->transform().position(), 0.05f)) << "frame " << i;
+  }
+  const float free = c.view == DrivingCamera::View::Chase
+                         ? std::hypot(cam->distance, cam->height - cam->lookHeight)
+                         : std::hypot(cam->parkingDistance, cam->parkingHeight - cam->lookHeight);
+  EXPECT_NEAR(gap(), free, 0.1f) << "a second after the way cleared it is back at its full distance";
+  const Vec3 d = cam->transform().position() - target->transform().position();
+  EXPECT_LT(d.z, 0) << "behind the vehicle again";
+}
+
+const BodyCase kBodyCases[] = {
+    {"WallRightBehind", {0, 4, -6.2f}, {20, 8, 0.6f}, false, DrivingCamera::View::Chase},
+    // Lamp posts and crowns stop only the camera, so the bus may drive through one.
+    {"LampPostThroughTheBody", {0, 3, -2}, {0.3f, 6, 0.3f}, true, DrivingCamera::View::Chase},
+    {"TreeCrownOverTheRoof", {0.5f, 3.2f, 0}, {3, 2.5f, 3}, true, DrivingCamera::View::Chase},
+    {"TreeCrownUnderTheParkingView", {0.5f, 3.2f, 0}, {3, 2.5f, 3}, true, DrivingCamera::View::Parking},
+    {"LowCanopyOverTheChaseView", {0, 5.6f, -6}, {30, 0.8f, 16}, true, DrivingCamera::View::Chase},
+};
+INSTANTIATE_TEST_SUITE_P(Camera, CameraBody, ::testing::ValuesIn(kBodyCases),
+                         [](const ::testing::TestParamInfo<BodyCase>& p) { return std::string(p.param.name); });
+
 TEST_F(CameraRigTest, ParkingViewIsHighAndSteepAndRemembered) {
   build();
   EXPECT_EQ(cam->view(), DrivingCamera::View::Chase);
