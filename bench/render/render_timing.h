@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -37,21 +38,27 @@ class FrameTimes {
   /// until the draw calls are issued, before the wait for the rasteriser's threads.
   void draw(engine::gl::Renderer& renderer, engine::Runtime& rt) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuMs();
     renderer.drawFrame(rt);
     const auto issued = std::chrono::steady_clock::now();
+    mainCpuMs_.push_back(threadCpuMs() - cpu0);
     glFinish();
     ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     mainMs_.push_back(std::chrono::duration<double, std::milli>(issued - t0).count());
   }
   /// The value under which `fraction` (0..1) of the frames fall; 0 with no frames.
   double percentile(double fraction) { return percentileOf(ms_, fraction); }
-  /// median_ms, p95_ms, main_ms (the main thread's median), and the draw calls and
+  /// median_ms, p95_ms, main_ms (the main thread's median), main_cpu_ms, and the draw calls and
   /// triangles of the last frame.
   void report(benchmark::State& state, const engine::gl::Renderer& renderer) {
     const auto& s = renderer.lastFrame();
     state.counters["median_ms"] = percentile(0.5);
     state.counters["p95_ms"] = percentile(0.95);
     state.counters["main_ms"] = percentileOf(mainMs_, 0.5);
+    // The main thread's own processor time over the same span: what load on the machine
+    // barely moves, and without the waits for the rasteriser's threads that main_ms holds
+    // (a render target that is drawn into and then sampled waits for its pixels).
+    state.counters["main_cpu_ms"] = percentileOf(mainCpuMs_, 0.5);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
   }
@@ -63,7 +70,12 @@ class FrameTimes {
     const auto i = static_cast<size_t>(static_cast<double>(v.size()) * fraction);
     return v[std::min(v.size() - 1, i)];
   }
-  std::vector<double> ms_, mainMs_;
+  static double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  }
+  std::vector<double> ms_, mainMs_, mainCpuMs_;
 };
 
 /// The main() of a renderer benchmark: the figures the game is judged by come from

@@ -174,19 +174,22 @@ GameObject* Runtime::findObject(std::string_view name) const {
   return nullptr;
 }
 
+// A plain recursive function: wrapped in a std::function of its own, the walk paid an
+// indirect call and its set-up for every object of the town.
+bool Runtime::walkLive(const GameObject& o, const std::function<bool(Component&)>& fn) {
+  if (!o.activeSelf_) return true;
+  for (const auto& c : o.components_)
+    if (c->live_ && !fn(*c)) return false;
+  for (const GameObject* child : o.children_)
+    if (!walkLive(*child, fn)) return false;
+  return true;
+}
+
 void Runtime::forEachLiveComponent(const std::function<bool(Component&)>& fn) const {
-  std::function<bool(const GameObject&)> walk = [&](const GameObject& o) {
-    if (!o.activeSelf_) return true;
-    for (const auto& c : o.components_)
-      if (c->live_ && !fn(*c)) return false;
-    for (const GameObject* child : o.children_)
-      if (!walk(*child)) return false;
-    return true;
-  };
   for (const Scene* s : {active_.get(), survivors_.get()}) {
     if (!s) continue;
     for (const GameObject* r : s->roots_)
-      if (!walk(*r)) return;
+      if (!walkLive(*r, fn)) return;
   }
 }
 

@@ -219,6 +219,7 @@ class Runtime {
  private:
   friend class GameObject;
   friend class Component;
+  static bool walkLive(const GameObject& object, const std::function<bool(Component&)>& fn);
   struct Sequence;
   struct ScheduledCall;
   struct PendingLoad;

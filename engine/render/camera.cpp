@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/runtime.h"
@@ -21,13 +22,26 @@ Mat4 Camera::projectionMatrix(float aspect) const {
 }
 
 namespace {
-std::vector<Camera*> liveCameras(const Runtime& rt) {
-  std::vector<Camera*> out;
-  rt.forEachLiveComponent([&](Component& c) {
-    if (auto* cam = dynamic_cast<Camera*>(&c)) out.push_back(cam);
-    return true;
-  });
-  return out;
+// The live cameras of the runtime asked last on this thread, kept until a component goes
+// live or stops: every world label and the traffic ask for the screen's camera each frame,
+// and a walk over a whole town for each of them cost more than the rest of their work.
+const std::vector<Camera*>& liveCameras(const Runtime& rt) {
+  struct Kept {
+    const Runtime* runtime = nullptr;
+    uint64_t changes = 0;
+    std::vector<Camera*> cameras;
+  };
+  thread_local Kept kept;
+  if (kept.runtime != &rt || kept.changes != Runtime::liveChanges()) {
+    kept.cameras.clear();
+    rt.forEachLiveComponent([&](Component& c) {
+      if (auto* cam = dynamic_cast<Camera*>(&c)) kept.cameras.push_back(cam);
+      return true;
+    });
+    kept.runtime = &rt;
+    kept.changes = Runtime::liveChanges();
+  }
+  return kept.cameras;
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/shaders.h"
+#include "engine/render/gl/sky_cover.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -33,6 +34,9 @@ constexpr float kStaticShadowRadius = kShadowRadius + kShadowMargin;
 // The minimap's picture of the static town: texels per metre, and its largest edge.
 constexpr float kTownMapTexelsPerMetre = 2.0f;
 constexpr int kTownMapMaxSize = 2048;
+// The squares the static batches are sorted into for culling: four batch squares a side,
+// so a view at the draw distance reaches a few dozen of them, whatever the town's size.
+constexpr float kCullSquare = 4 * kBatchCell;
 
 struct ScenePass::Batch {
   const render::Material* material = nullptr;
@@ -41,11 +45,17 @@ struct ScenePass::Batch {
   GpuMesh mesh;
   Bounds bounds;
   long triangles = 0;
+  float groundCover = 0;
 };
 
 namespace {
 
 Vec3 toVec3(Color c) { return {c.r, c.g, c.b}; }
+
+// The sky's gradient runs from the zenith (the camera's clear colour) to a paler horizon,
+// and below the horizon into a haze of the ground's colour.
+Vec3 skyHorizon(const Vec3& zenith) { return glm::mix(zenith, Vec3(1), 0.45f); }
+Vec3 skyGround(const Vec3& zenith) { return glm::mix(skyHorizon(zenith), Vec3(0.55f, 0.6f, 0.5f), 0.5f); }
 
 // A flat shape lying on the ground (a road, a kerb, a pad, the ground itself): its shadow
 // would fall inside its own outline, and everything standing on it hides part of it.
@@ -105,24 +115,6 @@ render::MeshData ribbon(const std::vector<Vec3>& pts, float width) {
 }
 
 }  // namespace
-
-Frustum::Frustum(const Mat4& m) {
-  auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-  planes_[0] = row(3) + row(0);
-  planes_[1] = row(3) - row(0);
-  planes_[2] = row(3) + row(1);
-  planes_[3] = row(3) - row(1);
-  planes_[4] = row(3) + row(2);
-  planes_[5] = row(3) - row(2);
-}
-
-bool Frustum::intersects(const Bounds& b) const {
-  for (const Vec4& p : planes_) {
-    Vec3 v(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z);
-    if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
-  }
-  return true;
-}
 
 ScenePass::ScenePass() = default;
 ScenePass::~ScenePass() {
@@ -202,8 +194,25 @@ void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& st
     b->mesh.upload(g.data);
     b->bounds = {g.data.boundsMin, g.data.boundsMax};
     b->triangles = static_cast<long>(g.data.triangleCount());
+    if (isGroundLayer(b->bounds)) b->groundCover = groundCoverage(g.data);
     batches_.push_back(std::move(b));
   }
+  statics_.clear();
+  std::vector<Bounds> boxes;
+  for (const auto& b : batches_) {
+    Drawable d;
+    d.material = b->material;
+    d.mesh = &b->mesh;
+    d.bounds = b->bounds;
+    d.triangles = b->triangles;
+    d.castShadows = b->castShadows;
+    d.receiveShadows = b->receiveShadows;
+    d.batch = true;
+    d.groundCover = b->groundCover;
+    statics_.push_back(d);
+    boxes.push_back(b->bounds);
+  }
+  staticGrid_.build(boxes, kCullSquare);
 }
 
 void ScenePass::collect(const Runtime& rt) {
@@ -211,7 +220,7 @@ void ScenePass::collect(const Runtime& rt) {
   if (rendererMeshes_.size() > 2 * drawables_.size() + 1024) rendererMeshes_.clear();
   drawables_.clear();
   lines_.clear();
-  std::vector<const render::MeshRenderer*> statics;
+  size_t statics = 0;
   // The static set's identity: which renderers, with which material and shape. A shown or
   // hidden static object, or a swapped material, rebuilds the batches.
   uint64_t signature = 1469598103934665603ull;
@@ -240,7 +249,7 @@ void ScenePass::collect(const Runtime& rt) {
   const render::DirectionalLight* sun = liveSun_;
   for (const render::MeshRenderer* r : liveRenderers_) {
     if (r->isStatic) {
-      statics.push_back(r);
+      ++statics;
       mix(reinterpret_cast<uintptr_t>(r));
       mix(reinterpret_cast<uintptr_t>(r->material));
       mix(r->shapeVersion());
@@ -262,21 +271,14 @@ void ScenePass::collect(const Runtime& rt) {
     if (l->material) color *= toVec4(l->material->color);
     lines_.push_back({l->worldPoints(), l->width, color, l->material && l->material->alwaysOnTop});
   }
-  mix(statics.size());
+  mix(statics);
   if (signature != staticSignature_) {
-    rebuildStatic(statics);
+    std::vector<const render::MeshRenderer*> set;
+    set.reserve(statics);
+    for (const render::MeshRenderer* r : liveRenderers_)
+      if (r->isStatic) set.push_back(r);
+    rebuildStatic(set);
     staticSignature_ = signature;
-  }
-  for (const auto& b : batches_) {
-    Drawable d;
-    d.material = b->material;
-    d.mesh = &b->mesh;
-    d.bounds = b->bounds;
-    d.triangles = b->triangles;
-    d.castShadows = b->castShadows;
-    d.receiveShadows = b->receiveShadows;
-    d.batch = true;
-    drawables_.push_back(d);
   }
   if (sun) {
     sunDir_ = -glm::normalize(sun->transform().forward());
@@ -320,10 +322,10 @@ void ScenePass::drawStaticShadows(const Mat4& lightViewProj, FrameStats& stats) 
   // Nearest the sun first: a software rasteriser skips the depth writes behind them.
   const Frustum f(lightViewProj);
   std::vector<std::pair<float, const Drawable*>> order;
-  for (const Drawable& d : drawables_) {
-    if (!d.batch || !d.castShadows || (d.material && d.material->transparent) || liesOnGround(d.bounds) ||
-        !f.intersects(d.bounds))
-      continue;
+  staticGrid_.visible(f, seen_);
+  for (uint32_t i : seen_) {
+    const Drawable& d = statics_[i];
+    if (!d.castShadows || (d.material && d.material->transparent) || liesOnGround(d.bounds)) continue;
     const Vec3 nearest(sunDir_.x >= 0 ? d.bounds.max.x : d.bounds.min.x,
                        sunDir_.y >= 0 ? d.bounds.max.y : d.bounds.min.y,
                        sunDir_.z >= 0 ? d.bounds.max.z : d.bounds.min.z);
@@ -414,23 +416,44 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
   return lightViewProj;
 }
 
-void ScenePass::drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, FrameStats& stats) {
-  Vec3 zenith = toVec3(camera.clearColor);
-  Vec3 horizon = glm::mix(zenith, Vec3(1), 0.45f);
+int ScenePass::skyRowsHidden(const std::vector<const Drawable*>& visible, const Mat4& viewProj, const Vec3& eye,
+                             const Vec3& forward, float farDepth) const {
+  // Only a layer with no holes in it hides what lies beyond: bounds alone would count a
+  // batch of scattered road markings as a floor.
+  const Drawable* ground = nullptr;
+  auto area = [](const Drawable* d) {
+    return (d->bounds.max.x - d->bounds.min.x) * (d->bounds.max.z - d->bounds.min.z);
+  };
+  for (const Drawable* d : visible)
+    if (d->groundCover >= 0.999f && !(d->material && d->material->alwaysOnTop) && (!ground || area(d) > area(ground)))
+      ground = d;
+  if (!ground) return 0;
+  const Bounds& b = ground->bounds;
+  return skyRowsOnGround(glm::inverse(viewProj), eye, forward, farDepth,
+                         {b.min.x, b.max.x, b.min.z, b.max.z, b.min.y, b.max.y}, shaders::kSkyColumns,
+                         shaders::kSkyRows);
+}
+
+void ScenePass::drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, int firstRow,
+                        FrameStats& stats) {
+  if (firstRow >= shaders::kSkyRows) return;
+  const Vec3 zenith = toVec3(camera.clearColor);
+  const Vec3 horizon = skyHorizon(zenith);
   sky_.use();
   Mat4 rotOnly = view;
   rotOnly[3] = Vec4(0, 0, 0, 1);
   sky_.set("uInvViewProj", glm::inverse(proj * rotOnly));
   sky_.set("uZenith", zenith);
   sky_.set("uHorizon", horizon);
-  sky_.set("uGround", glm::mix(horizon, Vec3(0.55f, 0.6f, 0.5f), 0.5f));
+  sky_.set("uGround", skyGround(zenith));
   // At the far plane with a depth test: it fills only what nothing nearer covered.
   glDepthMask(GL_FALSE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
+  glDrawArrays(GL_TRIANGLES, 6 * shaders::kSkyColumns * firstRow,
+               6 * shaders::kSkyColumns * (shaders::kSkyRows - firstRow));
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   ++stats.drawCalls;
@@ -548,9 +571,6 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const Color cc = camera.clearColor;
   glClearColor(cc.r, cc.g, cc.b, cc.a);
   glDepthMask(GL_TRUE);
-  // A colour-clearing camera gets the sky over every pixel the world leaves, so its
-  // colour clear would be a wasted full-screen pass.
-  if (camera.clearMode != render::ClearMode::Nothing) glClear(GL_DEPTH_BUFFER_BIT);
 
   const Mat4 view = camera.viewMatrix();
   // The far plane follows the quality's draw distance, so the depth range is spent on
@@ -569,7 +589,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
 
   const Vec3 eye = camera.transform().position();
   const Vec3 forward = camera.transform().forward();
-  const Vec3 horizon = glm::mix(toVec3(camera.clearColor), Vec3(1), 0.45f);
+  const Vec3 horizon = skyHorizon(toVec3(camera.clearColor));
   // One tap of the map, sampled with linear filtering: a 2x2 blend of compares.
   const int shadowTaps = shadows ? 1 : 0;
   const float normalBias = shadows ? 2.0f * kStaticShadowRadius / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0;
@@ -582,9 +602,19 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const Frustum frustum(viewProj);
   const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
   std::vector<const Drawable*> visible, transparent;
-  for (const Drawable& d : drawables_) {
-    if (fromTownMap && d.batch) continue;
-    bool keep = frustum.intersects(d.bounds);
+  // The static batches of the squares the view reaches, after the moving renderers (the
+  // order they were always sorted from); the minimap shows the batches from its picture.
+  std::vector<const Drawable*> considered;
+  considered.reserve(drawables_.size() + statics_.size());
+  for (const Drawable& d : drawables_) considered.push_back(&d);
+  if (!fromTownMap) {
+    staticGrid_.visible(frustum, seen_);
+    stats.objectsCulled += static_cast<int>(statics_.size() - seen_.size());
+    for (uint32_t i : seen_) considered.push_back(&statics_[i]);
+  }
+  for (const Drawable* dp : considered) {
+    const Drawable& d = *dp;
+    bool keep = d.batch || frustum.intersects(d.bounds);
     if (keep && !d.batch && q.smallObjectCull > 0) {
       // Too small on screen to matter (a bollard two blocks away).
       Vec3 centre = (d.bounds.min + d.bounds.max) * 0.5f;
@@ -626,6 +656,18 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   }
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < order.size(); ++i) visible[i] = order[i].second;
+  // A colour-clearing camera gets the sky over every pixel the world leaves. Where the
+  // ground hides the sky's lower rows they are not drawn, and the clear (far cheaper than
+  // a pass of the sky) gives any gap in the ground the haze the sky has there.
+  const bool sky = camera.clearMode == render::ClearMode::Color;
+  const int skyRowsOff = sky && !fromTownMap ? skyRowsHidden(visible, viewProj, eye, forward, drawDistance) : 0;
+  if (skyRowsOff > 0) {
+    const Vec3 haze = skyGround(toVec3(cc));
+    glClearColor(haze.r, haze.g, haze.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (camera.clearMode != render::ClearMode::Nothing) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   std::stable_sort(transparent.begin(), transparent.end(), [&](const Drawable* a, const Drawable* b) {
     return glm::length((a->bounds.min + a->bounds.max) * 0.5f - eye) >
            glm::length((b->bounds.min + b->bounds.max) * 0.5f - eye);
@@ -662,25 +704,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     ++stats.objectsDrawn;
     stats.triangles += d.triangles;
   };
-  static GLuint tmpQuery = 0;
-  static int tmpFrame = 0;
-  static double tmpSum = 0;
-  const bool tmpMeasure = !camera.targetTexture && std::getenv("TMP_OVERDRAW");
-  if (tmpMeasure) {
-    if (!tmpQuery) glGenQueries(1, &tmpQuery);
-    glBeginQuery(GL_SAMPLES_PASSED, tmpQuery);
-  }
   for (const Drawable* d : visible) drawOne(*d);
-  if (tmpMeasure) {
-    glEndQuery(GL_SAMPLES_PASSED);
-    GLuint n = 0;
-    glGetQueryObjectuiv(tmpQuery, GL_QUERY_RESULT, &n);
-    tmpSum += double(n) / (double(vw) * vh);
-    if (++tmpFrame % 60 == 0) {
-      fprintf(stderr, "TMP opaque samples/pixel %.3f\n", tmpSum / 60);
-      tmpSum = 0;
-    }
-  }
   if (fromTownMap) {
     // The town's picture on the ground, under what moves.
     Program& p = lit(0, true);
@@ -700,8 +724,8 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     stats.triangles += 2;
   }
   // The sky after the opaque world, behind it: only the pixels it shows get shaded.
-  if (camera.clearMode == render::ClearMode::Color) {
-    drawSky(camera, view, proj, stats);
+  if (sky) {
+    drawSky(camera, view, proj, skyRowsOff, stats);
     current = nullptr;
   }
   if (!transparent.empty()) {

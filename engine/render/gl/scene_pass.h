@@ -15,6 +15,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
+#include "engine/render/gl/culling.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/primitives.h"
@@ -47,21 +48,6 @@ struct FrameStats {
   bool townMapDrawn = false;
 };
 
-/// An axis-aligned box in world space.
-struct Bounds {
-  Vec3 min{0}, max{0};
-};
-
-/// The six planes of a view-projection; tests boxes against them.
-class Frustum {
- public:
-  explicit Frustum(const Mat4& viewProj);
-  bool intersects(const Bounds& b) const;
-
- private:
-  Vec4 planes_[6];
-};
-
 class ScenePass {
  public:
   ScenePass();
@@ -89,6 +75,8 @@ class ScenePass {
     bool castShadows = true;
     bool receiveShadows = true;
     bool batch = false;
+    /// The share of its xz rectangle a static ground layer covers (see groundCoverage).
+    float groundCover = 0;
   };
   struct Batch;
   struct Line {
@@ -109,7 +97,11 @@ class ScenePass {
   /// Draws the static town seen from straight above into townMap_ when the static set,
   /// the sun or the background changed, with the ground quad that shows it.
   void ensureTownMap(const Color& background, FrameStats& stats);
-  void drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, FrameStats& stats);
+  /// The sky's grid from `firstRow` up (the rows below lie on the ground).
+  void drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, int firstRow, FrameStats& stats);
+  /// How many of the sky's rows the largest whole layer of ground among `visible` hides.
+  int skyRowsHidden(const std::vector<const Drawable*>& visible, const Mat4& viewProj, const Vec3& eye,
+                    const Vec3& forward, float farDepth) const;
   void drawLines(const Mat4& viewProj, FrameStats& stats);
   /// The lit program for 0, 1 or 4 shadow taps, with or without a texture.
   Program& lit(int shadowTaps, bool textured) { return lit_[(shadowTaps == 0 ? 0 : 2) + textured]; }
@@ -157,7 +149,13 @@ class ScenePass {
   std::unordered_map<const render::MeshRenderer*, RendererMesh> rendererMeshes_;
   std::vector<std::unique_ptr<Batch>> batches_;
   uint64_t staticSignature_ = 0;
+  /// The moving renderers of this frame.
   std::vector<Drawable> drawables_;
+  /// The static batches, kept with them, and the squares of the ground they lie in: a
+  /// view looks only at the batches in the squares it reaches.
+  std::vector<Drawable> statics_;
+  StaticGrid staticGrid_;
+  std::vector<uint32_t> seen_;
   /// The live renderers, lines, cameras and first sun of the last walk over the scene, and what
   /// that walk was of.
   std::vector<const render::MeshRenderer*> liveRenderers_;
