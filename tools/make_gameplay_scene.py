@@ -496,12 +496,15 @@ BAY = (3.6, 13.5)
 BEACON_HEIGHT = 6.8   # above the coach's roof, so it never pokes through a parked vehicle
 
 
-def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 3, 9), hides_itself=False):
+def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 3, 9), hides_itself=False,
+                volume_at=(0, 0)):
     """A stop: the route line's target (the object `id`) holding its marker `id`Marker: an
     opaque bay outline on the road round the parking place (never under a wheel or over the
     vehicle), a spinning beacon high above it and the tagged trigger volume. The mission
     hides the marker when the stop is done; a stop whose scene hides nothing
-    (`hides_itself`) takes its marker away as the route line moves on from it."""
+    (`hides_itself`) takes its marker away as the route line moves on from it. The volume
+    may sit off the parking place (`volume_at`, in the parked vehicle's frame) where the
+    scene parks the vehicle beside something the driver cannot stop on."""
     pos, yaw = pose
     ground = (pos[0], 0.0, pos[2])
     m = scene.obj(id, id=id, parent=parent, position=ground, rotation=[0, yaw, 0], active=active)
@@ -524,7 +527,8 @@ def stop_marker(scene, parent, id, pose, material, tag, active=True, volume=(7, 
     else:
         scene.obj("Beacon", parent=marker, position=add(ground, (0, BEACON_HEIGHT, 0)), rotation=[180, yaw, 0],
                   components=[mesh("Cone", (1.2, 1.6, 1.2), material, segments=8), comp("Rotate")])
-    scene.obj(tag + "Volume", parent=marker, tag=tag, position=add(ground, (0, 1.5, 0)), rotation=[0, yaw, 0],
+    scene.obj(tag + "Volume", parent=marker, tag=tag, position=add(at((volume_at[0], 0, volume_at[1])), (0, 1.5, 0)),
+              rotation=[0, yaw, 0],
               components=[box_trigger(volume)])
     return m
 
@@ -763,7 +767,12 @@ WAITS = {"Level_2": 8, "Drop": 8, "Level_3": 8, "Drop1": 8, "Level_4": 6, "Drop3
 
 # Shared places: the fuel station's pump bay (levels 3 and 8 park there alike, so the
 # nozzle and the attendant serve both) and the checkpoint at the bridge head (5 and 9).
+# The scene parks the vehicle in the west bay beside the west pump, facing the road for
+# the way out; the stop's volume reaches from that bay over the middle lane (10 m wide
+# between the islands, straight in from the road, clear of the canopy's pillars) to the
+# east island, so a bus that rolls in under the canopy at any angle is in.
 PUMP_POSE = ((151.6, PARK_HEIGHT, 104.0), 180)
+PUMP_VOLUME, PUMP_VOLUME_AT = (13, 3, 14), (-3.9, 0.5)
 CHECKPOINT_POSE = south(40, -172)
 SPEED_CHECK_POSE = east(0, 166, lane=7)
 
@@ -817,6 +826,8 @@ class Gameplay:
         self.m2 = {}              # OnTrigerPlay fields
         # Final drop-offs whose sequences hide no marker: the level's completion hides them.
         self.final_markers = []
+        # Every level's last stop: the countdown holds still once its scene takes the bus.
+        self.final_tags = []
 
     def vehicle_ids(self):
         return ["vehicle%d" % i for i in range(len(VEHICLES))]
@@ -852,9 +863,10 @@ class Gameplay:
         return stop
 
     def dropoff(self, id, pose, tag, walkers, camera=True):
-        """A drop-off stop: marker with its volume, shelter, alighting walkers, scene camera.
-        A single passenger takes the second door's long walk."""
+        """A drop-off stop, the last of its level: marker with its volume, shelter, alighting
+        walkers, scene camera. A single passenger takes the second door's long walk."""
         stop = stop_marker(self.s, None, id, pose, "DropMarker", tag, active=False)
+        self.final_tags.append(tag)
         self.shelters.append(shelter_for(pose))
         doors = (1,) if len(walkers) == 1 else (0, 1)
         for door, (wid, kind, shirt) in zip(doors, walkers):
@@ -871,7 +883,8 @@ class Gameplay:
 
     def fuel_stop(self, id, tag):
         """The pump bay stop: its volume, and a "refuel here" sign that goes with its marker."""
-        stop = stop_marker(self.s, None, id, PUMP_POSE, "StopMarker", tag, active=False)
+        stop = stop_marker(self.s, None, id, PUMP_POSE, "StopMarker", tag, active=False, volume=PUMP_VOLUME,
+                           volume_at=PUMP_VOLUME_AT)
         self.s.obj("RefuelSign", parent=self.s_marker(stop), position=(150, 0, 92), rotation=[0, 180, 0], components=[
             mesh("Box", (3, 1.2, 0.2), "StopMarker", offset=(0, 3.2, 0)), mesh("Cylinder", (0.2, 2.6, 0.2), "Bumper",
                                                                                   offset=(0, 1.3, 0))])
@@ -1214,7 +1227,8 @@ class Gameplay:
         f2.update(shared, Camera2="drivingCamera", Camera5="drivingCamera", Camera8="drivingCamera",
                   Camera10="drivingCamera", Camera12="drivingCamera", Camera14="drivingCamera",
                   Level6Camera2="drivingCamera", Canvas="drivingCanvas", Canvas1="drivingCanvas")
-        return [comp("OnTrigerPlayScript", **f1), comp("OnTrigerPlay", **f2)]
+        return [comp("OnTrigerPlayScript", **f1), comp("OnTrigerPlay", **f2),
+                comp("LastStopPausesClock", stops=self.final_tags)]
 
     def vehicles(self):
         spawn = spawn_of(LEVELS[0]["spawn"])

@@ -5,6 +5,7 @@
 #include "game/level/HideAfterSeen.h"
 #include "game/level/HideWhileShown.h"
 #include "game/level/KV_GameController.h"
+#include "game/level/LastStopPausesClock.h"
 #include "game/level/LevelFailCause.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/ShowStoredVolume.h"
@@ -84,6 +85,7 @@ void registerLevelComponents() {
       .op("doubleTheReward", &KV_GameController::doubleTheReward)
       .op("ShowAdsGamePlay", &KV_GameController::ShowAdsGamePlay);
   bind::component<HideAfterSeen>("HideAfterSeen").field("time", &HideAfterSeen::time);
+  bind::component<LastStopPausesClock>("LastStopPausesClock").field("stops", &LastStopPausesClock::stops);
   bind::component<HideWhileShown>("HideWhileShown").field("targets", &HideWhileShown::targets);
   bind::component<ShowStoredVolume>("ShowStoredVolume");
   bind::component<TriggerZone>("TriggerZone").field("MyText", &TriggerZone::MyText);

@@ -33,6 +33,26 @@ TEST_F(Hazards, TheBridgeCrossesTheRiverWithoutFailing) {
   EXPECT_FALSE(shown(ui().levelFailedText));
 }
 
+// Level 3 against the clock: pickup, pump, and the drop-off reached with 3 s left. The
+// drop-off's scene takes 8 s; the countdown holds still from the moment the bus is in.
+TEST_F(Hazards, ReachingTheLastStopWithSecondsLeftIsNotFailedByItsScene) {
+  engine::GameObject& bus = play(3);
+  const int coins = KV_SaveData::Instance().Coins();
+  place(bus, {95, 1, 77}, 90);  // the pickup
+  run(10);
+  place(bus, {160, 1, 99}, 0);  // rolled in between the pump islands, off the bay's centre
+  run(8);
+  ASSERT_FALSE(KV_GameController::instance->TimerPaused) << "a stop on the way holds no clock";
+  KV_GameController::instance->LevelTime = 3;
+  place(bus, {203, 1, 128}, 0);  // the drop-off
+  run(0.2);
+  EXPECT_TRUE(KV_GameController::instance->TimerPaused);
+  run(12);
+  EXPECT_FALSE(shown(ui().levelFailedText)) << "failed by the drop-off's own scene";
+  EXPECT_GT(KV_GameController::instance->LevelTime, 1);
+  EXPECT_EQ(KV_SaveData::Instance().Coins(), coins + 200) << "the level was completed";
+}
+
 /// Noses the bus into the road works on the street west of the roundabout, from the same
 /// spot each time, rolling on until it touches them (each knock pushes them further on).
 void knockIntoTheRoadWorks(GameplayTest& game, engine::GameObject& bus) {

@@ -12,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/shaders.h"
+#include "engine/render/gl/sky_cover.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -33,6 +34,12 @@ constexpr float kStaticShadowRadius = kShadowRadius + kShadowMargin;
 // The minimap's picture of the static town: texels per metre, and its largest edge.
 constexpr float kTownMapTexelsPerMetre = 2.0f;
 constexpr int kTownMapMaxSize = 2048;
+// The shadow map's texels the moving casters drew over are copied back from the static
+// map in tiles of this many texels a side.
+constexpr int kDirtyTile = 32;
+// Under this height of the sun (the sine of its elevation), shadows stretch too far to
+// tell whether a moving caster's shadow reaches the view: every caster is drawn.
+constexpr float kLowSun = 0.05f;
 // The squares the static batches are sorted into for culling: four batch squares a side,
 // so a view at the draw distance reaches a few dozen of them, whatever the town's size.
 constexpr float kCullSquare = 4 * kBatchCell;
@@ -44,15 +51,31 @@ struct ScenePass::Batch {
   GpuMesh mesh;
   Bounds bounds;
   long triangles = 0;
+  float groundCover = 0;
 };
 
 namespace {
 
 Vec3 toVec3(Color c) { return {c.r, c.g, c.b}; }
 
+// The sky's gradient runs from the zenith (the camera's clear colour) to a paler horizon,
+// and below the horizon into a haze of the ground's colour.
+Vec3 skyHorizon(const Vec3& zenith) { return glm::mix(zenith, Vec3(1), 0.45f); }
+Vec3 skyGround(const Vec3& zenith) { return glm::mix(skyHorizon(zenith), Vec3(0.55f, 0.6f, 0.5f), 0.5f); }
+
 // A flat shape lying on the ground (a road, a kerb, a pad, the ground itself): its shadow
 // would fall inside its own outline, and everything standing on it hides part of it.
 bool liesOnGround(const Bounds& b) { return b.max.y - b.min.y < 0.3f && b.max.y < 0.3f; }
+
+// Too small on screen to matter (a bollard two blocks away): `cull` is the least share of
+// the view's height an object must cover.
+bool tooSmall(const Bounds& b, const Vec3& eye, float tanHalf, float cull) {
+  if (cull <= 0) return false;
+  const Vec3 centre = (b.min + b.max) * 0.5f;
+  const float radius = glm::length(b.max - b.min) * 0.5f;
+  const float dist = glm::length(centre - eye);
+  return dist > radius && radius / (dist * tanHalf) < cull;
+}
 
 // A layer of the ground (grass, road, pavement, markings): nothing of it rises past
 // kerb height, however deep its bed goes.
@@ -163,6 +186,7 @@ const GpuMesh* ScenePass::meshFor(const render::MeshRenderer& r, long& triangles
 void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& statics) {
   batches_.clear();
   ++staticVersion_;
+  staticBottom_ = 0;
   struct Pending {
     render::MeshData data;
     const render::Material* material;
@@ -187,6 +211,8 @@ void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& st
     b->mesh.upload(g.data);
     b->bounds = {g.data.boundsMin, g.data.boundsMax};
     b->triangles = static_cast<long>(g.data.triangleCount());
+    staticBottom_ = std::min(staticBottom_, b->bounds.min.y);
+    if (isGroundLayer(b->bounds)) b->groundCover = groundCoverage(g.data);
     batches_.push_back(std::move(b));
   }
   statics_.clear();
@@ -200,6 +226,7 @@ void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& st
     d.castShadows = b->castShadows;
     d.receiveShadows = b->receiveShadows;
     d.batch = true;
+    d.groundCover = b->groundCover;
     statics_.push_back(d);
     boxes.push_back(b->bounds);
   }
@@ -330,7 +357,8 @@ void ScenePass::drawStaticShadows(const Mat4& lightViewProj, FrameStats& stats) 
   drawCasters(casters, lightViewProj, stats);
 }
 
-Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLevel& q, FrameStats& stats) {
+Mat4 ScenePass::shadowPass(const render::Camera& camera, const Frustum& cameraView, const render::QualityLevel& q,
+                           FrameStats& stats) {
   // The square that must have shadows lies ahead of the camera; the static map covers a
   // wider one and is drawn again only once that square leaves it, or the sun or the
   // static town changed.
@@ -380,12 +408,22 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
     }
   }
   dirtyTexels_.clear();
+  // The moving casters whose shadows can reach the view: the box swept along the sun's
+  // rays down to the lowest ground. Each marks the tiles of the map its box covers.
   const Frustum f(lightViewProj);
+  const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
+  const int tiles = (size + kDirtyTile - 1) / kDirtyTile;
+  std::vector<uint8_t> dirty(static_cast<size_t>(tiles) * static_cast<size_t>(tiles), 0);
   std::vector<const Drawable*> casters;
   for (const Drawable& d : drawables_) {
     if (d.batch || !d.castShadows || (d.material && d.material->transparent) || !f.intersects(d.bounds)) continue;
+    if (mapSun.y > kLowSun) {
+      const Vec3 reach = mapSun * ((d.bounds.max.y - staticBottom_) / mapSun.y);
+      const Bounds swept{glm::min(d.bounds.min, d.bounds.min - reach), glm::max(d.bounds.max, d.bounds.max - reach)};
+      if (!cameraView.intersects(swept)) continue;
+    }
+    if (tooSmall(d.bounds, eye, tanHalf, q.smallObjectCull)) continue;
     casters.push_back(&d);
-    // The texels its box covers in the map, a texel wider each side.
     Vec2 lo(1e30f), hi(-1e30f);
     for (int i = 0; i < 8; ++i) {
       const Vec3 p((i & 1) ? d.bounds.max.x : d.bounds.min.x, (i & 2) ? d.bounds.max.y : d.bounds.min.y,
@@ -394,11 +432,27 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
       lo = glm::min(lo, t);
       hi = glm::max(hi, t);
     }
-    const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, size);
-    const int y0 = std::clamp(static_cast<int>(std::floor(lo.y)) - 1, 0, size);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, size);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y)) + 1, 0, size);
-    if (x1 > x0 && y1 > y0) dirtyTexels_.push_back({x0, y0, x1 - x0, y1 - y0});
+    // A texel wider each side.
+    const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, size - 1) / kDirtyTile;
+    const int y0 = std::clamp(static_cast<int>(std::floor(lo.y)) - 1, 0, size - 1) / kDirtyTile;
+    const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, size - 1) / kDirtyTile;
+    const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y)) + 1, 0, size - 1) / kDirtyTile;
+    for (int ty = y0; ty <= y1; ++ty)
+      for (int tx = x0; tx <= x1; ++tx) dirty[static_cast<size_t>(ty * tiles + tx)] = 1;
+  }
+  // One copy back next frame per run of marked tiles in a row, not one per caster: the
+  // parts of a car or of a crowd overlap, and each copy has a cost of its own.
+  for (int ty = 0; ty < tiles; ++ty) {
+    for (int tx = 0; tx < tiles;) {
+      if (!dirty[static_cast<size_t>(ty * tiles + tx)]) {
+        ++tx;
+        continue;
+      }
+      const int start = tx;
+      while (tx < tiles && dirty[static_cast<size_t>(ty * tiles + tx)]) ++tx;
+      const int x = start * kDirtyTile, y = ty * kDirtyTile;
+      dirtyTexels_.push_back({x, y, std::min(tx * kDirtyTile, size) - x, std::min(kDirtyTile, size - y)});
+    }
   }
   if (!casters.empty()) {
     shadowMap_.bind();
@@ -407,23 +461,44 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
   return lightViewProj;
 }
 
-void ScenePass::drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, FrameStats& stats) {
-  Vec3 zenith = toVec3(camera.clearColor);
-  Vec3 horizon = glm::mix(zenith, Vec3(1), 0.45f);
+int ScenePass::skyRowsHidden(const std::vector<const Drawable*>& visible, const Mat4& viewProj, const Vec3& eye,
+                             const Vec3& forward, float farDepth) const {
+  // Only a layer with no holes in it hides what lies beyond: bounds alone would count a
+  // batch of scattered road markings as a floor.
+  const Drawable* ground = nullptr;
+  auto area = [](const Drawable* d) {
+    return (d->bounds.max.x - d->bounds.min.x) * (d->bounds.max.z - d->bounds.min.z);
+  };
+  for (const Drawable* d : visible)
+    if (d->groundCover >= 0.999f && !(d->material && d->material->alwaysOnTop) && (!ground || area(d) > area(ground)))
+      ground = d;
+  if (!ground) return 0;
+  const Bounds& b = ground->bounds;
+  return skyRowsOnGround(glm::inverse(viewProj), eye, forward, farDepth,
+                         {b.min.x, b.max.x, b.min.z, b.max.z, b.min.y, b.max.y}, shaders::kSkyColumns,
+                         shaders::kSkyRows);
+}
+
+void ScenePass::drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, int firstRow,
+                        FrameStats& stats) {
+  if (firstRow >= shaders::kSkyRows) return;
+  const Vec3 zenith = toVec3(camera.clearColor);
+  const Vec3 horizon = skyHorizon(zenith);
   sky_.use();
   Mat4 rotOnly = view;
   rotOnly[3] = Vec4(0, 0, 0, 1);
   sky_.set("uInvViewProj", glm::inverse(proj * rotOnly));
   sky_.set("uZenith", zenith);
   sky_.set("uHorizon", horizon);
-  sky_.set("uGround", glm::mix(horizon, Vec3(0.55f, 0.6f, 0.5f), 0.5f));
+  sky_.set("uGround", skyGround(zenith));
   // At the far plane with a depth test: it fills only what nothing nearer covered.
   glDepthMask(GL_FALSE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 6 * shaders::kSkyColumns * shaders::kSkyRows);
+  glDrawArrays(GL_TRIANGLES, 6 * shaders::kSkyColumns * firstRow,
+               6 * shaders::kSkyColumns * (shaders::kSkyRows - firstRow));
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   ++stats.drawCalls;
@@ -527,24 +602,10 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const bool fromTownMap = camera.targetTexture && camera.transform().forward().y < -0.999f && !batches_.empty();
   if (fromTownMap) ensureTownMap(camera.clearColor, stats);
 
-  Mat4 lightViewProj(1);
-  if (shadows) lightViewProj = shadowPass(camera, q, stats);
-
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   const Vec2 vp = glm::clamp(camera.viewportPosition, Vec2(0), Vec2(1));
   const Vec2 vs = glm::clamp(camera.viewportSize, Vec2(0), Vec2(1) - vp);
   const int vx = static_cast<int>(vp.x * w), vy = static_cast<int>(vp.y * h);
   const int vw = std::max(1, static_cast<int>(vs.x * w)), vh = std::max(1, static_cast<int>(vs.y * h));
-  glViewport(vx, vy, vw, vh);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
-  const Color cc = camera.clearColor;
-  glClearColor(cc.r, cc.g, cc.b, cc.a);
-  glDepthMask(GL_TRUE);
-  // A colour-clearing camera gets the sky over every pixel the world leaves, so its
-  // colour clear would be a wasted full-screen pass.
-  if (camera.clearMode != render::ClearMode::Nothing) glClear(GL_DEPTH_BUFFER_BIT);
-
   const Mat4 view = camera.viewMatrix();
   // The far plane follows the quality's draw distance, so the depth range is spent on
   // what is drawn.
@@ -553,6 +614,18 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
                                           static_cast<float>(vw) / static_cast<float>(vh), nearClip,
                                           std::max(drawDistance, nearClip + 0.01f));
   const Mat4 viewProj = proj * view;
+  const Frustum frustum(viewProj);
+
+  Mat4 lightViewProj(1);
+  if (shadows) lightViewProj = shadowPass(camera, frustum, q, stats);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  const Color cc = camera.clearColor;
+  glClearColor(cc.r, cc.g, cc.b, cc.a);
+  glDepthMask(GL_TRUE);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -562,7 +635,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
 
   const Vec3 eye = camera.transform().position();
   const Vec3 forward = camera.transform().forward();
-  const Vec3 horizon = glm::mix(toVec3(camera.clearColor), Vec3(1), 0.45f);
+  const Vec3 horizon = skyHorizon(toVec3(camera.clearColor));
   // One tap of the map, sampled with linear filtering: a 2x2 blend of compares.
   const int shadowTaps = shadows ? 1 : 0;
   const float normalBias = shadows ? 2.0f * kStaticShadowRadius / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0;
@@ -572,7 +645,6 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.depthTexture() : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  const Frustum frustum(viewProj);
   const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
   std::vector<const Drawable*> visible, transparent;
   // The static batches of the squares the view reaches, after the moving renderers (the
@@ -587,14 +659,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   }
   for (const Drawable* dp : considered) {
     const Drawable& d = *dp;
-    bool keep = d.batch || frustum.intersects(d.bounds);
-    if (keep && !d.batch && q.smallObjectCull > 0) {
-      // Too small on screen to matter (a bollard two blocks away).
-      Vec3 centre = (d.bounds.min + d.bounds.max) * 0.5f;
-      float radius = glm::length(d.bounds.max - d.bounds.min) * 0.5f;
-      float dist = glm::length(centre - eye);
-      keep = dist <= radius || radius / (dist * tanHalf) >= q.smallObjectCull;
-    }
+    const bool keep = d.batch || (frustum.intersects(d.bounds) && !tooSmall(d.bounds, eye, tanHalf, q.smallObjectCull));
     if (!keep) {
       ++stats.objectsCulled;
       continue;
@@ -629,6 +694,18 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   }
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < order.size(); ++i) visible[i] = order[i].second;
+  // A colour-clearing camera gets the sky over every pixel the world leaves. Where the
+  // ground hides the sky's lower rows they are not drawn, and the clear (far cheaper than
+  // a pass of the sky) gives any gap in the ground the haze the sky has there.
+  const bool sky = camera.clearMode == render::ClearMode::Color;
+  const int skyRowsOff = sky && !fromTownMap ? skyRowsHidden(visible, viewProj, eye, forward, drawDistance) : 0;
+  if (skyRowsOff > 0) {
+    const Vec3 haze = skyGround(toVec3(cc));
+    glClearColor(haze.r, haze.g, haze.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (camera.clearMode != render::ClearMode::Nothing) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   std::stable_sort(transparent.begin(), transparent.end(), [&](const Drawable* a, const Drawable* b) {
     return glm::length((a->bounds.min + a->bounds.max) * 0.5f - eye) >
            glm::length((b->bounds.min + b->bounds.max) * 0.5f - eye);
@@ -665,25 +742,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     ++stats.objectsDrawn;
     stats.triangles += d.triangles;
   };
-  static GLuint tmpQuery = 0;
-  static int tmpFrame = 0;
-  static double tmpSum = 0;
-  const bool tmpMeasure = !camera.targetTexture && std::getenv("TMP_OVERDRAW");
-  if (tmpMeasure) {
-    if (!tmpQuery) glGenQueries(1, &tmpQuery);
-    glBeginQuery(GL_SAMPLES_PASSED, tmpQuery);
-  }
   for (const Drawable* d : visible) drawOne(*d);
-  if (tmpMeasure) {
-    glEndQuery(GL_SAMPLES_PASSED);
-    GLuint n = 0;
-    glGetQueryObjectuiv(tmpQuery, GL_QUERY_RESULT, &n);
-    tmpSum += double(n) / (double(vw) * vh);
-    if (++tmpFrame % 60 == 0) {
-      fprintf(stderr, "TMP opaque samples/pixel %.3f\n", tmpSum / 60);
-      tmpSum = 0;
-    }
-  }
   if (fromTownMap) {
     // The town's picture on the ground, under what moves.
     Program& p = lit(0, true);
@@ -703,8 +762,8 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
     stats.triangles += 2;
   }
   // The sky after the opaque world, behind it: only the pixels it shows get shaded.
-  if (camera.clearMode == render::ClearMode::Color) {
-    drawSky(camera, view, proj, stats);
+  if (sky) {
+    drawSky(camera, view, proj, skyRowsOff, stats);
     current = nullptr;
   }
   if (!transparent.empty()) {

@@ -77,6 +77,8 @@ class ScenePass {
     bool castShadows = true;
     bool receiveShadows = true;
     bool batch = false;
+    /// The share of its xz rectangle a static ground layer covers (see groundCoverage).
+    float groundCover = 0;
   };
   struct Batch;
   struct Line {
@@ -88,7 +90,9 @@ class ScenePass {
 
   const GpuMesh* meshFor(const render::MeshRenderer& r, long& triangles, Bounds& local);
   void rebuildStatic(const std::vector<const render::MeshRenderer*>& statics);
-  Mat4 shadowPass(const render::Camera& camera, const render::QualityLevel& q, FrameStats& stats);
+  /// The frame's shadow map for `camera`, whose view is `view`; returns the sun's view-projection.
+  Mat4 shadowPass(const render::Camera& camera, const Frustum& cameraView, const render::QualityLevel& q,
+                  FrameStats& stats);
   void drawStaticShadows(const Mat4& lightViewProj, FrameStats& stats);
   void drawCasters(const std::vector<const Drawable*>& casters, const Mat4& lightViewProj, FrameStats& stats);
   /// Set the lit programs' per-view uniforms.
@@ -97,7 +101,11 @@ class ScenePass {
   /// Draws the static town seen from straight above into townMap_ when the static set,
   /// the sun or the background changed, with the ground quad that shows it.
   void ensureTownMap(const Color& background, FrameStats& stats);
-  void drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, FrameStats& stats);
+  /// The sky's grid from `firstRow` up (the rows below lie on the ground).
+  void drawSky(const render::Camera& camera, const Mat4& view, const Mat4& proj, int firstRow, FrameStats& stats);
+  /// How many of the sky's rows the largest whole layer of ground among `visible` hides.
+  int skyRowsHidden(const std::vector<const Drawable*>& visible, const Mat4& viewProj, const Vec3& eye,
+                    const Vec3& forward, float farDepth) const;
   void drawLines(const Mat4& viewProj, FrameStats& stats);
   /// The lit program for 0, 1 or 4 shadow taps, with or without a texture.
   Program& lit(int shadowTaps, bool textured) { return lit_[(shadowTaps == 0 ? 0 : 2) + textured]; }
@@ -127,6 +135,8 @@ class ScenePass {
   Color townBackground_{0, 0, 0, 0};
   /// Goes up whenever the static batches are rebuilt.
   uint64_t staticVersion_ = 0;
+  /// The lowest point of the static town (or 0): where the lowest shadows fall.
+  float staticBottom_ = 0;
   std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
   struct MeshInfo {
     long triangles;
