@@ -34,6 +34,12 @@ constexpr float kStaticShadowRadius = kShadowRadius + kShadowMargin;
 // The minimap's picture of the static town: texels per metre, and its largest edge.
 constexpr float kTownMapTexelsPerMetre = 2.0f;
 constexpr int kTownMapMaxSize = 2048;
+// The shadow map's texels the moving casters drew over are copied back from the static
+// map in tiles of this many texels a side.
+constexpr int kDirtyTile = 32;
+// Under this height of the sun (the sine of its elevation), shadows stretch too far to
+// tell whether a moving caster's shadow reaches the view: every caster is drawn.
+constexpr float kLowSun = 0.05f;
 // The squares the static batches are sorted into for culling: four batch squares a side,
 // so a view at the draw distance reaches a few dozen of them, whatever the town's size.
 constexpr float kCullSquare = 4 * kBatchCell;
@@ -60,6 +66,16 @@ Vec3 skyGround(const Vec3& zenith) { return glm::mix(skyHorizon(zenith), Vec3(0.
 // A flat shape lying on the ground (a road, a kerb, a pad, the ground itself): its shadow
 // would fall inside its own outline, and everything standing on it hides part of it.
 bool liesOnGround(const Bounds& b) { return b.max.y - b.min.y < 0.3f && b.max.y < 0.3f; }
+
+// Too small on screen to matter (a bollard two blocks away): `cull` is the least share of
+// the view's height an object must cover.
+bool tooSmall(const Bounds& b, const Vec3& eye, float tanHalf, float cull) {
+  if (cull <= 0) return false;
+  const Vec3 centre = (b.min + b.max) * 0.5f;
+  const float radius = glm::length(b.max - b.min) * 0.5f;
+  const float dist = glm::length(centre - eye);
+  return dist > radius && radius / (dist * tanHalf) < cull;
+}
 
 // A layer of the ground (grass, road, pavement, markings): nothing of it rises past
 // kerb height, however deep its bed goes.
@@ -176,6 +192,7 @@ const GpuMesh* ScenePass::meshFor(const render::MeshRenderer& r, long& triangles
 void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& statics) {
   batches_.clear();
   ++staticVersion_;
+  staticBottom_ = 0;
   struct Pending {
     render::MeshData data;
     const render::Material* material;
@@ -200,6 +217,7 @@ void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& st
     b->mesh.upload(g.data);
     b->bounds = {g.data.boundsMin, g.data.boundsMax};
     b->triangles = static_cast<long>(g.data.triangleCount());
+    staticBottom_ = std::min(staticBottom_, b->bounds.min.y);
     if (isGroundLayer(b->bounds)) b->groundCover = groundCoverage(g.data);
     batches_.push_back(std::move(b));
   }
@@ -345,7 +363,8 @@ void ScenePass::drawStaticShadows(const Mat4& lightViewProj, FrameStats& stats) 
   drawCasters(casters, lightViewProj, stats);
 }
 
-Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLevel& q, FrameStats& stats) {
+Mat4 ScenePass::shadowPass(const render::Camera& camera, const Frustum& cameraView, const render::QualityLevel& q,
+                           FrameStats& stats) {
   // The square that must have shadows lies ahead of the camera; the static map covers a
   // wider one and is drawn again only once that square leaves it, or the sun or the
   // static town changed.
@@ -395,12 +414,22 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
     }
   }
   dirtyTexels_.clear();
+  // The moving casters whose shadows can reach the view: the box swept along the sun's
+  // rays down to the lowest ground. Each marks the tiles of the map its box covers.
   const Frustum f(lightViewProj);
+  const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
+  const int tiles = (size + kDirtyTile - 1) / kDirtyTile;
+  std::vector<uint8_t> dirty(static_cast<size_t>(tiles) * static_cast<size_t>(tiles), 0);
   std::vector<const Drawable*> casters;
   for (const Drawable& d : drawables_) {
     if (d.batch || !d.castShadows || (d.material && d.material->transparent) || !f.intersects(d.bounds)) continue;
+    if (mapSun.y > kLowSun) {
+      const Vec3 reach = mapSun * ((d.bounds.max.y - staticBottom_) / mapSun.y);
+      const Bounds swept{glm::min(d.bounds.min, d.bounds.min - reach), glm::max(d.bounds.max, d.bounds.max - reach)};
+      if (!cameraView.intersects(swept)) continue;
+    }
+    if (tooSmall(d.bounds, eye, tanHalf, q.smallObjectCull)) continue;
     casters.push_back(&d);
-    // The texels its box covers in the map, a texel wider each side.
     Vec2 lo(1e30f), hi(-1e30f);
     for (int i = 0; i < 8; ++i) {
       const Vec3 p((i & 1) ? d.bounds.max.x : d.bounds.min.x, (i & 2) ? d.bounds.max.y : d.bounds.min.y,
@@ -409,11 +438,27 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
       lo = glm::min(lo, t);
       hi = glm::max(hi, t);
     }
-    const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, size);
-    const int y0 = std::clamp(static_cast<int>(std::floor(lo.y)) - 1, 0, size);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, size);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y)) + 1, 0, size);
-    if (x1 > x0 && y1 > y0) dirtyTexels_.push_back({x0, y0, x1 - x0, y1 - y0});
+    // A texel wider each side.
+    const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, size - 1) / kDirtyTile;
+    const int y0 = std::clamp(static_cast<int>(std::floor(lo.y)) - 1, 0, size - 1) / kDirtyTile;
+    const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, size - 1) / kDirtyTile;
+    const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y)) + 1, 0, size - 1) / kDirtyTile;
+    for (int ty = y0; ty <= y1; ++ty)
+      for (int tx = x0; tx <= x1; ++tx) dirty[static_cast<size_t>(ty * tiles + tx)] = 1;
+  }
+  // One copy back next frame per run of marked tiles in a row, not one per caster: the
+  // parts of a car or of a crowd overlap, and each copy has a cost of its own.
+  for (int ty = 0; ty < tiles; ++ty) {
+    for (int tx = 0; tx < tiles;) {
+      if (!dirty[static_cast<size_t>(ty * tiles + tx)]) {
+        ++tx;
+        continue;
+      }
+      const int start = tx;
+      while (tx < tiles && dirty[static_cast<size_t>(ty * tiles + tx)]) ++tx;
+      const int x = start * kDirtyTile, y = ty * kDirtyTile;
+      dirtyTexels_.push_back({x, y, std::min(tx * kDirtyTile, size) - x, std::min(kDirtyTile, size - y)});
+    }
   }
   if (!casters.empty()) {
     shadowMap_.bind();
@@ -563,21 +608,10 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const bool fromTownMap = camera.targetTexture && camera.transform().forward().y < -0.999f && !batches_.empty();
   if (fromTownMap) ensureTownMap(camera.clearColor, stats);
 
-  Mat4 lightViewProj(1);
-  if (shadows) lightViewProj = shadowPass(camera, q, stats);
-
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   const Vec2 vp = glm::clamp(camera.viewportPosition, Vec2(0), Vec2(1));
   const Vec2 vs = glm::clamp(camera.viewportSize, Vec2(0), Vec2(1) - vp);
   const int vx = static_cast<int>(vp.x * w), vy = static_cast<int>(vp.y * h);
   const int vw = std::max(1, static_cast<int>(vs.x * w)), vh = std::max(1, static_cast<int>(vs.y * h));
-  glViewport(vx, vy, vw, vh);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
-  const Color cc = camera.clearColor;
-  glClearColor(cc.r, cc.g, cc.b, cc.a);
-  glDepthMask(GL_TRUE);
-
   const Mat4 view = camera.viewMatrix();
   // The far plane follows the quality's draw distance, so the depth range is spent on
   // what is drawn.
@@ -586,6 +620,18 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
                                           static_cast<float>(vw) / static_cast<float>(vh), nearClip,
                                           std::max(drawDistance, nearClip + 0.01f));
   const Mat4 viewProj = proj * view;
+  const Frustum frustum(viewProj);
+
+  Mat4 lightViewProj(1);
+  if (shadows) lightViewProj = shadowPass(camera, frustum, q, stats);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  const Color cc = camera.clearColor;
+  glClearColor(cc.r, cc.g, cc.b, cc.a);
+  glDepthMask(GL_TRUE);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -607,7 +653,6 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.depthTexture() : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  const Frustum frustum(viewProj);
   const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
   std::vector<const Drawable*> visible, transparent;
   // The static batches of the squares the view reaches, after the moving renderers (the
@@ -622,14 +667,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   }
   for (const Drawable* dp : considered) {
     const Drawable& d = *dp;
-    bool keep = d.batch || frustum.intersects(d.bounds);
-    if (keep && !d.batch && q.smallObjectCull > 0) {
-      // Too small on screen to matter (a bollard two blocks away).
-      Vec3 centre = (d.bounds.min + d.bounds.max) * 0.5f;
-      float radius = glm::length(d.bounds.max - d.bounds.min) * 0.5f;
-      float dist = glm::length(centre - eye);
-      keep = dist <= radius || radius / (dist * tanHalf) >= q.smallObjectCull;
-    }
+    const bool keep = d.batch || (frustum.intersects(d.bounds) && !tooSmall(d.bounds, eye, tanHalf, q.smallObjectCull));
     if (!keep) {
       ++stats.objectsCulled;
       continue;

@@ -200,4 +200,12 @@ void main() {
 }
 )";
 
+// Plain shapes (the HUD's panels, a third of the screen): no texture to read per pixel.
+inline constexpr const char* kUiSolidFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 }  // namespace engine::gl::shaders
