@@ -152,9 +152,14 @@ void TrafficSystem::onUpdate() {
   showCars();
 }
 
-void TrafficSystem::knockedBy(const engine::GameObject& /*car*/) {
+void TrafficSystem::knockedBy(const engine::GameObject& car) {
   const double now = runtime().time().time();
-  if (now - lastKnock_ < kKnockSeconds) return;
+  // Pushing on against the same car (stuck behind it at a junction) is the one knock, for
+  // as long as the touches keep coming.
+  const bool sameKnock = now - lastTouch_ < kKnockSeconds && &car == lastCar_;
+  lastTouch_ = now;
+  lastCar_ = &car;
+  if (sameKnock || now - lastKnock_ < kKnockSeconds) return;
   lastKnock_ = now;
   ++knocks_;
   engine::log::info("traffic: knock " + std::to_string(knocks_));

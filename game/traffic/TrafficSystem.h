@@ -76,7 +76,9 @@ class TrafficSystem : public engine::Component {
   engine::GameObject* root_ = nullptr;
   int frames_ = 0;
   int knocks_ = 0;
-  double lastKnock_ = -10;
+  double lastKnock_ = -10;                       // when a knock was last counted
+  double lastTouch_ = -10;                       // when the player's vehicle last touched a car, and which
+  const engine::GameObject* lastCar_ = nullptr;  // compared, never followed
   double warningUntil_ = -1;
 };
 

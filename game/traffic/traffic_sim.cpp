@@ -10,6 +10,8 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Beside each other a car and an obstacle still touch within this much of their half widths.
 constexpr float kSideClearance = 0.3f;
+// Closer than this (m, side to side or bumper to bumper) the player's vehicle stands against a car.
+constexpr float kAgainst = 1.5f;
 
 float stoppingSpeed(float room) { return std::sqrt(2 * TrafficSim::kBrake * std::max(0.0f, room)); }
 
@@ -157,16 +159,31 @@ bool TrafficSim::exitHasRoom(const Car& c, int connector) const {
   return true;
 }
 
+bool TrafficSim::wayThroughBlocked(const Car& c, int connector, const std::vector<Obstacle>& obstacles) const {
+  const Track& way = net_.tracks()[static_cast<size_t>(connector)];
+  const Node& node = net_.nodes()[static_cast<size_t>(way.node)];
+  const Obstacle self = body(c);
+  for (const Obstacle& o : obstacles) {
+    if (distanceToSegment(node.centre, o.rear, o.front) >= node.radius + o.halfWidth) continue;  // not in it
+    // Anything else standing in the junction has it first, unless it stands right up
+    // against this car, behind or beside it: then only this car's own way counts.
+    const float touching = o.halfWidth + c.traits.width / 2 + kAgainst;
+    const bool against = distanceToSegment(o.rear, self.rear, self.front) < touching ||
+                         distanceToSegment(o.front, self.rear, self.front) < touching ||
+                         distanceToSegment(self.rear, o.rear, o.front) < touching ||
+                         distanceToSegment(self.front, o.rear, o.front) < touching ||
+                         distanceToSegment(c.position, o.rear, o.front) < touching;
+    if (!against) return true;
+    const float clear = o.halfWidth + c.traits.width / 2 + kSideClearance;
+    for (float d = 0; d <= way.length(); d += 1.0f)
+      if (distanceToSegment(way.at(d), o.rear, o.front) < clear) return true;
+  }
+  return false;
+}
+
 void TrafficSim::grantGates(const std::vector<Obstacle>& obstacles) {
   for (size_t n = 0; n < holders_.size(); ++n) {
     if (holders_[n] >= 0 || queues_[n].empty()) continue;
-    const Node& node = net_.nodes()[n];
-    // Anything else standing in the junction (the player's vehicle) has it first.
-    bool occupied = false;
-    for (const Obstacle& o : obstacles) {
-      if (distanceToSegment(node.centre, o.rear, o.front) < node.radius + o.halfWidth) occupied = true;
-    }
-    if (occupied) continue;
     for (int id : queues_[n]) {
       auto it = std::find_if(cars_.begin(), cars_.end(), [&](const Car& c) { return c.id == id; });
       if (it == cars_.end() || it->route.size() < 2) continue;
@@ -175,7 +192,7 @@ void TrafficSim::grantGates(const std::vector<Obstacle>& obstacles) {
         return o.id != id && o.route.front() == it->route.front() && o.s > it->s;
       });
       if (!first) continue;
-      if (!exitHasRoom(*it, it->route[1])) continue;
+      if (!exitHasRoom(*it, it->route[1]) || wayThroughBlocked(*it, it->route[1], obstacles)) continue;
       holders_[n] = id;
       it->gate = static_cast<int>(n);
       it->asked = -1;

@@ -119,6 +119,11 @@ class TrafficSim {
   void extendRoute(Car& c);
   void grantGates(const std::vector<Obstacle>& obstacles);
   bool exitHasRoom(const Car& c, int connector) const;
+  /// Whether something from outside in the junction (the player's vehicle) holds the car
+  /// at its line: anything standing in the junction does, except a vehicle right against
+  /// the car, behind or beside it, that is not on its way through (waiting for a vehicle
+  /// that waits for it would hold both for good).
+  bool wayThroughBlocked(const Car& c, int connector, const std::vector<Obstacle>& obstacles) const;
   void place(Car& c);
   static Obstacle body(const Car& c);
 

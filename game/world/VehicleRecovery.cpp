@@ -40,7 +40,45 @@ float reachOf(const engine::GameObject& vehicle) {
   return box ? std::max(3.0f, 0.5f * std::hypot(box->size.x, box->size.z)) : 6.0f;
 }
 
+/// Degrees, 0 along +z, from `from` towards `to`.
+float yawTowards(engine::Vec3 from, engine::Vec3 to) { return glm::degrees(std::atan2(to.x - from.x, to.z - from.z)); }
+
+// A goal this close (m) with road all the way straight to it is faced head on.
+constexpr float kFaceTheGoalWithin = 45;
+// Otherwise the heading is to the route's point this far along it (m): past a short first
+// leg, the way the route leaves towards the goal.
+constexpr float kRouteLookAhead = 12;
+
+/// The point `ahead` metres along the polyline, or its end.
+engine::Vec3 pointAlong(const std::vector<engine::Vec3>& c, float ahead) {
+  for (size_t i = 0; i + 1 < c.size(); ++i) {
+    const float leg = glm::length(c[i + 1] - c[i]);
+    if (leg >= ahead) return c[i] + (c[i + 1] - c[i]) * (ahead / std::max(leg, 1e-4f));
+    ahead -= leg;
+  }
+  return c.back();
+}
+
+bool straightOnTheRoad(const engine::NavMesh& mesh, engine::Vec3 from, engine::Vec3 to) {
+  const int steps = static_cast<int>(glm::length(to - from) / 1.5f) + 1;
+  for (int i = 1; i <= steps; ++i)
+    if (!road::onRoad(mesh, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)))) return false;
+  return true;
+}
+
 }  // namespace
+
+float VehicleRecovery::headingTowards(const engine::NavMesh& mesh, engine::Vec3 from, engine::Vec3 goal,
+                                      float otherwise) {
+  const engine::Vec3 d = goal - from;
+  if (d.x * d.x + d.z * d.z < kFaceTheGoalWithin * kFaceTheGoalWithin && straightOnTheRoad(mesh, from, goal))
+    return yawTowards(from, goal);
+  engine::NavPath path;
+  if (!mesh.findPath(from, goal, engine::kAllNavAreas, path) || path.corners.size() < 2) return otherwise;
+  const engine::Vec3 ahead = pointAlong(path.corners, kRouteLookAhead);
+  const engine::Vec3 e = ahead - from;
+  return e.x * e.x + e.z * e.z > 1 ? yawTowards(from, ahead) : otherwise;
+}
 
 engine::GameObject* VehicleRecovery::vehicle() const {
   MapeLine1* route = MapeLine1::instance.get();
@@ -107,19 +145,8 @@ std::optional<VehicleRecovery::Placement> VehicleRecovery::placementFor(engine::
       mesh, ground, searchRadius, [&](engine::Vec3 p) { return !inTaggedVolume(p + engine::Vec3(0, 1, 0), margin); });
   if (!best) return std::nullopt;
   Placement at{*best + engine::Vec3(0, placeHeight, 0), currentYaw};
-  // Face along the route: towards the first corner a few metres on.
-  if (engine::GameObject* goal = objective()) {
-    engine::NavPath path;
-    if (mesh.findPath(*best, goal->transform().position(), engine::kAllNavAreas, path)) {
-      for (const engine::Vec3& c : path.corners) {
-        const engine::Vec3 d = c - *best;
-        if (d.x * d.x + d.z * d.z > 9) {
-          at.yaw = glm::degrees(std::atan2(d.x, d.z));
-          break;
-        }
-      }
-    }
-  }
+  if (engine::GameObject* goal = objective())
+    at.yaw = headingTowards(mesh, *best, goal->transform().position(), at.yaw);
   return at;
 }
 

@@ -3,7 +3,8 @@
 /// past the town's edge (outside every "Water" volume: the river fails the level as the
 /// mission says) is put back on the road at once. The reset (key R, or the reset button of
 /// the driving canvas) puts the vehicle, stopped, on the nearest drivable road point, facing
-/// along the route to the current objective, never inside a tagged trigger volume (entering
+/// the current objective when it is close with road straight to it, else the way the route
+/// leaves towards it, never inside a tagged trigger volume (entering
 /// one again would replay its scene); while a stop's scene holds the vehicle, or once the
 /// level has ended, it does nothing. A reset is not a fail: it pays nothing and the
 /// countdown runs on. When the player has pressed the pedals for a few seconds without
@@ -13,6 +14,10 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+
+namespace engine {
+class NavMesh;
+}
 
 class VehicleRecovery : public engine::Component {
  public:
@@ -44,6 +49,10 @@ class VehicleRecovery : public engine::Component {
     float yaw;
   };
   std::optional<Placement> placementFor(engine::Vec3 from, float currentYaw) const;
+  /// The heading (degrees, 0 along +z) a vehicle put back at `from` faces: the goal itself
+  /// when it is close with road straight to it, else the way the route leaves towards it
+  /// (round a block too); `otherwise` when there is no route.
+  static float headingTowards(const engine::NavMesh& mesh, engine::Vec3 from, engine::Vec3 goal, float otherwise);
 
  protected:
   void onUpdate() override;

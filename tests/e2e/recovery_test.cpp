@@ -172,6 +172,60 @@ TEST_F(Recovery, ResetButtonPulsesWhileThePedalsGetNowhere) {
   EXPECT_EQ(image->color, calm);
 }
 
+struct HeadingCase {
+  const char* name;
+  int level, stage;  // stage 2: the level's second objective, 3: its drop-off
+  Vec3 from;         // where the vehicle was when the player reset it
+  bool faceGoal;     // the goal is close with road straight to it: faced head on
+};
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
+
+class ResetHeading : public Recovery, public ::testing::WithParamInterface<HeadingCase> {};
+
+// Put back near its goal, the vehicle faces it when nothing but road lies between; where the
+// route goes round a block, it faces the way the route leaves, not the goal through the block.
+TEST_P(ResetHeading, FacesTheGoalWhenItIsInReachElseTheWayTheRouteLeaves) {
+  const HeadingCase& c = GetParam();
+  start(c.level);
+  MapeLine1& route = *MapeLine1::instance;
+  route.pick1 = false;
+  route.Drop1 = c.stage == 2;
+  route.Drop2 = c.stage == 3;
+  const Vec3 goal = (c.stage == 2 ? route.target2 : route.target3)->transform().position();
+  const auto at = recovery->placementFor(c.from, 0);
+  ASSERT_TRUE(at.has_value());
+  const Vec3 forward(std::sin(glm::radians(at->yaw)), 0, std::cos(glm::radians(at->yaw)));
+  const Vec3 p = at->position;
+  const Vec3 toGoal = glm::normalize(Vec3(goal.x - p.x, 0, goal.z - p.z));
+  engine::NavPath path;
+  ASSERT_TRUE(engine::SceneNav::of(rt_).mesh().findPath(p, goal, engine::kAllNavAreas, path));
+  if (c.faceGoal) {
+    EXPECT_GT(glm::dot(forward, toGoal), std::cos(glm::radians(8.0f))) << "faces the goal " << at->yaw;
+  } else {
+    // The route's first ten metres or so lie ahead of the nose.
+    for (const Vec3& corner : path.corners) {
+      const Vec3 d(corner.x - p.x, 0, corner.z - p.z);
+      if (glm::length(d) < 3) continue;
+      EXPECT_GT(glm::dot(forward, glm::normalize(d)), 0.7f) << "the route leaves ahead " << at->yaw;
+      break;
+    }
+  }
+}
+
+const HeadingCase kHeadings[] = {
+    // Level 3: the fuel station's forecourt in front of the pump, and the street beside it
+    // (the driveway is round the corner to the south).
+    {"Level3OnTheForecourt", 3, 2, {132, 1, 84}, true},
+    {"Level3ByTheCanopy", 3, 2, {137, 1, 114}, true},
+    {"Level3BesideTheStation", 3, 2, {122, 1, 104}, false},
+    // Level 4: the street north of the drop-off (a kerb corner between), and the next one
+    // west (round the block).
+    {"Level4NorthOfTheDropOff", 4, 3, {188, 1, 75}, false},
+    {"Level4RoundTheBlock", 4, 3, {183, 1, 55}, false},
+};
+INSTANTIATE_TEST_SUITE_P(Places, ResetHeading, ::testing::ValuesIn(kHeadings),
+                         [](const ::testing::TestParamInfo<HeadingCase>& p) { return std::string(p.param.name); });
+
 // After a reset the level still plays out under the autopilot.
 TEST_F(Recovery, AfterAResetTheLevelStillCompletes) {
   engine::GameObject* driver = rt_.createObject("Autopilot");

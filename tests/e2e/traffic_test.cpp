@@ -224,6 +224,25 @@ TEST_F(TownTraffic, AKnockIntoACarIsCountedAndShownButNeverFails) {
   EXPECT_EQ(TrafficSystem::instance->knockText->text, "Knocked a car! Car knocks: 3");
 }
 
+// Stuck behind a car and pushing on, the player touches it again and again: that is the
+// one knock, not one every second and a half.
+TEST_F(TownTraffic, PushingOnAgainstTheSameCarIsOneKnock) {
+  playWithTraffic(2, false);
+  rt_.runFor(2);
+  ASSERT_FALSE(TrafficSystem::instance->sim()->cars().empty());
+  engine::GameObject* bus = MapeLine1::instance->active_Bus.get();
+  const int id = TrafficSystem::instance->sim()->cars().front().id;
+  for (int push = 0; push < 8; ++push) {
+    const traffic::Car* c = TrafficSystem::instance->sim()->car(id);
+    ASSERT_NE(c, nullptr);
+    bus->transform().setPosition({c->position.x + c->direction.y * 2.0f, 1.2f, c->position.y - c->direction.x * 2.0f});
+    rt_.runFor(0.3);
+    bus->transform().setPosition({-117, 1.0f, -150});
+    rt_.runFor(0.4);
+  }
+  EXPECT_EQ(TrafficSystem::instance->knocks(), 1) << "eight touches of one car in five seconds";
+}
+
 TEST_F(TownTraffic, ANearMissWithSomeoneOnFootIsCountedAndShownButNeverFails) {
   playWithTraffic(2, false);
   rt_.runFor(2);

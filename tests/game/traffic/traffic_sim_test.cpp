@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -145,6 +146,49 @@ TEST_P(Junction, LetsOneCarThroughAtATimeAndEveryoneGetsThrough) {
 
 const JunctionCase kJunctionCases[] = {{"FourArriveTogether", false}, {"PlayerStandsInIt", true}};
 INSTANTIATE_TEST_SUITE_P(Traffic, Junction, ::testing::ValuesIn(kJunctionCases), engine::test::CaseName{});
+
+struct WaitingCase {
+  const char* name;
+  bool roundabout;     // at the town's roundabout, else at its first crossing
+  float besideOffset;  // 0: the player's vehicle right behind the car, touching; else that far to its left
+};
+void PrintTo(const WaitingCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitingAtTheLine : public ::testing::TestWithParam<WaitingCase> {};
+
+// A car at a junction's line with the player's vehicle up against it from behind, or beside
+// it with its nose in the junction, goes when its own way through is clear: waiting for a
+// vehicle that waits for it would hold both for good.
+TEST_P(WaitingAtTheLine, GoesWhenThePlayersVehicleIsBehindOrBesideItNotInItsWay) {
+  const WaitingCase& c = GetParam();
+  TrafficSim sim(LaneNetwork::town(), 5);
+  const auto& nodes = sim.network().nodes();
+  const auto node = std::find_if(nodes.begin(), nodes.end(),
+                                 [&](const traffic::Node& n) { return n.roundabout == c.roundabout && !n.in.empty(); });
+  ASSERT_NE(node, nodes.end());
+  const int lane = node->in.front();
+  const auto& track = sim.network().tracks()[static_cast<size_t>(lane)];
+  CarTraits traits;
+  const float s = track.length() - traits.length / 2 - 0.2f;
+  const int id = sim.addCar(lane, s, traits, 0);
+  ASSERT_GT(id, 0);
+  Vec2 dir;
+  const Vec2 at = track.at(s, &dir);
+  const Vec2 left(-dir.y, dir.x);
+  const float half = traits.length / 2;
+  // An 11 m bus: its front against the car's rear bumper, or alongside with its nose 3 m on.
+  const Vec2 front = c.besideOffset == 0 ? at - dir * (half + 0.2f) : at + left * c.besideOffset + dir * (half + 3);
+  const std::vector<Obstacle> bus{{front - dir * 11.0f, front, 1.3f}};
+  for (int i = 0; i < 60 * 15 && sim.car(id)->route.front() == lane; ++i) sim.step(kDt, bus);
+  EXPECT_NE(sim.car(id)->route.front(), lane) << "the car still waits at the line";
+}
+
+const WaitingCase kWaiting[] = {
+    {"BehindAtTheRoundabout", true, 0},
+    {"BesideAtTheRoundabout", true, 3.4f},
+    {"BehindAtACrossing", false, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Traffic, WaitingAtTheLine, ::testing::ValuesIn(kWaiting), engine::test::CaseName{});
 
 TEST(TownTraffic, NeverOverlapsNeverUsesAClosedLaneNeverTwoInAJunction) {
   LaneNetwork net = LaneNetwork::town();
