@@ -34,6 +34,12 @@ constexpr float kStaticShadowRadius = kShadowRadius + kShadowMargin;
 // The minimap's picture of the static town: texels per metre, and its largest edge.
 constexpr float kTownMapTexelsPerMetre = 2.0f;
 constexpr int kTownMapMaxSize = 2048;
+// The shadow map's texels the moving casters drew over are copied back from the static
+// map in tiles of this many texels a side.
+constexpr int kDirtyTile = 32;
+// Under this height of the sun (the sine of its elevation), shadows stretch too far to
+// tell whether a moving caster's shadow reaches the view: every caster is drawn.
+constexpr float kLowSun = 0.05f;
 // The squares the static batches are sorted into for culling: four batch squares a side,
 // so a view at the draw distance reaches a few dozen of them, whatever the town's size.
 constexpr float kCullSquare = 4 * kBatchCell;
@@ -61,6 +67,16 @@ Vec3 skyGround(const Vec3& zenith) { return glm::mix(skyHorizon(zenith), Vec3(0.
 // would fall inside its own outline, and everything standing on it hides part of it.
 bool liesOnGround(const Bounds& b) { return b.max.y - b.min.y < 0.3f && b.max.y < 0.3f; }
 
+// Too small on screen to matter (a bollard two blocks away): `cull` is the least share of
+// the view's height an object must cover.
+bool tooSmall(const Bounds& b, const Vec3& eye, float tanHalf, float cull) {
+  if (cull <= 0) return false;
+  const Vec3 centre = (b.min + b.max) * 0.5f;
+  const float radius = glm::length(b.max - b.min) * 0.5f;
+  const float dist = glm::length(centre - eye);
+  return dist > radius && radius / (dist * tanHalf) < cull;
+}
+
 // A layer of the ground (grass, road, pavement, markings): nothing of it rises past
 // kerb height, however deep its bed goes.
 bool isGroundLayer(const Bounds& b) { return b.max.y < 0.3f; }
@@ -68,6 +84,11 @@ bool isGroundLayer(const Bounds& b) { return b.max.y < 0.3f; }
 // A sun that moves slowly through the day redraws the static shadows and the minimap's
 // picture once it has turned about half a degree, not every frame.
 bool sameSun(const Vec3& a, const Vec3& b) { return glm::length(a - b) < 0.01f; }
+
+// How far the farthest corner of a box lies from the eye: its view depth is no more.
+float farthest(const Bounds& b, const Vec3& eye) {
+  return glm::length(glm::max(glm::abs(b.min - eye), glm::abs(b.max - eye)));
+}
 
 Bounds transformBounds(const Bounds& b, const Mat4& m) {
   Bounds out{Vec3(1e30f), Vec3(-1e30f)};
@@ -122,16 +143,17 @@ ScenePass::~ScenePass() {
 }
 
 Result<void> ScenePass::init() {
-  for (int taps : {0, 1}) {
-    for (bool textured : {false, true}) {
-      const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
-                                  "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
-      if (auto r = lit(taps, textured)
-                       .build((defines + shaders::kLitVertex).c_str(), (defines + shaders::kLitFragment).c_str());
-          !r)
-        return Error{"lit program: " + r.error()};
-    }
-  }
+  for (int taps : {0, 1})
+    for (bool textured : {false, true})
+      for (bool fog : {false, true}) {
+        const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
+                                    "\n#define TEXTURED " + (textured ? "1" : "0") + "\n#define FOG " +
+                                    (fog ? "1" : "0") + "\n";
+        if (auto r = lit(taps, textured, fog)
+                         .build((defines + shaders::kLitVertex).c_str(), (defines + shaders::kLitFragment).c_str());
+            !r)
+          return Error{"lit program: " + r.error()};
+      }
   if (auto r = depth_.build(shaders::kDepthVertex, shaders::kDepthFragment); !r)
     return Error{"depth program: " + r.error()};
   if (auto r = sky_.build(shaders::kSkyVertex, shaders::kSkyFragment); !r) return Error{"sky program: " + r.error()};
@@ -170,6 +192,7 @@ const GpuMesh* ScenePass::meshFor(const render::MeshRenderer& r, long& triangles
 void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& statics) {
   batches_.clear();
   ++staticVersion_;
+  staticBottom_ = 0;
   struct Pending {
     render::MeshData data;
     const render::Material* material;
@@ -194,6 +217,7 @@ void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& st
     b->mesh.upload(g.data);
     b->bounds = {g.data.boundsMin, g.data.boundsMax};
     b->triangles = static_cast<long>(g.data.triangleCount());
+    staticBottom_ = std::min(staticBottom_, b->bounds.min.y);
     if (isGroundLayer(b->bounds)) b->groundCover = groundCoverage(g.data);
     batches_.push_back(std::move(b));
   }
@@ -339,7 +363,8 @@ void ScenePass::drawStaticShadows(const Mat4& lightViewProj, FrameStats& stats) 
   drawCasters(casters, lightViewProj, stats);
 }
 
-Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLevel& q, FrameStats& stats) {
+Mat4 ScenePass::shadowPass(const render::Camera& camera, const Frustum& cameraView, const render::QualityLevel& q,
+                           FrameStats& stats) {
   // The square that must have shadows lies ahead of the camera; the static map covers a
   // wider one and is drawn again only once that square leaves it, or the sun or the
   // static town changed.
@@ -389,12 +414,22 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
     }
   }
   dirtyTexels_.clear();
+  // The moving casters whose shadows can reach the view: the box swept along the sun's
+  // rays down to the lowest ground. Each marks the tiles of the map its box covers.
   const Frustum f(lightViewProj);
+  const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
+  const int tiles = (size + kDirtyTile - 1) / kDirtyTile;
+  std::vector<uint8_t> dirty(static_cast<size_t>(tiles) * static_cast<size_t>(tiles), 0);
   std::vector<const Drawable*> casters;
   for (const Drawable& d : drawables_) {
     if (d.batch || !d.castShadows || (d.material && d.material->transparent) || !f.intersects(d.bounds)) continue;
+    if (mapSun.y > kLowSun) {
+      const Vec3 reach = mapSun * ((d.bounds.max.y - staticBottom_) / mapSun.y);
+      const Bounds swept{glm::min(d.bounds.min, d.bounds.min - reach), glm::max(d.bounds.max, d.bounds.max - reach)};
+      if (!cameraView.intersects(swept)) continue;
+    }
+    if (tooSmall(d.bounds, eye, tanHalf, q.smallObjectCull)) continue;
     casters.push_back(&d);
-    // The texels its box covers in the map, a texel wider each side.
     Vec2 lo(1e30f), hi(-1e30f);
     for (int i = 0; i < 8; ++i) {
       const Vec3 p((i & 1) ? d.bounds.max.x : d.bounds.min.x, (i & 2) ? d.bounds.max.y : d.bounds.min.y,
@@ -403,11 +438,27 @@ Mat4 ScenePass::shadowPass(const render::Camera& camera, const render::QualityLe
       lo = glm::min(lo, t);
       hi = glm::max(hi, t);
     }
-    const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, size);
-    const int y0 = std::clamp(static_cast<int>(std::floor(lo.y)) - 1, 0, size);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, size);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y)) + 1, 0, size);
-    if (x1 > x0 && y1 > y0) dirtyTexels_.push_back({x0, y0, x1 - x0, y1 - y0});
+    // A texel wider each side.
+    const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, size - 1) / kDirtyTile;
+    const int y0 = std::clamp(static_cast<int>(std::floor(lo.y)) - 1, 0, size - 1) / kDirtyTile;
+    const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, size - 1) / kDirtyTile;
+    const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y)) + 1, 0, size - 1) / kDirtyTile;
+    for (int ty = y0; ty <= y1; ++ty)
+      for (int tx = x0; tx <= x1; ++tx) dirty[static_cast<size_t>(ty * tiles + tx)] = 1;
+  }
+  // One copy back next frame per run of marked tiles in a row, not one per caster: the
+  // parts of a car or of a crowd overlap, and each copy has a cost of its own.
+  for (int ty = 0; ty < tiles; ++ty) {
+    for (int tx = 0; tx < tiles;) {
+      if (!dirty[static_cast<size_t>(ty * tiles + tx)]) {
+        ++tx;
+        continue;
+      }
+      const int start = tx;
+      while (tx < tiles && dirty[static_cast<size_t>(ty * tiles + tx)]) ++tx;
+      const int x = start * kDirtyTile, y = ty * kDirtyTile;
+      dirtyTexels_.push_back({x, y, std::min(tx * kDirtyTile, size) - x, std::min(kDirtyTile, size - y)});
+    }
   }
   if (!casters.empty()) {
     shadowMap_.bind();
@@ -520,7 +571,7 @@ void ScenePass::ensureTownMap(const Color& background, FrameStats& stats) {
   for (const auto& b : batches_) {
     if (b->material && b->material->transparent) continue;
     const bool textured = b->material && b->material->mainTexture;
-    Program& p = lit(0, textured);
+    Program& p = lit(0, textured, false);
     p.use();
     const Color c = b->material ? b->material->color : Color{0.8f, 0.8f, 0.8f, 1};
     p.set("uColor", toVec4(c));
@@ -557,21 +608,10 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const bool fromTownMap = camera.targetTexture && camera.transform().forward().y < -0.999f && !batches_.empty();
   if (fromTownMap) ensureTownMap(camera.clearColor, stats);
 
-  Mat4 lightViewProj(1);
-  if (shadows) lightViewProj = shadowPass(camera, q, stats);
-
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   const Vec2 vp = glm::clamp(camera.viewportPosition, Vec2(0), Vec2(1));
   const Vec2 vs = glm::clamp(camera.viewportSize, Vec2(0), Vec2(1) - vp);
   const int vx = static_cast<int>(vp.x * w), vy = static_cast<int>(vp.y * h);
   const int vw = std::max(1, static_cast<int>(vs.x * w)), vh = std::max(1, static_cast<int>(vs.y * h));
-  glViewport(vx, vy, vw, vh);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
-  const Color cc = camera.clearColor;
-  glClearColor(cc.r, cc.g, cc.b, cc.a);
-  glDepthMask(GL_TRUE);
-
   const Mat4 view = camera.viewMatrix();
   // The far plane follows the quality's draw distance, so the depth range is spent on
   // what is drawn.
@@ -580,6 +620,18 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
                                           static_cast<float>(vw) / static_cast<float>(vh), nearClip,
                                           std::max(drawDistance, nearClip + 0.01f));
   const Mat4 viewProj = proj * view;
+  const Frustum frustum(viewProj);
+
+  Mat4 lightViewProj(1);
+  if (shadows) lightViewProj = shadowPass(camera, frustum, q, stats);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  const Color cc = camera.clearColor;
+  glClearColor(cc.r, cc.g, cc.b, cc.a);
+  glDepthMask(GL_TRUE);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -593,13 +645,14 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   // One tap of the map, sampled with linear filtering: a 2x2 blend of compares.
   const int shadowTaps = shadows ? 1 : 0;
   const float normalBias = shadows ? 2.0f * kStaticShadowRadius / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0;
-  setUpLit(viewProj, eye, forward, fromTownMap ? Vec2(1e9f, 2e9f) : Vec2(drawDistance * 0.6f, drawDistance), horizon,
-           lightViewProj, normalBias);
+  // Fog from 60 % of the draw distance to all of it; none on the minimap's picture.
+  const Vec2 fog = fromTownMap ? Vec2(1e9f, 2e9f) : Vec2(drawDistance * 0.6f, drawDistance);
+  const float fogStart = fog.x;
+  setUpLit(viewProj, eye, forward, fog, horizon, lightViewProj, normalBias);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.depthTexture() : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  const Frustum frustum(viewProj);
   const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
   std::vector<const Drawable*> visible, transparent;
   // The static batches of the squares the view reaches, after the moving renderers (the
@@ -614,14 +667,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   }
   for (const Drawable* dp : considered) {
     const Drawable& d = *dp;
-    bool keep = d.batch || frustum.intersects(d.bounds);
-    if (keep && !d.batch && q.smallObjectCull > 0) {
-      // Too small on screen to matter (a bollard two blocks away).
-      Vec3 centre = (d.bounds.min + d.bounds.max) * 0.5f;
-      float radius = glm::length(d.bounds.max - d.bounds.min) * 0.5f;
-      float dist = glm::length(centre - eye);
-      keep = dist <= radius || radius / (dist * tanHalf) >= q.smallObjectCull;
-    }
+    const bool keep = d.batch || (frustum.intersects(d.bounds) && !tooSmall(d.bounds, eye, tanHalf, q.smallObjectCull));
     if (!keep) {
       ++stats.objectsCulled;
       continue;
@@ -680,7 +726,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const Frustum shadowed(lightViewProj);
   auto drawOne = [&](const Drawable& d) {
     const bool tap = shadowTaps > 0 && d.receiveShadows && shadowed.intersects(d.bounds);
-    Program& p = lit(tap ? shadowTaps : 0, textured(&d));
+    Program& p = lit(tap ? shadowTaps : 0, textured(&d), farthest(d.bounds, eye) > fogStart);
     if (&p != current) {
       p.use();
       current = &p;
@@ -707,7 +753,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   for (const Drawable* d : visible) drawOne(*d);
   if (fromTownMap) {
     // The town's picture on the ground, under what moves.
-    Program& p = lit(0, true);
+    Program& p = lit(0, true, false);
     p.use();
     current = nullptr;
     p.set("uColor", Vec4(1));
@@ -745,7 +791,7 @@ void ScenePass::drawLines(const Mat4& viewProj, FrameStats& stats) {
   if (lines_.empty()) return;
   // Bright and readable: unlit, no fog, pulled towards the camera by a depth offset so the
   // ribbon wins over the road surface it lies on.
-  Program& p = lit(0, false);
+  Program& p = lit(0, false, false);
   p.use();
   p.set("uViewProj", viewProj);
   p.set("uModel", Mat4(1));

@@ -46,6 +46,8 @@ struct FrameStats {
   /// (they are kept while the sun, the static set and the covered square stay).
   bool staticShadowsDrawn = false;
   bool townMapDrawn = false;
+  /// The canvases' triangles were sent to the GL: they differ from the last frame's.
+  bool uiUploaded = false;
 };
 
 class ScenePass {
@@ -88,7 +90,9 @@ class ScenePass {
 
   const GpuMesh* meshFor(const render::MeshRenderer& r, long& triangles, Bounds& local);
   void rebuildStatic(const std::vector<const render::MeshRenderer*>& statics);
-  Mat4 shadowPass(const render::Camera& camera, const render::QualityLevel& q, FrameStats& stats);
+  /// The frame's shadow map for `camera`, whose view is `view`; returns the sun's view-projection.
+  Mat4 shadowPass(const render::Camera& camera, const Frustum& cameraView, const render::QualityLevel& q,
+                  FrameStats& stats);
   void drawStaticShadows(const Mat4& lightViewProj, FrameStats& stats);
   void drawCasters(const std::vector<const Drawable*>& casters, const Mat4& lightViewProj, FrameStats& stats);
   /// Set the lit programs' per-view uniforms.
@@ -103,10 +107,12 @@ class ScenePass {
   int skyRowsHidden(const std::vector<const Drawable*>& visible, const Mat4& viewProj, const Vec3& eye,
                     const Vec3& forward, float farDepth) const;
   void drawLines(const Mat4& viewProj, FrameStats& stats);
-  /// The lit program for 0, 1 or 4 shadow taps, with or without a texture.
-  Program& lit(int shadowTaps, bool textured) { return lit_[(shadowTaps == 0 ? 0 : 2) + textured]; }
+  /// The lit program for 0 or 1 shadow taps, with or without a texture, with or without fog.
+  Program& lit(int shadowTaps, bool textured, bool fog) {
+    return lit_[(shadowTaps == 0 ? 0 : 4) + (textured ? 2 : 0) + (fog ? 1 : 0)];
+  }
 
-  Program lit_[4], depth_, sky_;
+  Program lit_[8], depth_, sky_;
   unsigned skyVao_ = 0;
   /// The static casters' shadow map, and the one the frame samples: the static one with
   /// the moving casters drawn over it.
@@ -131,6 +137,8 @@ class ScenePass {
   Color townBackground_{0, 0, 0, 0};
   /// Goes up whenever the static batches are rebuilt.
   uint64_t staticVersion_ = 0;
+  /// The lowest point of the static town (or 0): where the lowest shadows fall.
+  float staticBottom_ = 0;
   std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
   struct MeshInfo {
     long triangles;

@@ -144,6 +144,38 @@ TEST_P(VehicleShadow, MovesWithTheVehicleAndLeavesNothingBehind) {
 const QualityCase kShadowQualities[] = {{"Medium", 3}, {"High", 4}, {"Ultra", 5}};
 INSTANTIATE_TEST_SUITE_P(Quality, VehicleShadow, ::testing::ValuesIn(kShadowQualities), CaseName{});
 
+struct OffViewCase {
+  const char* name;
+  float sunYaw;  // 0: the sun behind the camera, so shadows fall into the view
+  bool shadowInView;
+};
+void PrintTo(const OffViewCase& c, std::ostream* os) { *os << c.name; }
+
+class OffViewCaster : public ShadowPixels, public ::testing::WithParamInterface<OffViewCase> {};
+
+// A moving pole behind the camera: its shadow is drawn when it falls into the view, and
+// the pole is left out of the map when its shadow falls away from the view.
+TEST_P(OffViewCaster, CastsIntoTheViewOnlyWhenItsShadowReachesIt) {
+  render::QualitySettings::setQualityLevel(3);
+  Camera* cam = ground({35, GetParam().sunYaw, 0});
+  cam->transform().setPosition({0, 2, 0});
+  cam->transform().lookAt({0, 0, 20});
+  stage([&] { box({0, 6, -6}, {1, 12, 1}, material("Pole", {0.3f, 0.3f, 0.3f, 1})); });
+  draw();
+  const int poleDraws = renderer().lastFrame().shadowDrawCalls;
+  const bool dark = shadowed(*cam, {0, 0, 8}, {3, 0, 8});
+  if (GetParam().shadowInView) {
+    EXPECT_GT(poleDraws, 0);
+    EXPECT_TRUE(dark) << ::testing::PrintToString(atWorld(*cam, {0, 0, 8}));
+  } else {
+    EXPECT_EQ(poleDraws, 0);
+    EXPECT_FALSE(dark);
+  }
+}
+
+const OffViewCase kOffView[] = {{"SunBehindTheCamera", 0, true}, {"SunAhead", 180, false}};
+INSTANTIATE_TEST_SUITE_P(Sun, OffViewCaster, ::testing::ValuesIn(kOffView), CaseName{});
+
 TEST_F(ShadowPixels, TheMinimapDrawsTheTownOnceAndWhatMovesEveryFrame) {
   render::QualitySettings::setQualityLevel(3);
   render::Texture* target = nullptr;
