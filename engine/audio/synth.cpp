@@ -1,10 +1,15 @@
 #include "engine/audio/synth.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "engine/core/assets.h"
 
@@ -259,15 +264,43 @@ std::vector<float> byName(std::string_view name) {
   return {};
 }
 
-// The clips are made side by side (each is pure arithmetic on its own buffer), and the
-// start-up does not wait for them: they are made while the window opens, and whatever
-// plays one first (the menu's music, at the first mix) waits for it if it is not done.
+// The start-up does not wait for the clips: two threads of low priority make them while
+// the window opens, on the cores that leaves idle, the menu's music first; whatever plays
+// a clip first (the menu's music, at the first mix) waits for it if it is not done. (A
+// thread per clip at the game's own priority took most of a small machine's cores from
+// the start-up.) Each clip is pure arithmetic on its own buffer: made on any thread, or
+// in any order, it is the same.
 void installDefaultClips() {
-  for (std::string_view name : names()) {
-    AudioClip& clip = Assets::getOrCreate<AudioClip>(name);
+  struct Making {
+    std::vector<std::string_view> order;
+    std::vector<std::promise<std::vector<float>>> made;
+    std::atomic<size_t> next{0};
+  };
+  auto m = std::make_shared<Making>();
+  m->order.push_back("MenuMusic");
+  for (std::string_view name : names())
+    if (name != "MenuMusic") m->order.push_back(name);
+  m->made.resize(m->order.size());
+  for (size_t i = 0; i < m->order.size(); ++i) {
+    AudioClip& clip = Assets::getOrCreate<AudioClip>(m->order[i]);
     clip.sampleRate = kSampleRate;
-    clip.setSamples(std::async(std::launch::async, [name] { return byName(name); }));
+    clip.setSamples(m->made[i].get_future());
   }
+  // Kept to the end of the process (or the next install), whose exit waits for them.
+  static std::vector<std::future<void>> makers;
+  makers.clear();
+  for (int t = 0; t < 2; ++t)
+    makers.push_back(std::async(std::launch::async, [m] {
+      // On Linux a thread's niceness is its own: only these two give way.
+      setpriority(PRIO_PROCESS, 0, getpriority(PRIO_PROCESS, 0) + 10);
+      for (size_t i; (i = m->next.fetch_add(1)) < m->order.size();) {
+        try {
+          m->made[i].set_value(byName(m->order[i]));
+        } catch (...) {
+          m->made[i].set_exception(std::current_exception());  // its reader hears of it
+        }
+      }
+    }));
 }
 
 }  // namespace engine::audio::synth
