@@ -14,7 +14,7 @@ bool finished(const AudioSource::Voice& v) { return !v.clip || (!v.loop && v.pos
 
 void AudioSource::play() {
   main_ = {};
-  if (!clip || clip->samples.empty()) return;
+  if (!clip || !clip->hasSamples()) return;
   main_.clip = clip;
   main_.loop = loop;
 }
@@ -26,7 +26,7 @@ void AudioSource::stop() {
 
 // A hidden source plays nothing: a click asked of it must not burst out when it is shown.
 void AudioSource::playOneShot(AudioClip* oneShot, float volumeScale) {
-  if (!oneShot || oneShot->samples.empty() || !isActiveAndEnabled()) return;
+  if (!oneShot || !oneShot->hasSamples() || !isActiveAndEnabled()) return;
   if (oneShots_.size() >= kMaxOneShots) oneShots_.erase(oneShots_.begin());
   oneShots_.push_back({oneShot, 0.0, std::max(0.0f, volumeScale), false});
 }

@@ -16,7 +16,7 @@ constexpr float kDuckRelease = 0.2f;
 // Adds `frames` of one voice into `sum`, advancing it (up to its end unless it loops).
 // Linear interpolation between samples, so pitch changes and rate conversion stay smooth.
 void addVoice(AudioSource::Voice& v, float gain, double step, float* sum, int frames) {
-  const std::vector<float>& s = v.clip->samples;
+  const std::vector<float>& s = v.clip->samples();
   const double length = static_cast<double>(s.size());
   for (int i = 0; i < frames; ++i) {
     if (v.position >= length) {
@@ -40,7 +40,7 @@ void SoftwareMixer::mixSource(AudioSource& source, float* into, int frames) {
   const float gain = source.outputGain();
   const double pitch = std::isnan(source.pitch) ? 1.0 : std::clamp(static_cast<double>(source.pitch), 0.1, 4.0);
   auto run = [&](AudioSource::Voice& v, double voicePitch, float voiceGain) {
-    if (!v.clip || v.clip->samples.empty()) return;
+    if (!v.clip || v.clip->samples().empty()) return;
     ++voices_;
     addVoice(v, gain * voiceGain, voicePitch * v.clip->sampleRate / sampleRate_, into, frames);
   };

@@ -35,7 +35,7 @@ void readClip(audio::AudioClip& clip, const json& desc, const Report& error) {
     error("no synthesised sound named '" + sound + "' (known: " + known + ")");
     return;
   }
-  clip.samples = std::move(samples);
+  clip.setSamples(std::move(samples));
   clip.sampleRate = audio::kSampleRate;
 }
 

@@ -259,15 +259,14 @@ std::vector<float> byName(std::string_view name) {
   return {};
 }
 
-// The clips are made side by side (each is pure arithmetic on its own buffer), which
-// takes the start-up cost from about 40 ms to that of the longest clip.
+// The clips are made side by side (each is pure arithmetic on its own buffer), and the
+// start-up does not wait for them: they are made while the window opens, and whatever
+// plays one first (the menu's music, at the first mix) waits for it if it is not done.
 void installDefaultClips() {
-  std::vector<std::future<std::vector<float>>> made;
-  for (std::string_view name : names()) made.push_back(std::async(std::launch::async, [name] { return byName(name); }));
-  for (size_t i = 0; i < made.size(); ++i) {
-    AudioClip& clip = Assets::getOrCreate<AudioClip>(names()[i]);
-    clip.samples = made[i].get();
+  for (std::string_view name : names()) {
+    AudioClip& clip = Assets::getOrCreate<AudioClip>(name);
     clip.sampleRate = kSampleRate;
+    clip.setSamples(std::async(std::launch::async, [name] { return byName(name); }));
   }
 }
 

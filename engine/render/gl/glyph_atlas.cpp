@@ -92,6 +92,7 @@ GlyphAtlas::~GlyphAtlas() {
 
 void GlyphAtlas::reset() {
   glyphs_.clear();
+  ++generation_;
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   full_ = false;
   std::vector<uint8_t> zero(static_cast<size_t>(kSize) * kSize, 0);

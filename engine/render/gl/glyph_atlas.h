@@ -48,6 +48,8 @@ class GlyphAtlas {
   unsigned texture() const { return texture_; }
   /// A point of the atlas that is fully covered: a solid rectangle drawn with the atlas.
   static Vec2 whiteUv() { return Vec2(2.0f / kSize); }
+  /// Goes up each time the atlas starts over: glyph quads laid out before then are stale.
+  uint64_t generation() const { return generation_; }
 
  private:
   struct Glyph {
@@ -67,6 +69,7 @@ class GlyphAtlas {
   unsigned texture_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;
+  uint64_t generation_ = 0;
 };
 
 /// Decode UTF-8 into code points; a broken byte reads as U+FFFD.

@@ -85,6 +85,11 @@ bool isGroundLayer(const Bounds& b) { return b.max.y < 0.3f; }
 // picture once it has turned about half a degree, not every frame.
 bool sameSun(const Vec3& a, const Vec3& b) { return glm::length(a - b) < 0.01f; }
 
+// How far the farthest corner of a box lies from the eye: its view depth is no more.
+float farthest(const Bounds& b, const Vec3& eye) {
+  return glm::length(glm::max(glm::abs(b.min - eye), glm::abs(b.max - eye)));
+}
+
 Bounds transformBounds(const Bounds& b, const Mat4& m) {
   Bounds out{Vec3(1e30f), Vec3(-1e30f)};
   for (int i = 0; i < 8; ++i) {
@@ -138,16 +143,17 @@ ScenePass::~ScenePass() {
 }
 
 Result<void> ScenePass::init() {
-  for (int taps : {0, 1}) {
-    for (bool textured : {false, true}) {
-      const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
-                                  "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
-      if (auto r = lit(taps, textured)
-                       .build((defines + shaders::kLitVertex).c_str(), (defines + shaders::kLitFragment).c_str());
-          !r)
-        return Error{"lit program: " + r.error()};
-    }
-  }
+  for (int taps : {0, 1})
+    for (bool textured : {false, true})
+      for (bool fog : {false, true}) {
+        const std::string defines = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
+                                    "\n#define TEXTURED " + (textured ? "1" : "0") + "\n#define FOG " +
+                                    (fog ? "1" : "0") + "\n";
+        if (auto r = lit(taps, textured, fog)
+                         .build((defines + shaders::kLitVertex).c_str(), (defines + shaders::kLitFragment).c_str());
+            !r)
+          return Error{"lit program: " + r.error()};
+      }
   if (auto r = depth_.build(shaders::kDepthVertex, shaders::kDepthFragment); !r)
     return Error{"depth program: " + r.error()};
   if (auto r = sky_.build(shaders::kSkyVertex, shaders::kSkyFragment); !r) return Error{"sky program: " + r.error()};
@@ -565,7 +571,7 @@ void ScenePass::ensureTownMap(const Color& background, FrameStats& stats) {
   for (const auto& b : batches_) {
     if (b->material && b->material->transparent) continue;
     const bool textured = b->material && b->material->mainTexture;
-    Program& p = lit(0, textured);
+    Program& p = lit(0, textured, false);
     p.use();
     const Color c = b->material ? b->material->color : Color{0.8f, 0.8f, 0.8f, 1};
     p.set("uColor", toVec4(c));
@@ -639,8 +645,10 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   // One tap of the map, sampled with linear filtering: a 2x2 blend of compares.
   const int shadowTaps = shadows ? 1 : 0;
   const float normalBias = shadows ? 2.0f * kStaticShadowRadius / static_cast<float>(std::max(q.shadowMapSize, 1)) : 0;
-  setUpLit(viewProj, eye, forward, fromTownMap ? Vec2(1e9f, 2e9f) : Vec2(drawDistance * 0.6f, drawDistance), horizon,
-           lightViewProj, normalBias);
+  // Fog from 60 % of the draw distance to all of it; none on the minimap's picture.
+  const Vec2 fog = fromTownMap ? Vec2(1e9f, 2e9f) : Vec2(drawDistance * 0.6f, drawDistance);
+  const float fogStart = fog.x;
+  setUpLit(viewProj, eye, forward, fog, horizon, lightViewProj, normalBias);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.depthTexture() : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -718,7 +726,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   const Frustum shadowed(lightViewProj);
   auto drawOne = [&](const Drawable& d) {
     const bool tap = shadowTaps > 0 && d.receiveShadows && shadowed.intersects(d.bounds);
-    Program& p = lit(tap ? shadowTaps : 0, textured(&d));
+    Program& p = lit(tap ? shadowTaps : 0, textured(&d), farthest(d.bounds, eye) > fogStart);
     if (&p != current) {
       p.use();
       current = &p;
@@ -745,7 +753,7 @@ void ScenePass::draw(const render::Camera& camera, int w, int h, const render::Q
   for (const Drawable* d : visible) drawOne(*d);
   if (fromTownMap) {
     // The town's picture on the ground, under what moves.
-    Program& p = lit(0, true);
+    Program& p = lit(0, true, false);
     p.use();
     current = nullptr;
     p.set("uColor", Vec4(1));
@@ -783,7 +791,7 @@ void ScenePass::drawLines(const Mat4& viewProj, FrameStats& stats) {
   if (lines_.empty()) return;
   // Bright and readable: unlit, no fog, pulled towards the camera by a depth offset so the
   // ribbon wins over the road surface it lies on.
-  Program& p = lit(0, false);
+  Program& p = lit(0, false, false);
   p.use();
   p.set("uViewProj", viewProj);
   p.set("uModel", Mat4(1));

@@ -46,6 +46,8 @@ struct FrameStats {
   /// (they are kept while the sun, the static set and the covered square stay).
   bool staticShadowsDrawn = false;
   bool townMapDrawn = false;
+  /// The canvases' triangles were sent to the GL: they differ from the last frame's.
+  bool uiUploaded = false;
 };
 
 class ScenePass {
@@ -105,10 +107,12 @@ class ScenePass {
   int skyRowsHidden(const std::vector<const Drawable*>& visible, const Mat4& viewProj, const Vec3& eye,
                     const Vec3& forward, float farDepth) const;
   void drawLines(const Mat4& viewProj, FrameStats& stats);
-  /// The lit program for 0, 1 or 4 shadow taps, with or without a texture.
-  Program& lit(int shadowTaps, bool textured) { return lit_[(shadowTaps == 0 ? 0 : 2) + textured]; }
+  /// The lit program for 0 or 1 shadow taps, with or without a texture, with or without fog.
+  Program& lit(int shadowTaps, bool textured, bool fog) {
+    return lit_[(shadowTaps == 0 ? 0 : 4) + (textured ? 2 : 0) + (fog ? 1 : 0)];
+  }
 
-  Program lit_[4], depth_, sky_;
+  Program lit_[8], depth_, sky_;
   unsigned skyVao_ = 0;
   /// The static casters' shadow map, and the one the frame samples: the static one with
   /// the moving casters drawn over it.

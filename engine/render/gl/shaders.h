@@ -3,8 +3,10 @@
 namespace engine::gl::shaders {
 
 // The lit program comes in variants, built by prefixing "#version 330 core" and the
-// defines SHADOW_TAPS (0 or 1) and TEXTURED (0 or 1): a software rasteriser runs both
-// sides of every branch, so what a draw does not need must not be in its shader at all.
+// defines SHADOW_TAPS (0 or 1), TEXTURED (0 or 1) and FOG (0 or 1): a software rasteriser
+// runs both sides of every branch, so what a draw does not need must not be in its shader
+// at all. Fog is left out of what lies wholly nearer than where the fog begins (most of a
+// view): its depth varying and blend were a fifth of the opaque town's cost there.
 // The town is flat-shaded (every face has its own vertices and normal), so its lighting is
 // exact per vertex: the vertex shader works out the colour in full sun and what a full
 // shadow takes from it, and a fragment only blends the two by one shadow-map tap and fogs
@@ -30,7 +32,9 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 out vec3 vSunlit;
 out vec3 vShadowLoss;
+#if FOG
 out float vDepth;
+#endif
 #if TEXTURED
 out vec2 vUv;
 #endif
@@ -49,8 +53,10 @@ void main() {
     vSunlit = uColor.rgb;
     vShadowLoss = vec3(0.0);
   }
+#if FOG
   // Distance along the view direction: affine over a triangle, so it interpolates exactly.
   vDepth = dot(w.xyz - uCameraPos, uCameraForward);
+#endif
 #if TEXTURED
   vUv = aUv;
 #endif
@@ -67,7 +73,9 @@ void main() {
 inline constexpr const char* kLitFragment = R"(
 in vec3 vSunlit;
 in vec3 vShadowLoss;
+#if FOG
 in float vDepth;
+#endif
 #if TEXTURED
 in vec2 vUv;
 #endif
@@ -94,7 +102,10 @@ void main() {
   c *= t.rgb;
   a *= t.a;
 #endif
-  fragColor = vec4(mix(c, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0)), a);
+#if FOG
+  c = mix(c, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0));
+#endif
+  fragColor = vec4(c, a);
 }
 )";
 
@@ -187,6 +198,15 @@ void main() {
   vec4 t = texture(uTex, vUv);
   fragColor = uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
 }
+)";
+
+// Plain shapes of full opacity (a menu's background), drawn without blending: with no
+// texture to read either, the software rasteriser fills them on its fast path.
+inline constexpr const char* kUiOpaqueFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 }  // namespace engine::gl::shaders

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/runtime.h"
 #include "engine/render/gl/gl_resources.h"
@@ -32,7 +33,7 @@ class BatchPainter : public ui::Painter {
 
   void gradient(const ui::Rect& r, Vec4 bottom, Vec4 top) override {
     if (r.width <= 0 || r.height <= 0) return;
-    batch_.use(atlas_.texture(), UiBatch::kCoverage);
+    plain(bottom.a >= 1 && top.a >= 1);
     const Vec2 uv = GlyphAtlas::whiteUv();
     const UiBatch::Vertex v[4] = {{{r.x, r.y}, uv, bottom},
                                   {{r.x + r.width, r.y}, uv, bottom},
@@ -41,7 +42,7 @@ class BatchPainter : public ui::Painter {
     batch_.fan(v);
   }
   void polygon(const std::vector<Vec2>& corners, Vec4 color) override {
-    batch_.use(atlas_.texture(), UiBatch::kCoverage);
+    plain(color.a >= 1);
     batch_.polygon(corners, std::vector<Vec2>(corners.size(), GlyphAtlas::whiteUv()), color);
   }
   void label(std::string_view text, const ui::Rect& box, float px, Vec2 align, Vec4 color, bool bold) override {
@@ -61,6 +62,12 @@ class BatchPainter : public ui::Painter {
   }
 
  private:
+  void plain(bool opaque) {
+    if (opaque)
+      batch_.use(0, UiBatch::kOpaque);
+    else
+      batch_.use(atlas_.texture(), UiBatch::kCoverage);
+  }
   UiBatch& batch_;
   GlyphAtlas& atlas_;
   TextureCache& textures_;
@@ -149,6 +156,7 @@ void UiPass::draw(const Runtime& rt, int width, int height, TextureCache& textur
   }
   layers(shown, width, height, textures);
   stats.drawCalls += batch_.end();
+  stats.uiUploaded = batch_.uploaded();
 }
 
 void UiPass::drawLayers(const Runtime& rt, int width, int height, TextureCache& textures, FrameStats& stats) {
@@ -182,8 +190,12 @@ void UiPass::image(const ui::Image& img, const ui::Rect& r, TextureCache& textur
   if (color.a <= 0) return;
   FillShape shape = fillShape(img, r, uv0, uv1);
   if (shape.points.size() < 3) return;
-  if (!tex) {
-    // A plain rectangle: the atlas's solid patch, in the same batch as the text.
+  if (!tex && color.a >= 1) {
+    // Of full opacity (a menu's background): no texture read and no blending, which a
+    // software rasteriser fills far faster.
+    batch_.use(0, UiBatch::kOpaque);
+  } else if (!tex) {
+    // See-through: the atlas's solid patch, in the same batch as the text.
     batch_.use(atlas_->texture(), UiBatch::kCoverage);
     std::fill(shape.uvs.begin(), shape.uvs.end(), gl::GlyphAtlas::whiteUv());
   } else {
@@ -218,13 +230,25 @@ void UiPass::text(const ui::Text& t, const ui::Rect& r, float scale) {
     }
     basePx = it->second;
   }
+  const Vec2 align = t.alignmentFactors();
+  const float larger = ui::Text::globalScale();
+  // The same text in the same box is laid out once: most labels stay as they are for
+  // many frames, and their glyph quads hold while the atlas keeps its glyphs.
+  char where[160];
+  std::snprintf(where, sizeof where, "\n%d %a %a %a %a %a %a %d %a", basePx, r.x, r.y, r.width, r.height, align.x,
+                align.y, t.wrap ? 1 : 0, larger);
+  std::string key = t.shown() + '\n' + file + where;
+  if (auto it = laidOut_.find(key); it != laidOut_.end() && it->second.atlasGeneration == atlas_->generation()) {
+    emit(it->second.block, color);
+    return;
+  }
   auto layoutAt = [&](int px) {
-    return atlas_->layout(file, px, t.shown(), {r.x, r.y}, {r.width, r.height}, t.alignmentFactors(), t.wrap);
+    return atlas_->layout(file, px, t.shown(), {r.x, r.y}, {r.width, r.height}, align, t.wrap);
   };
   TextBlock block = layoutAt(basePx);
   // The player's larger text grows each label only as far as its box allows: a size that
   // breaks a word onto another line, or runs past the box, steps back towards the scene's own.
-  if (const float larger = ui::Text::globalScale(); larger != 1.0f) {
+  if (larger != 1.0f) {
     const int basicLines = block.lines;
     for (int px = static_cast<int>(std::lround(static_cast<float>(basePx) * larger)); px != basePx;) {
       TextBlock tried = layoutAt(px);
@@ -236,11 +260,21 @@ void UiPass::text(const ui::Text& t, const ui::Rect& r, float scale) {
       px = std::max(basePx, static_cast<int>(static_cast<float>(px) * 0.92f));
     }
   }
+  emit(block, color);
+  if (laidOut_.size() > 2048) laidOut_.clear();
+  laidOut_[std::move(key)] = {std::move(block), atlas_->generation()};
+}
+
+void UiPass::emit(const TextBlock& block, Vec4 color) {
   if (block.quads.empty()) return;
   batch_.use(atlas_->texture(), UiBatch::kCoverage);
-  for (const GlyphQuad& q : block.quads)
-    batch_.polygon({q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}},
-                   {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}}, color);
+  for (const GlyphQuad& q : block.quads) {
+    const UiBatch::Vertex v[4] = {{q.min, q.uvMin, color},
+                                  {{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, color},
+                                  {q.max, q.uvMax, color},
+                                  {{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, color}};
+    batch_.fan(v);
+  }
 }
 
 }  // namespace engine::gl

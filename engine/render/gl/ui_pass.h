@@ -56,11 +56,20 @@ class UiPass {
   void image(const ui::Image& img, const ui::Rect& r, TextureCache& textures);
   void rawImage(const ui::RawImage& img, const ui::Rect& r, TextureCache& textures);
   void text(const ui::Text& t, const ui::Rect& r, float scale);
+  /// A laid-out text's glyph quads into the batch.
+  void emit(const TextBlock& block, Vec4 color);
 
   UiBatch batch_;
   std::unique_ptr<GlyphAtlas> atlas_;
   /// The fitted size of each text, wrap width and size drawn lately (see fittedPixelSize).
   std::unordered_map<std::string, int> fitted_;
+  /// Each text drawn lately, by its words, font, size, box and alignment, laid out; kept
+  /// while the atlas keeps the glyphs its quads point at.
+  struct LaidOut {
+    TextBlock block;
+    uint64_t atlasGeneration = 0;
+  };
+  std::unordered_map<std::string, LaidOut> laidOut_;
   // The root canvases, found by walking the whole scene: kept while nothing goes live or
   // stops being live in it (the walk was a fifth of the main thread's frame in town).
   std::vector<ui::Canvas*> canvases_;

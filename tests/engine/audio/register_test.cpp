@@ -33,8 +33,8 @@ TEST_F(AudioAssets, ClipIsASynthesisedSoundByItsNameOrByItsOwn) {
   EXPECT_TRUE(apply("audioClips", "Click", R"({"synth": "ButtonClick"})").empty());
   EXPECT_TRUE(apply("audioClips", "Door", "{}").empty());
   ASSERT_NE(Assets::find<AudioClip>("Click"), nullptr);
-  EXPECT_FALSE(Assets::find<AudioClip>("Click")->samples.empty());
-  EXPECT_FALSE(Assets::find<AudioClip>("Door")->samples.empty());
+  EXPECT_FALSE(Assets::find<AudioClip>("Click")->samples().empty());
+  EXPECT_FALSE(Assets::find<AudioClip>("Door")->samples().empty());
 }
 
 struct BadSpec {

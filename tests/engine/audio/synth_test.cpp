@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/assets.h"
 
 namespace engine::audio::synth {
@@ -81,13 +85,33 @@ TEST(Synth, InstallingAgainKeepsTheClipObjects) {
   installDefaultClips();
   AudioClip* click = Assets::find<AudioClip>("ButtonClick");
   ASSERT_NE(click, nullptr);
-  click->samples.clear();
+  click->setSamples(std::vector<float>{});
   installDefaultClips();
   EXPECT_EQ(Assets::find<AudioClip>("ButtonClick"), click);
-  EXPECT_FALSE(click->samples.empty());
+  EXPECT_FALSE(click->samples().empty());
   for (std::string_view n : names()) EXPECT_NE(Assets::find<AudioClip>(n), nullptr) << n;
   Assets::clearAll();
 }
 
+// A clip handed samples still being made (the game's own sounds, made while its window
+// opens) counts as sound at once, so a source may start on it; its first reader, on
+// whichever thread, waits for them.
+TEST(Synth, AClipStillBeingMadeIsWaitedForByWhateverReadsItFirst) {
+  AudioClip clip;
+  std::promise<std::vector<float>> making;
+  clip.setSamples(making.get_future());
+  EXPECT_TRUE(clip.hasSamples());  // counted as sound already: a source may start on it
+  std::vector<float> seen;
+  std::thread reader([&] { seen = clip.samples(); });
+  making.set_value({0.5f, -0.5f, 0.25f});
+  reader.join();
+  EXPECT_EQ(seen, (std::vector<float>{0.5f, -0.5f, 0.25f}));
+  EXPECT_EQ(clip.frames(), 3);
+  EXPECT_EQ(&clip.samples(), &clip.samples());
+  clip.setSamples(std::vector<float>{});
+  EXPECT_FALSE(clip.hasSamples());
+}
+
 }  // namespace
+
 }  // namespace engine::audio::synth

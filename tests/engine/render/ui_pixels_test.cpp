@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/assets.h"
 #include "engine/render/gl/glyph_atlas.h"
@@ -163,6 +164,46 @@ TEST_F(UiPixels, LongTextWrapsAtTheRectangleWidth) {
   EXPECT_EQ(atlas.layout(font, 20, "two\nlines", {0, 0}, {500, 100}, {0, 1}, true).lines, 2);
   // Every glyph is laid out once, wrapped or not (the spaces at the breaks draw nothing).
   EXPECT_EQ(wrapped.quads.size(), one.quads.size());
+}
+
+// A HUD standing still is not sent to the GL again, frame after frame; a label whose words,
+// colour or place change is, and shows at once. A stale cache would leave the old words.
+TEST_F(UiPixels, AnUnchangedCanvasIsNotSentAgainAndAChangedLabelShowsAtOnce) {
+  ui::Text* label = nullptr;
+  GameObject* panel = nullptr;
+  stage([&] {
+    panel = element(pixelCanvas(), 40, 40, 560, 200);
+    panel->addComponent<ui::Image>()->color = {0, 0, 1, 1};
+    label = element(pixelCanvas(), 60, 60, 520, 160)->addComponent<ui::Text>();
+    label->text = "36";
+    label->fontSize = 96;
+    label->color = {1, 1, 1, 1};
+  });
+  draw();
+  EXPECT_TRUE(renderer().lastFrame().uiUploaded);
+  const Coverage first = coverage({255, 255, 255}, 60, 60, 520, 160);
+  ASSERT_GT(first.inside, 100);
+  draw();
+  EXPECT_FALSE(renderer().lastFrame().uiUploaded);
+  EXPECT_EQ(coverage({255, 255, 255}, 60, 60, 520, 160).inside, first.inside);
+
+  // clang-format off
+  const struct { const char* name; std::function<void()> change; } changes[] = {
+      {"words", [&] { label->setText("36 km/h"); }},
+      {"colour", [&] { label->color = {1, 1, 0, 1}; }},
+      {"place", [&] { label->gameObject().getComponent<ui::RectLayout>()->anchoredPosition = {60, 300}; }},
+  };
+  // clang-format on
+  for (const auto& c : changes) {
+    const gl::FramePixels before = draw();
+    c.change();
+    const gl::FramePixels& after = draw();
+    EXPECT_TRUE(renderer().lastFrame().uiUploaded) << c.name;
+    EXPECT_NE(before.rgba, after.rgba) << c.name;
+  }
+  // The label moved up out of the panel: the panel's own pixels are blue again.
+  EXPECT_EQ(coverage({255, 255, 0}, 60, 60, 520, 160).inside, 0);
+  EXPECT_GT(coverage({255, 255, 0}, 60, 300, 520, 160).inside, 100);
 }
 
 TEST_F(UiPixels, AMissingFontFallsBackToTheDefaultWithOneLogLine) {
