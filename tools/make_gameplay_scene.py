@@ -280,30 +280,35 @@ VEHICLES = [
     # deceleration (m/s^2) with the throttle let go and "stop" the one on full brake: the
     # engine braking and the brakes come from them and the mass, so each vehicle keeps its
     # character (the heavy ones coast longer) while every one stops from 40 km/h in a few
-    # lengths. Reverse pulls hard enough to climb back off a kerb.
+    # lengths. Reverse pulls hard enough to climb back off a kerb. Steering: a wide lock
+    # (a city bus's front wheels cut over 50 degrees) that narrows gently with speed, and
+    # above town speeds the sideways grip a driver trusts (maxLateralAccel) narrows it
+    # further; so a right-angle junction turn at 15 to 25 km/h takes the key held about one
+    # and a half seconds in the small vehicles and about two in the long ones, whose axles
+    # sit inside their overhangs as a bus's do.
     {"name": "CityBus", "shape": "bus", "paint": "BusYellow", "length": 11.0, "width": 2.55, "height": 3.0,
-     "front": 3.6, "rear": -3.4, "track": 2.2, "radius": 0.5, "driver": (-0.7, 0.15, 4.4),
+     "front": 3.2, "rear": -2.8, "track": 2.2, "radius": 0.5, "driver": (-0.7, 0.15, 4.4),
      "coast": 2.2, "stop": 5.5,
-     "tuning": {"engineForce": 9000, "reverseForce": 6500, "topSpeed": 70, "maxSteerAngle": 36,
-                "highSpeedSteerAngle": 8, "maxLateralAccel": 4, "mass": 9000, "wheelFriction": 2.6, "driveAxle": 0,
+     "tuning": {"engineForce": 9000, "reverseForce": 6500, "topSpeed": 70, "maxSteerAngle": 54,
+                "highSpeedSteerAngle": 42, "maxLateralAccel": 6, "mass": 9000, "wheelFriction": 2.6, "driveAxle": 0,
                 "suspensionStiffness": 40}},
     {"name": "Minibus", "shape": "minibus", "paint": "MinibusBlue", "length": 6.4, "width": 2.1, "height": 2.5,
      "front": 2.2, "rear": -2.0, "track": 1.8, "radius": 0.42, "driver": (-0.5, 0.1, 1.9),
      "coast": 2.0, "stop": 6.5,
-     "tuning": {"engineForce": 5200, "reverseForce": 3800, "topSpeed": 85, "maxSteerAngle": 38,
-                "highSpeedSteerAngle": 8, "maxLateralAccel": 5, "mass": 3200, "wheelFriction": 2.7, "driveAxle": 1,
+     "tuning": {"engineForce": 5200, "reverseForce": 3800, "topSpeed": 85, "maxSteerAngle": 44,
+                "highSpeedSteerAngle": 32, "maxLateralAccel": 7, "mass": 3200, "wheelFriction": 2.7, "driveAxle": 1,
                 "suspensionStiffness": 40}},
     {"name": "Coach", "shape": "coach", "paint": "CoachRed", "length": 12.0, "width": 2.55, "height": 3.4,
-     "front": 4.0, "rear": -3.8, "track": 2.2, "radius": 0.52, "driver": (-0.7, 0.35, 4.9),
+     "front": 3.6, "rear": -3.2, "track": 2.2, "radius": 0.52, "driver": (-0.7, 0.35, 4.9),
      "coast": 2.0, "stop": 5.2,
-     "tuning": {"engineForce": 11000, "reverseForce": 8000, "topSpeed": 95, "maxSteerAngle": 34,
-                "highSpeedSteerAngle": 6, "maxLateralAccel": 4, "mass": 11000, "wheelFriction": 2.6, "driveAxle": 0,
+     "tuning": {"engineForce": 11000, "reverseForce": 8000, "topSpeed": 95, "maxSteerAngle": 54,
+                "highSpeedSteerAngle": 42, "maxLateralAccel": 5.5, "mass": 11000, "wheelFriction": 2.6, "driveAxle": 0,
                 "suspensionStiffness": 42}},
     {"name": "Taxi", "shape": "taxi", "paint": "TaxiGreen", "length": 4.6, "width": 1.85, "height": 1.5,
      "front": 1.45, "rear": -1.35, "track": 1.6, "radius": 0.36, "driver": (-0.4, -0.1, 0.1),
      "coast": 1.6, "stop": 7.5,
-     "tuning": {"engineForce": 3200, "reverseForce": 2400, "topSpeed": 100, "maxSteerAngle": 38,
-                "highSpeedSteerAngle": 8, "maxLateralAccel": 6, "mass": 1300, "wheelFriction": 2.8, "driveAxle": 1,
+     "tuning": {"engineForce": 3200, "reverseForce": 2400, "topSpeed": 100, "maxSteerAngle": 45,
+                "highSpeedSteerAngle": 35, "maxLateralAccel": 8, "mass": 1300, "wheelFriction": 2.8, "driveAxle": 1,
                 "suspensionStiffness": 38}},
 ]
 

@@ -287,13 +287,14 @@ void fuelStation(Builder& b, GameObject* parent) {
   const float x = (kStationMinX + kStationMaxX) / 2, z = kStationMinZ + kRoadWidth / 2 + kPavement + 14;
   GameObject* s = b.group(parent, "FuelStation", {x, kKerbHeight, z});
   b.shape(s, "Forecourt", PrimitiveKind::Box, {44, 0.04f, 22}, {0, 0.02f, 0}, b.p.asphalt);
-  // The canopy's pillars stand on the drivable forecourt: the route goes round them.
+  // The canopy's pillars stand on the drivable forecourt, at the canopy's outer corners: the
+  // route goes round them, and a vehicle pulling out of a pump bay at full lock clears them.
   const auto obstacle = [](MeshRenderer* r, Vec3 size) {
     auto* nav = r->gameObject().addComponent<engine::NavSurface>();
     nav->walkable = false;
     nav->size = size;
   };
-  for (float px : {-12.0f, 12.0f})
+  for (float px : {-14.4f, 14.4f})
     for (float pz : {-6.0f, 6.0f})
       obstacle(b.solid(s, "CanopyPillar", {0.6f, 5.2f, 0.6f}, {px, 2.6f, pz}, b.p.canopy), {1.2f, 5.2f, 1.2f});
   b.viewStop(b.shape(s, "Canopy", PrimitiveKind::Box, {30, 0.8f, 16}, {0, 5.6f, 0}, b.p.canopy), {30, 0.8f, 16});
@@ -396,7 +397,9 @@ void roundabout(Builder& b, GameObject* parent) {
   solid->center = {0, 0, 0};
   auto* obstacle = island->addComponent<engine::NavSurface>();
   obstacle->walkable = false;
-  obstacle->size = {kIslandRadius * 1.7f, 4, kIslandRadius * 1.7f};
+  // Round the island's whole kerb, not inside it: a route that hugs a smaller box leads a
+  // vehicle's side into the kerb stone, and one that cuts the corner noses into it.
+  obstacle->size = {kIslandRadius * 2 + 1, 4, kIslandRadius * 2 + 1};
   obstacle->center = {0, 2, 0};
 }
 

@@ -1,6 +1,7 @@
 // How the four vehicles of the gameplay scene drive under the keyboard, held as a player
 // holds it: a released throttle brings each to a stop in a few seconds, the brakes within
-// a few lengths, reverse pulls away, full lock at speed keeps every wheel down.
+// a few lengths, reverse pulls away, a junction turn takes the key held about as long as a
+// newcomer holds it, full lock at speed keeps every wheel down.
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,7 @@ struct FeelCase {
   int vehicle;
   double coastMin, coastMax;  // s from 40 km/h to a stop, throttle released
   float brakeMax;             // m from 40 km/h to a stop, brake held
+  float turnMin;              // degrees turned by a 1.5 s hold from 20 km/h, throttle held
 };
 void PrintTo(const FeelCase& c, std::ostream* os) { *os << c.name; }
 
@@ -84,6 +86,31 @@ TEST_P(VehicleFeel, ReversePullsAwayBriskly) {
   EXPECT_LT(v.forwardSpeed(), -2.5f) << "2 s of reverse from rest";
 }
 
+TEST_P(VehicleFeel, AJunctionTurnTakesTheKeyHeldAboutOneAndAHalfSeconds) {
+  engine::VehicleController& v = start();
+  place(v.gameObject(), {-185, 1.0f, -4}, 90);  // the avenue, 20 m wide: nothing in the way
+  v.stop();
+  run(1);
+  input_.keyDown(Key::Up);
+  for (int i = 0; i < 600 && v.speedKmh() < 20; ++i) run(1.0 / 60);
+  const float kmh = v.speedKmh();
+  const auto heading = [&] {
+    const engine::Vec3 f = v.transform().forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+  };
+  const float before = heading();
+  input_.keyDown(Key::Left);
+  run(1.5);
+  input_.keyUp(Key::Left);
+  run(0.4);  // the wheel comes back to centre
+  input_.keyUp(Key::Up);
+  const float turned = std::abs(std::remainder(heading() - before, 360.0f));
+  std::printf("%s turned %.0f degrees from %.0f km/h in a 1.5 s hold\n", GetParam().name, turned, kmh);
+  EXPECT_GE(kmh, 20);
+  EXPECT_GE(turned, GetParam().turnMin) << "a right-angle turn needs the key held much longer";
+  EXPECT_LE(turned, 135) << "it spun round";
+}
+
 TEST_P(VehicleFeel, FullLockAtSpeedKeepsEveryWheelDown) {
   engine::VehicleController& v = start();
   place(v.gameObject(), {-185, 1.0f, -4}, 90);  // the avenue, 20 m wide
@@ -111,10 +138,10 @@ TEST_P(VehicleFeel, FullLockAtSpeedKeepsEveryWheelDown) {
 }
 
 const FeelCase kFeel[] = {
-    {"CityBus", 0, 4.0, 6.0, 15},
-    {"Minibus", 1, 4.0, 7.0, 15},
-    {"Coach", 2, 4.0, 7.0, 15},
-    {"Taxi", 3, 5.0, 8.0, 12},
+    {"CityBus", 0, 4.0, 6.0, 15, 60},
+    {"Minibus", 1, 4.0, 7.0, 15, 80},
+    {"Coach", 2, 4.0, 7.0, 15, 55},
+    {"Taxi", 3, 5.0, 8.0, 12, 75},
 };
 INSTANTIATE_TEST_SUITE_P(Vehicles, VehicleFeel, ::testing::ValuesIn(kFeel),
                          [](const ::testing::TestParamInfo<FeelCase>& p) { return std::string(p.param.name); });
