@@ -3,9 +3,8 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
-
 #include "engine/core/app.h"
+#include "engine/web/curl_library.h"
 
 namespace engine::web {
 
@@ -38,40 +37,36 @@ Limits& limits() {
   return l;
 }
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool isFetchableUrl(const std::string& url) { return app::isOpenableUrl(url); }
 
 void Transfer::configure(CURL* easy, const Limits& l, const std::string* postBody, const char* contentType) {
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, l.maxRedirects);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, l.connectTimeoutSeconds);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT, l.totalTimeoutSeconds);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, l.lowSpeedBytes);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+  const auto setopt = curlApi()->easySetopt;  // a transfer exists only once libcurl is loaded
+  setopt(easy, CURLOPT_URL, url.c_str());
+  setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  setopt(easy, CURLOPT_MAXREDIRS, l.maxRedirects);
+  setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  setopt(easy, CURLOPT_CONNECTTIMEOUT, l.connectTimeoutSeconds);
+  setopt(easy, CURLOPT_TIMEOUT, l.totalTimeoutSeconds);
+  setopt(easy, CURLOPT_LOW_SPEED_LIMIT, l.lowSpeedBytes);
+  setopt(easy, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
+  setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+  setopt(easy, CURLOPT_WRITEDATA, this);
+  setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
   if (cancel) {
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    setopt(easy, CURLOPT_XFERINFODATA, this);
   }
   // The build's version, not app::version(): this runs on the transfer thread, and the
   // app facts belong to the main thread (a runtime ending resets them).
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "kerbside/" KERBSIDE_VERSION);
+  setopt(easy, CURLOPT_USERAGENT, "kerbside/" KERBSIDE_VERSION);
   if (postBody) {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody->c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+    setopt(easy, CURLOPT_POST, 1L);
+    setopt(easy, CURLOPT_POSTFIELDS, postBody->c_str());
+    setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
     (void)contentType;  // headers are attached by the caller, who owns their list
   }
 }
@@ -82,7 +77,7 @@ Result<void> Transfer::outcome(int curlCode) const {
   if (overCap || code == CURLE_FILESIZE_EXCEEDED)
     return Error{url + ": response larger than " + std::to_string(maxBytes) + " bytes"};
   if (code != CURLE_OK) {
-    const std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    const std::string detail = errorBuffer[0] ? errorBuffer : curlApi()->easyStrerror(code);
     return Error{url + ": " + detail};
   }
   if (status < 200 || status > 299) return Error{url + ": HTTP status " + std::to_string(status)};
@@ -92,8 +87,10 @@ Result<void> Transfer::outcome(int curlCode) const {
 Result<std::string> performBlocking(const std::string& url, const std::string* postBody, const char* contentType,
                                     const Limits& l, const std::atomic<bool>* cancel) {
   if (!isFetchableUrl(url)) return Error{"refused address '" + url.substr(0, 200) + "' (http and https only)"};
-  globalInit();
-  CURL* easy = curl_easy_init();
+  std::string why;
+  const CurlApi* curl = curlApi(&why);
+  if (!curl) return Error{url + ": " + why};
+  CURL* easy = curl->easyInit();
   if (!easy) return Error{url + ": cannot start a transfer"};
   Transfer t;
   t.url = url;
@@ -102,13 +99,13 @@ Result<std::string> performBlocking(const std::string& url, const std::string* p
   t.configure(easy, l, postBody, contentType);
   curl_slist* headers = nullptr;
   if (contentType) {
-    headers = curl_slist_append(headers, (std::string("Content-Type: ") + contentType).c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    headers = curl->slistAppend(headers, (std::string("Content-Type: ") + contentType).c_str());
+    curl->easySetopt(easy, CURLOPT_HTTPHEADER, headers);
   }
-  const CURLcode code = curl_easy_perform(easy);
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.status);
-  curl_easy_cleanup(easy);
-  curl_slist_free_all(headers);
+  const CURLcode code = curl->easyPerform(easy);
+  curl->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &t.status);
+  curl->easyCleanup(easy);
+  curl->slistFreeAll(headers);
   if (auto r = t.outcome(code); !r) return Error{r.error()};
   return std::move(t.body);
 }

@@ -47,9 +47,6 @@ struct Transfer {
   Result<void> outcome(int curlCode) const;
 };
 
-/// libcurl's process-wide set-up, once.
-void globalInit();
-
 /// Run one transfer on this thread (blocking). Ok carries the response body. Setting
 /// `*cancel` from another thread ends it early (a stalled server must not hold a shutdown).
 Result<std::string> performBlocking(const std::string& url, const std::string* postBody, const char* contentType,

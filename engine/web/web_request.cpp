@@ -15,6 +15,7 @@
 
 #include "engine/core/arrivals.h"
 #include "engine/core/runtime.h"
+#include "engine/web/curl_library.h"
 #include "engine/web/transfer.h"
 
 namespace engine::web {
@@ -49,28 +50,38 @@ namespace {
 
 class Client {
  public:
+  // libcurl is loaded by the worker: the first request (the splash's advert) must not
+  // hold the frame that asks for it.
   Client() {
-    globalInit();
-    multi_ = curl_multi_init();
     worker_ = std::thread([this] { run(); });
   }
   ~Client() {
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
+      wake = multi_ != nullptr;
     }
-    curl_multi_wakeup(multi_);
+    if (wake) curl_->multiWakeup(multi_);
     worker_.join();
-    curl_multi_cleanup(multi_);
+    if (multi_) curl_->multiCleanup(multi_);
   }
 
   void submit(std::shared_ptr<WebRequest::Shared> s) {
+    bool failed = false, wake = false;
     {
       std::lock_guard lock(mutex_);
-      incoming_.push_back(std::move(s));
-      ++count_;
+      // Without libcurl every request fails at once, with the reason.
+      failed = loaded_ && !multi_;
+      wake = loaded_ && multi_;
+      if (!failed) {
+        incoming_.push_back(s);
+        ++count_;
+      }
     }
-    curl_multi_wakeup(multi_);
+    if (failed) s->finish(false, 0, {}, s->url.substr(0, 200) + ": " + why_);
+    // Before libcurl is loaded the worker has yet to look at what came in.
+    if (wake) curl_->multiWakeup(multi_);
   }
   int count() const { return count_.load(); }
 
@@ -83,20 +94,20 @@ class Client {
 
   void begin(std::shared_ptr<WebRequest::Shared> s) {
     auto a = std::make_unique<Active>();
-    a->easy = curl_easy_init();
+    a->easy = curl_->easyInit();
     a->shared = std::move(s);
     a->transfer = std::make_unique<Transfer>();
     a->transfer->url = a->shared->url;
     a->transfer->maxBytes =
         a->shared->kind == WebRequest::Kind::Image ? a->shared->limits.maxImageBytes : a->shared->limits.maxTextBytes;
     a->transfer->configure(a->easy, a->shared->limits, nullptr, nullptr);
-    curl_easy_setopt(a->easy, CURLOPT_PRIVATE, a.get());
-    curl_multi_add_handle(multi_, a->easy);
+    curl_->easySetopt(a->easy, CURLOPT_PRIVATE, a.get());
+    curl_->multiAddHandle(multi_, a->easy);
     active_.push_back(std::move(a));
   }
 
   void complete(Active& a, CURLcode code) {
-    curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &a.transfer->status);
+    curl_->easyGetinfo(a.easy, CURLINFO_RESPONSE_CODE, &a.transfer->status);
     const int status = static_cast<int>(a.transfer->status);
     if (auto r = a.transfer->outcome(code); !r) {
       // An error page or half a body is not the resource: the caller gets the reason only.
@@ -113,13 +124,31 @@ class Client {
   }
 
   void release(Active& a) {
-    curl_multi_remove_handle(multi_, a.easy);
-    curl_easy_cleanup(a.easy);
+    curl_->multiRemoveHandle(multi_, a.easy);
+    curl_->easyCleanup(a.easy);
     a.easy = nullptr;
     --count_;
   }
 
   void run() {
+    std::string why;
+    const CurlApi* curl = curlApi(&why);
+    CURLM* multi = curl ? curl->multiInit() : nullptr;
+    if (curl && !multi) why = "cannot start libcurl's transfers";
+    std::deque<std::shared_ptr<WebRequest::Shared>> refused;
+    {
+      std::lock_guard lock(mutex_);
+      curl_ = curl;
+      multi_ = multi;
+      why_ = why;
+      loaded_ = true;
+      if (!multi_) {
+        refused.swap(incoming_);
+        count_ -= static_cast<int>(refused.size());
+      }
+    }
+    for (auto& s : refused) s->finish(false, 0, {}, s->url.substr(0, 200) + ": " + why);
+    if (!multi) return;
     for (;;) {
       std::deque<std::shared_ptr<WebRequest::Shared>> fresh;
       {
@@ -129,12 +158,12 @@ class Client {
       }
       for (auto& s : fresh) begin(std::move(s));
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl_->multiPerform(multi_, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* msg = curl_->multiInfoRead(multi_, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Active* a = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&a));
+        curl_->easyGetinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&a));
         complete(*a, msg->data.result);
         release(*a);
       }
@@ -142,14 +171,18 @@ class Client {
       for (auto& a : active_)
         if (a->easy && a->shared->abandoned) release(*a);
       std::erase_if(active_, [](const auto& a) { return a->easy == nullptr; });
-      curl_multi_poll(multi_, nullptr, 0, 200, nullptr);
+      curl_->multiPoll(multi_, nullptr, 0, 200, nullptr);
     }
     for (auto& a : active_)
       if (a->easy) release(*a);
     active_.clear();
   }
 
+  // Set once by the worker, under the mutex, before it takes any request.
+  const CurlApi* curl_ = nullptr;
   CURLM* multi_ = nullptr;
+  std::string why_;
+  bool loaded_ = false;
   std::mutex mutex_;
   bool stop_ = false;
   std::deque<std::shared_ptr<WebRequest::Shared>> incoming_;

@@ -10,8 +10,12 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Beside each other a car and an obstacle still touch within this much of their half widths.
 constexpr float kSideClearance = 0.3f;
-// Closer than this (m, side to side or bumper to bumper) the player's vehicle stands against a car.
-constexpr float kAgainst = 1.5f;
+// The player's vehicle is behind a car or beside it while it stands within these (m): from
+// its nose this far ahead of the car's front, back to this far behind it, and this far to
+// either side.
+constexpr float kNoseAhead = 4;
+constexpr float kBehindReach = 25;
+constexpr float kBesideReach = 5;
 
 float stoppingSpeed(float room) { return std::sqrt(2 * TrafficSim::kBrake * std::max(0.0f, room)); }
 
@@ -165,14 +169,15 @@ bool TrafficSim::wayThroughBlocked(const Car& c, int connector, const std::vecto
   const Obstacle self = body(c);
   for (const Obstacle& o : obstacles) {
     if (distanceToSegment(node.centre, o.rear, o.front) >= node.radius + o.halfWidth) continue;  // not in it
-    // Anything else standing in the junction has it first, unless it stands right up
-    // against this car, behind or beside it: then only this car's own way counts.
-    const float touching = o.halfWidth + c.traits.width / 2 + kAgainst;
-    const bool against = distanceToSegment(o.rear, self.rear, self.front) < touching ||
-                         distanceToSegment(o.front, self.rear, self.front) < touching ||
-                         distanceToSegment(self.rear, o.rear, o.front) < touching ||
-                         distanceToSegment(self.front, o.rear, o.front) < touching ||
-                         distanceToSegment(c.position, o.rear, o.front) < touching;
+    // Anything else standing in the junction has it first, unless it stands behind this
+    // car or beside it (its nose a little ahead at most): then only the car's own way counts.
+    const auto nearBehind = [&](Vec2 p) {
+      const Vec2 rel = p - self.front;
+      const float along = glm::dot(rel, c.direction);
+      const float side = std::abs(rel.x * c.direction.y - rel.y * c.direction.x);
+      return along < kNoseAhead && along > -kBehindReach && side < kBesideReach;
+    };
+    const bool against = nearBehind(o.rear) && nearBehind(o.front);
     if (!against) return true;
     const float clear = o.halfWidth + c.traits.width / 2 + kSideClearance;
     for (float d = 0; d <= way.length(); d += 1.0f)

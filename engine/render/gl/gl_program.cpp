@@ -53,16 +53,25 @@ Result<void> Program::build(const char* vertexSource, const char* fragmentSource
   if (id_) glDeleteProgram(id_);
   id_ = p;
   locations_.clear();
+  recent_.clear();
   return {};
 }
 
 void Program::use() const { glUseProgram(id_); }
 
 int Program::location(const char* name) {
-  auto it = locations_.find(name);
-  if (it != locations_.end()) return it->second;
-  int loc = glGetUniformLocation(id_, name);
-  locations_.emplace(name, loc);
+  // Callers pass the same literals frame after frame: found by their address (and the
+  // words checked), a uniform of a draw costs no hashing of its name.
+  for (const Named& n : recent_)
+    if (n.at == name && n.name == name) return n.location;
+  int loc = 0;
+  if (auto it = locations_.find(name); it != locations_.end()) {
+    loc = it->second;
+  } else {
+    loc = glGetUniformLocation(id_, name);
+    locations_.emplace(name, loc);
+  }
+  if (recent_.size() < kRecentNames) recent_.push_back({name, name, loc});
   return loc;
 }
 

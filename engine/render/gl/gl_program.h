@@ -2,6 +2,7 @@
 /// A linked GLSL 330 program with cached uniform locations. Needs a current GL context.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
@@ -31,6 +32,13 @@ class Program {
   int location(const char* name);
   unsigned id_ = 0;
   std::unordered_map<std::string, int> locations_;
+  struct Named {
+    const char* at;
+    std::string name;
+    int location;
+  };
+  static constexpr size_t kRecentNames = 24;
+  std::vector<Named> recent_;
 };
 
 }  // namespace engine::gl

@@ -200,8 +200,9 @@ void main() {
 }
 )";
 
-// Plain shapes (the HUD's panels, a third of the screen): no texture to read per pixel.
-inline constexpr const char* kUiSolidFragment = R"(#version 330 core
+// Plain shapes of full opacity (a menu's background), drawn without blending: with no
+// texture to read either, the software rasteriser fills them on its fast path.
+inline constexpr const char* kUiOpaqueFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;

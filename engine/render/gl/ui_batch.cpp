@@ -12,7 +12,7 @@ namespace engine::gl {
 
 Result<void> UiBatch::init() {
   if (auto r = program_.build(shaders::kUiVertex, shaders::kUiFragment); !r) return Error{"ui program: " + r.error()};
-  if (auto r = solid_.build(shaders::kUiVertex, shaders::kUiSolidFragment); !r)
+  if (auto r = opaque_.build(shaders::kUiVertex, shaders::kUiOpaqueFragment); !r)
     return Error{"ui program: " + r.error()};
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -42,7 +42,6 @@ void UiBatch::begin(int width, int height) {
   runStart_ = 0;
   texture_ = 0;
   mode_ = kColour;
-  opaque_ = false;
 }
 
 void UiBatch::use(unsigned texture, int mode) {
@@ -50,33 +49,20 @@ void UiBatch::use(unsigned texture, int mode) {
   closeRun();
   texture_ = texture;
   mode_ = mode;
-  opaque_ = false;
 }
 
 void UiBatch::closeRun() {
-  if (vertices_.size() > runStart_)
-    runs_.push_back({texture_, mode_, opaque_, runStart_, vertices_.size() - runStart_});
+  if (vertices_.size() > runStart_) runs_.push_back({texture_, mode_, runStart_, vertices_.size() - runStart_});
   runStart_ = vertices_.size();
 }
 
-void UiBatch::shapeOpacity(bool opaque) {
-  opaque = opaque && mode_ == kSolid;
-  if (opaque == opaque_) return;
-  closeRun();
-  opaque_ = opaque;
-}
-
 void UiBatch::fan(std::span<const Vertex> v) {
-  bool opaque = true;
-  for (const Vertex& x : v) opaque = opaque && x.color.a >= 1.0f;
-  shapeOpacity(opaque);
   for (size_t i = 2; i < v.size(); ++i)
     for (size_t k : {size_t{0}, i - 1, i}) vertices_.push_back(v[k]);
 }
 
 void UiBatch::polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, Vec4 color) {
   KERBSIDE_ASSERT(uvs.size() >= pts.size());  // else the corners read texture places past the list
-  shapeOpacity(color.a >= 1.0f);
   for (size_t i = 2; i < pts.size(); ++i)
     for (size_t k : {size_t{0}, i - 1, i}) vertices_.push_back({pts[k], uvs[k], color});
 }
@@ -91,8 +77,8 @@ int UiBatch::end() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
-  solid_.use();
-  solid_.set("uScreen", screen);
+  opaque_.use();
+  opaque_.set("uScreen", screen);
   program_.use();
   program_.set("uScreen", screen);
   program_.set("uTex", 0);
@@ -110,20 +96,17 @@ int UiBatch::end() {
   }
   int mode = -1;
   unsigned texture = 0;
-  bool solid = false, blended = true;
+  bool opaque = false;
   for (const Run& r : runs_) {
-    if (r.opaque == blended) {
-      blended = !r.opaque;
-      if (blended)
-        glEnable(GL_BLEND);
-      else
+    if ((r.mode == kOpaque) != opaque) {
+      opaque = r.mode == kOpaque;
+      (opaque ? opaque_ : program_).use();
+      if (opaque)
         glDisable(GL_BLEND);
+      else
+        glEnable(GL_BLEND);
     }
-    if ((r.mode == kSolid) != solid) {
-      solid = r.mode == kSolid;
-      (solid ? solid_ : program_).use();
-    }
-    if (!solid) {
+    if (!opaque) {
       if (r.texture != texture || mode < 0) glBindTexture(GL_TEXTURE_2D, texture = r.texture);
       if (r.mode != mode) program_.set("uMode", mode = r.mode);
     }

@@ -2,8 +2,8 @@
 /// Screen-space triangles for everything drawn flat over the 3-D view (canvases, screen layers):
 /// pixels with the origin at the bottom-left, a colour per vertex, gathered into one draw
 /// call until the texture or the way it is read changes; plain shapes of full opacity (a
-/// menu's background) are drawn without blending, which a software rasteriser fills at a
-/// fraction of the cost. The frame's triangles go to the
+/// menu's background) are drawn without a texture or blending, which a software rasteriser
+/// fills at a fraction of the cost. The frame's triangles go to the
 /// GL in one upload at the end, and not at all when they are the same as the last frame's
 /// (a menu standing still, a HUD whose figures did not change). Needs the GL context.
 #include <span>
@@ -18,8 +18,10 @@ namespace engine::gl {
 class UiBatch {
  public:
   /// How the bound texture is read: as colours, or its red channel as coverage (the
-  /// glyph atlas); or no texture at all, for plain shapes in their vertex colours.
-  enum Mode { kColour = 0, kCoverage = 1, kSolid = 2 };
+  /// glyph atlas, whose solid patch also draws see-through plain shapes); or, for plain
+  /// shapes of full opacity, no texture and no blending: their vertex colours replace
+  /// what is under them.
+  enum Mode { kColour = 0, kCoverage = 1, kOpaque = 2 };
   struct Vertex {
     Vec2 pos;
     Vec2 uv;
@@ -46,24 +48,20 @@ class UiBatch {
   bool uploaded() const { return uploaded_; }
 
  private:
-  /// Consecutive triangles drawn with one texture and mode, blended or not.
+  /// Consecutive triangles drawn with one texture and mode.
   struct Run {
     unsigned texture;
     int mode;
-    bool opaque;
     size_t first, count;
   };
   void closeRun();
-  /// Plain shapes of full and partial opacity go in runs of their own.
-  void shapeOpacity(bool opaque);
 
-  Program program_, solid_;
+  Program program_, opaque_;
   unsigned vao_ = 0, vbo_ = 0;
   std::vector<Vertex> vertices_, sent_;
   std::vector<Run> runs_;
   unsigned texture_ = 0;
   int mode_ = kColour;
-  bool opaque_ = false;
   size_t runStart_ = 0;
   int width_ = 0, height_ = 0;
   bool uploaded_ = false;

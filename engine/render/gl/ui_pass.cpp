@@ -33,7 +33,7 @@ class BatchPainter : public ui::Painter {
 
   void gradient(const ui::Rect& r, Vec4 bottom, Vec4 top) override {
     if (r.width <= 0 || r.height <= 0) return;
-    batch_.use(0, UiBatch::kSolid);
+    plain(bottom.a >= 1 && top.a >= 1);
     const Vec2 uv = GlyphAtlas::whiteUv();
     const UiBatch::Vertex v[4] = {{{r.x, r.y}, uv, bottom},
                                   {{r.x + r.width, r.y}, uv, bottom},
@@ -42,7 +42,7 @@ class BatchPainter : public ui::Painter {
     batch_.fan(v);
   }
   void polygon(const std::vector<Vec2>& corners, Vec4 color) override {
-    batch_.use(0, UiBatch::kSolid);
+    plain(color.a >= 1);
     batch_.polygon(corners, std::vector<Vec2>(corners.size(), GlyphAtlas::whiteUv()), color);
   }
   void label(std::string_view text, const ui::Rect& box, float px, Vec2 align, Vec4 color, bool bold) override {
@@ -62,6 +62,12 @@ class BatchPainter : public ui::Painter {
   }
 
  private:
+  void plain(bool opaque) {
+    if (opaque)
+      batch_.use(0, UiBatch::kOpaque);
+    else
+      batch_.use(atlas_.texture(), UiBatch::kCoverage);
+  }
   UiBatch& batch_;
   GlyphAtlas& atlas_;
   TextureCache& textures_;
@@ -184,10 +190,14 @@ void UiPass::image(const ui::Image& img, const ui::Rect& r, TextureCache& textur
   if (color.a <= 0) return;
   FillShape shape = fillShape(img, r, uv0, uv1);
   if (shape.points.size() < 3) return;
-  if (!tex) {
-    // A plain shape reads no texture, and one of full opacity (a menu's background) is
-    // drawn without blending: on a software rasteriser that fills it far faster.
-    batch_.use(0, UiBatch::kSolid);
+  if (!tex && color.a >= 1) {
+    // Of full opacity (a menu's background): no texture read and no blending, which a
+    // software rasteriser fills far faster.
+    batch_.use(0, UiBatch::kOpaque);
+  } else if (!tex) {
+    // See-through: the atlas's solid patch, in the same batch as the text.
+    batch_.use(atlas_->texture(), UiBatch::kCoverage);
+    std::fill(shape.uvs.begin(), shape.uvs.end(), gl::GlyphAtlas::whiteUv());
   } else {
     batch_.use(textures.get(tex), UiBatch::kColour);
   }

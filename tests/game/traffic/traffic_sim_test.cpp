@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Traffic, Junction, ::testing::ValuesIn(kJunctionCases),
 struct WaitingCase {
   const char* name;
   bool roundabout;     // at the town's roundabout, else at its first crossing
-  float besideOffset;  // 0: the player's vehicle right behind the car, touching; else that far to its left
+  float besideOffset;  // 0: the player's vehicle right behind the car, touching; else this far to its left
 };
 void PrintTo(const WaitingCase& c, std::ostream* os) { *os << c.name; }
 
@@ -186,6 +186,7 @@ TEST_P(WaitingAtTheLine, GoesWhenThePlayersVehicleIsBehindOrBesideItNotInItsWay)
 const WaitingCase kWaiting[] = {
     {"BehindAtTheRoundabout", true, 0},
     {"BesideAtTheRoundabout", true, 3.4f},
+    {"ALaneOverAtTheRoundabout", true, 4.5f},
     {"BehindAtACrossing", false, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Traffic, WaitingAtTheLine, ::testing::ValuesIn(kWaiting), engine::test::CaseName{});
