@@ -22,6 +22,10 @@ using engine::kPi;
 // Closer than this to the end of the route the bot stands on the brake: it is in the
 // objective's volume, or the stop has parked it there.
 constexpr float kArrived = 2.5f;
+// Bends of the route line closer together than this (metres) are one corner of the street.
+constexpr float kOneCorner = 8.0f;
+// ... when together they turn this much (radians) more than the sharper of them alone.
+constexpr float kMuchSharper = 0.35f;
 
 bool shown(const engine::Ref<engine::GameObject>& o) { return o.get() && o.get()->activeInHierarchy(); }
 
@@ -33,6 +37,22 @@ engine::Vec3 pointAlong(const std::vector<engine::Vec3>& c, float ahead) {
     ahead -= seg;
   }
   return c.back();
+}
+
+/// Signed change of heading (radians, seen from above) from direction `a` to `b`.
+float headingChange(engine::Vec3 a, engine::Vec3 b) { return std::atan2(a.z * b.x - a.x * b.z, a.x * b.x + a.z * b.z); }
+
+/// How far the line turns in all at corner `i` and the corners close after it: a street
+/// corner often comes as two or three short bends a few metres apart, and the vehicle has
+/// to take them as the one sharp turn they make together.
+float turnAt(const std::vector<engine::Vec3>& c, size_t i, float within) {
+  float total = 0, sharpest = 0, along = 0;
+  for (size_t j = i; j + 1 < c.size() && along <= within; ++j) {
+    total += headingChange(c[j] - c[j - 1], c[j + 1] - c[j]);
+    sharpest = std::max(sharpest, std::abs(total));
+    along += glm::length(c[j + 1] - c[j]);
+  }
+  return std::min(sharpest, kPi);
 }
 
 float remaining(const std::vector<engine::Vec3>& c) {
@@ -72,10 +92,14 @@ Autopilot::Command Autopilot::steerAlong(const std::vector<engine::Vec3>& corner
   float along = 0;
   for (size_t i = 1; i + 1 < path.size() && along < 45; ++i) {
     along += glm::length(path[i] - path[i - 1]);
+    // The bend at this corner alone, or, where it is one of a few bends close together that
+    // turn much more between them (a street corner the route line cuts in two), that corner.
     const engine::Vec3 a = glm::normalize(path[i] - path[i - 1] + engine::Vec3(1e-4f));
     const engine::Vec3 b = glm::normalize(path[i + 1] - path[i] + engine::Vec3(1e-4f));
-    const float bend =
+    const float alone =
         std::acos(std::clamp(glm::dot(engine::Vec3(a.x, 0, a.z), engine::Vec3(b.x, 0, b.z)), -1.0f, 1.0f));
+    const float grouped = turnAt(path, i, kOneCorner);
+    const float bend = grouped > alone + kMuchSharper ? grouped : alone;
     const float cornerSpeed = std::max(3.0f, cruise * (1 - bend / kPi * 1.7f));
     target = std::min(target, cornerSpeed + along * 0.16f);
   }

@@ -212,6 +212,14 @@ bool cutAway(const std::optional<CornerCut>& cut, Vec2 at) {
   return cut->radius > 30 ? d > cut->radius - 1.5f : d < cut->radius + 1.5f;
 }
 
+/// The pavement in front of the fuel station's forecourt, and a bus length either side: the
+/// way in and out, where a bus leaving a pump bay swings over the kerb.
+bool onDriveway(Vec2 at) {
+  constexpr float kSwing = 12;
+  return at.x > kForecourtMinX - kSwing && at.x < kForecourtMaxX + kSwing && at.y > kStationMinZ &&
+         at.y < kForecourtMinZ;
+}
+
 /// Trees and lamps along one kerb of a block, from a to c, `toKerb` pointing at the road.
 void streetFurniture(Builder& b, GameObject* parent, Vec2 a, Vec2 c, Vec2 toKerb, const std::optional<CornerCut>& cut,
                      Dice& dice) {
@@ -221,12 +229,12 @@ void streetFurniture(Builder& b, GameObject* parent, Vec2 a, Vec2 c, Vec2 toKerb
   // Keep clear of the corners: a bus turning there swings over the pavement.
   for (float s = 16; s < len - 16; s += 22) {
     const Vec2 at = a + d * (s / len) - toKerb * (kPavement * 0.5f + 0.6f);
-    if (cutAway(cut, at)) continue;
+    if (cutAway(cut, at) || onDriveway(at)) continue;
     tree(b, parent, {at.x, kKerbHeight, at.y}, dice);
   }
   for (float s = 27; s < len - 16; s += 22) {
     const Vec2 at = a + d * (s / len) - toKerb * 0.6f;
-    if (cutAway(cut, at)) continue;
+    if (cutAway(cut, at) || onDriveway(at)) continue;
     lamp(b, parent, {at.x, kKerbHeight, at.y}, yaw);
   }
 }

@@ -77,6 +77,25 @@ bool tooSmall(const Bounds& b, const Vec3& eye, float tanHalf, float cull) {
   return dist > radius && radius / (dist * tanHalf) < cull;
 }
 
+// The faces of the static town that look straight down from no higher than a kerb (the
+// bottoms of posts, kerbs and markings standing on the ground, a tenth of the town's
+// triangles): no camera is that low, yet each cost its vertices and its set-up.
+void dropFacesUnderfoot(render::MeshData& m) {
+  constexpr float kUnderfoot = 0.3f;
+  size_t kept = 0;
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const render::MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                             &c = m.vertices[m.indices[i + 2]];
+    const bool underfoot = a.normal.y < -0.99f && b.normal.y < -0.99f && c.normal.y < -0.99f &&
+                           std::max({a.position.y, b.position.y, c.position.y}) <= kUnderfoot;
+    if (underfoot) continue;
+    std::copy_n(m.indices.begin() + static_cast<std::ptrdiff_t>(i), 3,
+                m.indices.begin() + static_cast<std::ptrdiff_t>(kept));
+    kept += 3;
+  }
+  m.indices.resize(kept);
+}
+
 // A layer of the ground (grass, road, pavement, markings): nothing of it rises past
 // kerb height, however deep its bed goes.
 bool isGroundLayer(const Bounds& b) { return b.max.y < 0.3f; }
@@ -209,6 +228,7 @@ void ScenePass::rebuildStatic(const std::vector<const render::MeshRenderer*>& st
     render::appendTransformed(g.data, render::makePrimitive(r->shape()), model);
   }
   for (auto& [_, g] : groups) {
+    dropFacesUnderfoot(g.data);
     if (g.data.indices.empty()) continue;
     auto b = std::make_unique<Batch>();
     b->material = g.material;

@@ -136,6 +136,24 @@ const ShadowCase kShadowCases[] = {
     {"VeryLow", 0, false}, {"Low", 1, false}, {"Medium", 3, true}, {"High", 4, true}, {"Ultra", 5, true}};
 INSTANTIATE_TEST_SUITE_P(Quality, Shadows, ::testing::ValuesIn(kShadowCases), CaseName{});
 
+// The static town leaves out the faces looking down from kerb height or lower, never the
+// underside of what stands higher, and never what looks up.
+TEST_F(ScenePixels, TheStaticTownKeepsTheUndersideOfACanopyAndTheTopOfTheGround) {
+  Camera* cam = nullptr;
+  stage([&] {
+    cam = camera({0, 1, -4}, {0, 2.6f, 0});
+    box({0, -0.05f, 0}, {40, 0.1f, 40}, material("Ground", Color::white()))->isStatic = true;
+    box({0, 2.6f, 0}, {3, 0.1f, 3}, material("Canopy", Color::red(), true))->isStatic = true;
+  });
+  draw();
+  EXPECT_TRUE(atWorld(*cam, {0, 2.55f, 0}).isRed()) << ::testing::PrintToString(atWorld(*cam, {0, 2.55f, 0}));
+  cam->transform().setPosition({0, 3, -8});
+  cam->transform().lookAt({0, 0, 0});
+  draw();
+  const Rgb ground = atWorld(*cam, {0, 0, -3});
+  EXPECT_TRUE(ground.r > 150 && ground.g > 150 && ground.b > 150) << ::testing::PrintToString(ground);
+}
+
 TEST_F(ScenePixels, EveryQualityLevelDrawsTheSameScene) {
   redBoxScene();
   Material* paint = Assets::find<Material>("Red");
@@ -235,7 +253,7 @@ TEST_F(ScenePixels, StaticRenderersOfOneMaterialCostOneDrawCall) {
   const gl::FrameStats& s = renderer().lastFrame();
   EXPECT_EQ(s.staticBatches, 1);
   EXPECT_EQ(s.objectsDrawn, 1);
-  EXPECT_EQ(s.triangles, 100 * 12);
+  EXPECT_EQ(s.triangles, 100 * 10);  // each box without its bottom, which lies on the ground
   EXPECT_GT(atWorld(*rt().findFirstActive<Camera>(), {16, 1, 16}).r, 100);
 }
 

@@ -135,6 +135,8 @@ const Drive kDrives[] = {
     {"TargetBehindTurnsFullLock", {{0, 0, 0}, {5, 0, -60}}, 0, 0.99f, 1, false},
     {"ArrivedStandsOnTheBrake", {{0, 0, 0}, {0, 0, 1.5f}}, 3, -1, 1, true},
     {"FastIntoASharpCornerBrakes", {{0, 0, 0}, {0, 0, 14}, {30, 0, 14}}, 13, -1, 1, true},
+    // A street corner the route line takes as two short bends is one sharp turn.
+    {"FastIntoACornerOfTwoBendsBrakes", {{0, 0, 0}, {0, 0, 25}, {3.2f, 0, 28.2f}, {38, 0, 33}}, 11, -1, 1, true},
     {"FastOnTheFinalApproachBrakes", {{0, 0, 0}, {0, 0, 10}}, 12, -0.05f, 0.05f, true},
     {"NoRouteStandsStill", {{0, 0, 0}}, 0, 0, 0, true},
 };
