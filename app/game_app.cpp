@@ -110,7 +110,7 @@ int playRun(engine::Runtime& rt, const Options& o, std::vector<ScriptEvent> scri
 
 int runGame(const Options& given) {
   // A windowed start loads libcurl beside its own work (engine/web/curl_library.h).
-  if (!given.headless || given.screenshot) engine::web::loadCurlInBackground();
+  const engine::web::CurlPreload curl(!given.headless || given.screenshot);
   RunLog runLog(given);
   registerAllComponents();
   addInstalledFonts();

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <future>
 #include <mutex>
 
 namespace engine::web {
@@ -70,9 +69,12 @@ const CurlApi* curlApi(std::string* why) {
   return loaded.ok ? &loaded.api : nullptr;
 }
 
-void loadCurlInBackground() {
-  // Kept to the end of the process, whose exit waits for the load to finish.
-  static std::future<void> loading = std::async(std::launch::async, [] { curlApi(); });
+CurlPreload::CurlPreload(bool start) {
+  if (start) loader_ = std::thread([] { curlApi(); });
+}
+
+CurlPreload::~CurlPreload() {
+  if (loader_.joinable()) loader_.join();
 }
 
 }  // namespace engine::web

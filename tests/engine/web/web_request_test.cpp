@@ -301,3 +301,25 @@ TEST_F(WebRequestTest, BlockingPostCarriesItsBody) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process that asks for something and ends at once must end. libcurl is loaded as the
+// first request is made; a load still going on the web worker when the process exited ran
+// the TLS library's exit clean-up under it, and the exit then waited for the worker for good.
+TEST(WebRequestExit, AProcessThatEndsRightAfterItsFirstRequestEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The exit lands at every point of the load in turn: it takes some tens of milliseconds.
+  for (int delayUs = 0; delayUs <= 60000; delayUs += 500) {
+    EXPECT_EXIT(
+        {
+          auto request = WebRequest::get("http://127.0.0.1:9/");
+          std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "exit " << delayUs << " us after the first request";
+  }
+}
+
+}  // namespace
