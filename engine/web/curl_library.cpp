@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <future>
 #include <mutex>
 
 namespace engine::web {
@@ -68,11 +67,6 @@ const CurlApi* curlApi(std::string* why) {
   std::call_once(once, [] { loaded = load(); });
   if (!loaded.ok && why) *why = loaded.why;
   return loaded.ok ? &loaded.api : nullptr;
-}
-
-void loadCurlInBackground() {
-  // Kept to the end of the process, whose exit waits for the load to finish.
-  static std::future<void> loading = std::async(std::launch::async, [] { curlApi(); });
 }
 
 }  // namespace engine::web

@@ -2,7 +2,7 @@
 /// libcurl, loaded at run time rather than linked: it brings some thirty libraries of its
 /// own (TLS, Kerberos, LDAP, ...), and linked they were loaded before main() and widened
 /// the symbol search of every library loaded after them (the GL driver): about 25 ms of
-/// the cold start. Loaded here with RTLD_LOCAL, on a thread of its own, they cost neither.
+/// the cold start. Loaded here with RTLD_LOCAL, by the web worker, they cost neither.
 #include <curl/curl.h>
 
 #include <string>
@@ -32,9 +32,5 @@ struct CurlApi {
 /// libcurl, loaded and set up (its global init) on the first call, from any thread; null
 /// when it cannot be loaded, with the one-line reason in `why`.
 const CurlApi* curlApi(std::string* why = nullptr);
-/// Starts loading libcurl on a thread of its own: the game does so as it starts, while it
-/// opens its save, so that neither the window's driver nor the first frame (whose shader
-/// compiles look symbols up under the same loader lock) waits for it.
-void loadCurlInBackground();
 
 }  // namespace engine::web
