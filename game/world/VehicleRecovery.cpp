@@ -112,6 +112,18 @@ bool VehicleRecovery::inTaggedVolume(engine::Vec3 point, float margin) const {
   return inside;
 }
 
+bool VehicleRecovery::nearABody(engine::Vec3 point, float reach, const engine::GameObject* self) const {
+  bool near = false;
+  runtime().forEachLiveComponent([&](engine::Component& c) {
+    auto* body = dynamic_cast<engine::RigidBody*>(&c);
+    if (!body || &body->gameObject() == self || !body->gameObject().activeInHierarchy()) return true;
+    const engine::Vec3 d = body->transform().position() - point;
+    near = d.x * d.x + d.z * d.z < reach * reach;
+    return !near;
+  });
+  return near;
+}
+
 bool VehicleRecovery::inWater(engine::Vec3 point) const {
   bool wet = false;
   runtime().forEachLiveComponent([&](engine::Component& c) {
@@ -141,8 +153,11 @@ std::optional<VehicleRecovery::Placement> VehicleRecovery::placementFor(engine::
   const float margin = v ? reachOf(*v) : 6.0f;
   // Search from the ground under the vehicle, or the town's edge when it went past it.
   const engine::Vec3 ground(std::clamp(from.x, -townHalf, townHalf), 0, std::clamp(from.z, -townHalf, townHalf));
-  const std::optional<engine::Vec3> best = road::nearestPoint(
-      mesh, ground, searchRadius, [&](engine::Vec3 p) { return !inTaggedVolume(p + engine::Vec3(0, 1, 0), margin); });
+  const std::optional<engine::Vec3> best = road::nearestPoint(mesh, ground, searchRadius, [&](engine::Vec3 p) {
+    // Clear of the stops' volumes (entering one again would replay it) and of the cars
+    // standing in the lane (the vehicle would be put on one and stay there).
+    return !inTaggedVolume(p + engine::Vec3(0, 1, 0), margin) && !nearABody(p, margin + 3, v);
+  });
   if (!best) return std::nullopt;
   Placement at{*best + engine::Vec3(0, placeHeight, 0), currentYaw};
   if (engine::GameObject* goal = objective())

@@ -62,6 +62,9 @@ class VehicleRecovery : public engine::Component {
   bool held(engine::GameObject& vehicle) const;
   bool offTheWorld(engine::GameObject& vehicle) const;
   bool inTaggedVolume(engine::Vec3 point, float margin) const;
+  /// Whether another body (a traffic car standing in its lane, a crate) lies within `reach`
+  /// of `point` on the ground: a vehicle put there would sit on it.
+  bool nearABody(engine::Vec3 point, float reach, const engine::GameObject* self) const;
   bool inWater(engine::Vec3 point) const;
   void place(engine::GameObject& vehicle, const Placement& at);
   void watchProgress(engine::GameObject& vehicle, float dt);

@@ -123,6 +123,35 @@ TEST_F(Recovery, ResetKeyPutsAWedgedVehicleOnTheRoadFacingTheRouteAndTheClockRun
   EXPECT_EQ(KV_SaveData::Instance().Coins(), coins) << "a reset pays nothing";
 }
 
+TEST_F(Recovery, ResetNeverPutsTheVehicleOnACarStandingWhereItWouldGo) {
+  engine::GameObject& bus = start(3);
+  const auto wedge = [&] {
+    place(bus, {70, 1, 93}, 30);  // across a pavement, nose to a building
+    wheels->stop();
+    run(0.5);
+  };
+  wedge();
+  press(Key::R);
+  const Vec3 first = bus.transform().position();
+  ASSERT_LT(offRoad(first), 1.0f);
+  // A car stands just there now, as traffic waiting in its lane does.
+  engine::GameObject* car = rt_.createObject("StandingCar");
+  car->transform().setPosition({first.x, 0.6f, first.z});
+  auto* body = car->addComponent<engine::RigidBody>();
+  body->setKinematic(true);
+  body->setUseGravity(false);
+  car->addComponent<engine::BoxCollider>()->size = {1.8f, 1.2f, 4.4f};
+  run(0.1);
+  wedge();
+  press(Key::R);
+  run(0.5);
+  const Vec3 p = bus.transform().position();
+  EXPECT_EQ(recovery->resets(), 2);
+  EXPECT_LT(offRoad(p), 1.0f) << "on the road";
+  EXPECT_GT(std::hypot(p.x - first.x, p.z - first.z), 7) << "clear of the car";
+  EXPECT_LT(p.y, 1.2f) << "on its wheels, not on the car";
+}
+
 TEST_F(Recovery, ResetNeverLandsInAStopsVolumeAndDoesNothingWhileAStopHoldsTheVehicle) {
   engine::GameObject& bus = start(2);
   // On the pavement beside the level's pickup: the nearest road is the stop's own lane.
