@@ -2,7 +2,7 @@
 /// libcurl, loaded at run time rather than linked: it brings some thirty libraries of its
 /// own (TLS, Kerberos, LDAP, ...), and linked they were loaded before main() and widened
 /// the symbol search of every library loaded after them (the GL driver): about 25 ms of
-/// the cold start. Loaded here with RTLD_LOCAL, by the web worker, they cost neither.
+/// the cold start. Loaded here with RTLD_LOCAL at the first request, they cost neither.
 #include <curl/curl.h>
 
 #include <string>

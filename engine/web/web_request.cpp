@@ -50,38 +50,38 @@ namespace {
 
 class Client {
  public:
-  // libcurl is loaded by the worker: the first request (the splash's advert) must not
-  // hold the frame that asks for it.
+  // libcurl is loaded here, on the thread of the first request, and not by the worker: a
+  // process that ends while a thread of its own is still starting libcurl (its TLS set-up
+  // included) deadlocks in its exit, against the TLS library's exit handler.
   Client() {
-    worker_ = std::thread([this] { run(); });
+    curl_ = curlApi(&why_);
+    if (curl_) multi_ = curl_->multiInit();
+    if (curl_ && !multi_) why_ = "cannot start libcurl's transfers";
+    if (multi_) worker_ = std::thread([this] { run(); });
   }
   ~Client() {
-    bool wake = false;
+    if (!multi_) return;
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
-      wake = multi_ != nullptr;
     }
-    if (wake) curl_->multiWakeup(multi_);
+    curl_->multiWakeup(multi_);
     worker_.join();
-    if (multi_) curl_->multiCleanup(multi_);
+    curl_->multiCleanup(multi_);
   }
 
   void submit(std::shared_ptr<WebRequest::Shared> s) {
-    bool failed = false, wake = false;
+    // Without libcurl every request fails at once, with the reason.
+    if (!multi_) {
+      s->finish(false, 0, {}, s->url.substr(0, 200) + ": " + why_);
+      return;
+    }
     {
       std::lock_guard lock(mutex_);
-      // Without libcurl every request fails at once, with the reason.
-      failed = loaded_ && !multi_;
-      wake = loaded_ && multi_;
-      if (!failed) {
-        incoming_.push_back(s);
-        ++count_;
-      }
+      incoming_.push_back(std::move(s));
+      ++count_;
     }
-    if (failed) s->finish(false, 0, {}, s->url.substr(0, 200) + ": " + why_);
-    // Before libcurl is loaded the worker has yet to look at what came in.
-    if (wake) curl_->multiWakeup(multi_);
+    curl_->multiWakeup(multi_);
   }
   int count() const { return count_.load(); }
 
@@ -131,24 +131,6 @@ class Client {
   }
 
   void run() {
-    std::string why;
-    const CurlApi* curl = curlApi(&why);
-    CURLM* multi = curl ? curl->multiInit() : nullptr;
-    if (curl && !multi) why = "cannot start libcurl's transfers";
-    std::deque<std::shared_ptr<WebRequest::Shared>> refused;
-    {
-      std::lock_guard lock(mutex_);
-      curl_ = curl;
-      multi_ = multi;
-      why_ = why;
-      loaded_ = true;
-      if (!multi_) {
-        refused.swap(incoming_);
-        count_ -= static_cast<int>(refused.size());
-      }
-    }
-    for (auto& s : refused) s->finish(false, 0, {}, s->url.substr(0, 200) + ": " + why);
-    if (!multi) return;
     for (;;) {
       std::deque<std::shared_ptr<WebRequest::Shared>> fresh;
       {
@@ -178,11 +160,9 @@ class Client {
     active_.clear();
   }
 
-  // Set once by the worker, under the mutex, before it takes any request.
   const CurlApi* curl_ = nullptr;
   CURLM* multi_ = nullptr;
   std::string why_;
-  bool loaded_ = false;
   std::mutex mutex_;
   bool stop_ = false;
   std::deque<std::shared_ptr<WebRequest::Shared>> incoming_;
