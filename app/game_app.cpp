@@ -32,7 +32,6 @@
 #include "engine/storage/kv_store.h"
 #include "engine/storage/save_store.h"
 #include "engine/ui/event_system.h"
-#include "engine/web/curl_library.h"
 #include "game/level/WatchReplay.h"
 #include "game/sceneflow/scenes.h"
 #include "game/settings/preferences.h"
@@ -109,8 +108,6 @@ int playRun(engine::Runtime& rt, const Options& o, std::vector<ScriptEvent> scri
 }  // namespace
 
 int runGame(const Options& given) {
-  // A windowed start loads libcurl beside its own work (engine/web/curl_library.h).
-  const engine::web::CurlPreload curl(!given.headless || given.screenshot);
   RunLog runLog(given);
   registerAllComponents();
   addInstalledFonts();

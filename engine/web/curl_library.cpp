@@ -69,12 +69,4 @@ const CurlApi* curlApi(std::string* why) {
   return loaded.ok ? &loaded.api : nullptr;
 }
 
-CurlPreload::CurlPreload(bool start) {
-  if (start) loader_ = std::thread([] { curlApi(); });
-}
-
-CurlPreload::~CurlPreload() {
-  if (loader_.joinable()) loader_.join();
-}
-
 }  // namespace engine::web

@@ -50,26 +50,24 @@ namespace {
 
 class Client {
  public:
-  // libcurl is loaded here, on the thread of the first request, and never by the worker: a
-  // process that ends while a load is still going runs the TLS library's exit clean-up under
-  // it, and the load then waits for good (and the exit with it, joining the worker). A
-  // windowed game has it loaded already (engine/web/curl_library.h); a test pays once.
+  // libcurl is loaded here, on the thread of the first request, and not by the worker: a
+  // process that ends while a thread of its own is still starting libcurl (its TLS set-up
+  // included) deadlocks in its exit, against the TLS library's exit handler.
   Client() {
     curl_ = curlApi(&why_);
-    multi_ = curl_ ? curl_->multiInit() : nullptr;
+    if (curl_) multi_ = curl_->multiInit();
     if (curl_ && !multi_) why_ = "cannot start libcurl's transfers";
     if (multi_) worker_ = std::thread([this] { run(); });
   }
   ~Client() {
-    bool wake = false;
+    if (!multi_) return;
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
-      wake = multi_ != nullptr;
     }
-    if (wake) curl_->multiWakeup(multi_);
-    if (worker_.joinable()) worker_.join();
-    if (multi_) curl_->multiCleanup(multi_);
+    curl_->multiWakeup(multi_);
+    worker_.join();
+    curl_->multiCleanup(multi_);
   }
 
   void submit(std::shared_ptr<WebRequest::Shared> s) {
@@ -162,7 +160,6 @@ class Client {
     active_.clear();
   }
 
-  // Set by the constructor, before the worker starts; never changed after.
   const CurlApi* curl_ = nullptr;
   CURLM* multi_ = nullptr;
   std::string why_;
